@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
+// What the monitor tick keeps between ticks; read by exit, the tariff dialog and the rollover.
+struct MonitorState
+{
+    bool Connected = false;
+    QString CurrentEntryName;
+    QString ConnectedEntryName;
+    int CurrentSlot = 0;
+    QDateTime SegmentStart;
+    qint16 ElapsedHours = 0;
+    qint16 ElapsedMinutes = 0;
+    qint16 ElapsedSeconds = 0;
+    qint32 SegmentSeconds = 0;
+    QDateTime TickTime;
+    QTime TimeOfDay;
+    int CurrentZone = 1;
+    int PreviousZone = 1;
+    bool ZoneChanged = false;
+    qint32 ZoneOffset = 0;
+    bool MonthRolledDuringConnection = false;
+    qint32 MonthOffset = 0;
+    double SegmentCharge = 0;
+    double SegmentOverCharge = 0;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+enum class PromptIcon { Information, Question, Exclamation, Stop };
+enum class PromptButtons { Ok, OkCancel, YesNo };
+enum class PromptAnswer { Ok, Cancel, Yes, No };
+
+// Message boxes. The core builds the exact texts; the widget layer shows them.
+class Prompts
+{
+public:
+    virtual ~Prompts() = default;
+    // An empty caption means the application title.
+    virtual PromptAnswer ask(const QString &text, PromptIcon icon, PromptButtons buttons,
+                             const QString &caption = QString()) = 0;
+};

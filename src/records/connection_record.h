@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+// Per-zone fields are indexed by tariff zone 1 (day) to 4 (Saturdays, Sundays and holidays);
+// index 0 is unused so zone numbers read the same everywhere.
+using ZoneValues = std::array<double, 5>;
+using ZoneFlags = std::array<int, 5>;
+
+constexpr int FirstZone = 1;
+constexpr int LastZone = 4;
+constexpr int SlotCount = 10;
+
+// One dial-up entry's tariff and totals; fields are named by their settings keys.
+struct ConnectionRecord
+{
+    QString EntryName;
+
+    bool RateSettingFlag = false;
+    int RateKind = 0;
+    double StaticRateMonthMoney = 0;
+    double StaticRateHour = 0;
+    int StaticOverKind = 0;
+    double StaticRateOverMoney = 0;
+    int NoStaticKind = 0;
+    double NoStaticRateMoney = 0;
+    double TelephoneFixAmountMoney = 0;
+    int TelephoneMoneyNoHoliday = 0;
+    ZoneFlags TelephoneKind {};
+    ZoneValues TelephoneKindUnit {};
+    ZoneValues TelephoneMoney {};
+    ZoneFlags TelephoneMoneyFix {};
+
+    double TotalMoney = 0;
+    double TotalTime = 0;
+    ZoneValues TotalTimeZoneTime {};
+    ZoneValues TotalTimeZoneMoney {};
+    ZoneValues StaticTimeZoneOverTime {};
+    bool IncludedStaticRate = false;
+    QString LastAccessDateAndTime;
+    double TotalBeforeMonthMoney = 0;
+    double TotalBeforeMonthTime = 0;
+
+    // In memory only: the committed value plus the connection in progress.
+    double RunningTotalMoney = 0;
+    double RunningTotalTime = 0;
+    ZoneValues RunningZoneTime {};
+    ZoneValues RunningZoneMoney {};
+    ZoneValues RunningZoneOverTime {};
+};
+
+// Up to ten entries; a slot's index identifies its entry for the whole run.
+struct ConnectionTable
+{
+    std::array<ConnectionRecord, SlotCount> slots;
+    int EntryCount = 0;
+};

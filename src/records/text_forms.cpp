@@ -1,0 +1,29 @@
+#include "text_forms.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+QString FormatDuration(qint64 seconds)
+{
+    const bool negative = seconds < 0;
+    const qint64 magnitude = negative ? -seconds : seconds;
+    return QStringLiteral("%1%2:%3:%4")
+        .arg(negative ? QStringLiteral("-") : QString())
+        .arg(magnitude / 3600, 3, 10, QLatin1Char('0'))
+        .arg(magnitude / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(magnitude % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString FormatYen(double yen)
+{
+    static const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    const double rounded = std::round(yen);
+    const QString digits = japanese.toString(static_cast<qlonglong>(std::fabs(rounded)));
+    return (rounded < 0 ? QStringLiteral("-￥") : QStringLiteral("￥")) + digits;
+}
+
+QString FormatLogDateTime(const QDateTime &dateTime)
+{
+    return dateTime.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+}

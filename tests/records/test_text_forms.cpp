@@ -1,0 +1,51 @@
+#include "text_forms.h"
+
+#include <QTest>
+
+class TestTextForms : public QObject
+{
+    Q_OBJECT
+private slots:
+    void duration_data()
+    {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << qint64(0) << "000:00:00";
+        QTest::newRow("1h5m9s") << qint64(3909) << "001:05:09";
+        QTest::newRow("three entries") << qint64(3600 + 1800 + 60) << "001:31:00";
+        QTest::newRow("125h3m4s") << qint64(125 * 3600 + 3 * 60 + 4) << "125:03:04";
+        QTest::newRow("1000h") << qint64(1000 * 3600) << "1000:00:00";
+    }
+    void duration()
+    {
+        QFETCH(qint64, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(FormatDuration(seconds), text);
+    }
+
+    void yen_data()
+    {
+        QTest::addColumn<double>("yen");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << 0.0 << QString::fromUtf8("￥0");
+        QTest::newRow("grouped") << 1234.0 << QString::fromUtf8("￥1,234");
+        QTest::newRow("millions") << 1234567.0 << QString::fromUtf8("￥1,234,567");
+        QTest::newRow("fraction rounds") << 99.6 << QString::fromUtf8("￥100");
+        QTest::newRow("negative has a minus sign") << -1234.0 << QString::fromUtf8("-￥1,234");
+    }
+    void yen()
+    {
+        QFETCH(double, yen);
+        QFETCH(QString, text);
+        QCOMPARE(FormatYen(yen), text);
+    }
+
+    void logDateTime()
+    {
+        QCOMPARE(FormatLogDateTime(QDateTime(QDate(2000, 5, 1), QTime(9, 5, 3))),
+                 QStringLiteral("2000/05/01 09:05:03"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTextForms)
+#include "test_text_forms.moc"
