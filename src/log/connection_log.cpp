@@ -1,0 +1,115 @@
+#include "connection_log.h"
+
+#include "log_file_format.h"
+#include "log_texts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+ConnectionLog::ConnectionLog(const QString &programFolder, QObject *parent)
+    : QObject(parent), path(QDir(programFolder).filePath(LogFileName))
+{
+}
+
+void ConnectionLog::AddLogRow(bool iconNull, bool toFile, const QString &c1, const QString &c2,
+                              const QString &c3, const QString &c4, const QString &c5)
+{
+    const LogRow row {iconNull ? LogIcon::Null : LogIcon::Used, c1, c2, c3, c4, c5};
+    list.appendRow(row);
+    if (toFile)
+        appendToFile(row);
+    list.setLogCommandsEnabled(true);
+}
+
+void ConnectionLog::AddUsedRow(const QString &c1, const QString &c2, const QString &c3,
+                               const QString &c4, const QString &c5)
+{
+    list.appendRow({LogIcon::Used, c1, c2, c3, c4, c5});
+}
+
+void ConnectionLog::AddInUseRow(const QString &c1, const QString &c2, const QString &c3,
+                                const QString &c4, const QString &c5)
+{
+    list.appendRow({LogIcon::InUse, c1, c2, c3, c4, c5});
+}
+
+void ConnectionLog::RemoveLastRow()
+{
+    list.removeLastRow();
+}
+
+void ConnectionLog::AppendToLogFile(const QString &c1, const QString &c2, const QString &c3,
+                                    const QString &c4, const QString &c5)
+{
+    appendToFile({LogIcon::Used, c1, c2, c3, c4, c5});
+    list.setLogCommandsEnabled(true);
+}
+
+void ConnectionLog::ReadLogFile()
+{
+    if (!QFileInfo::exists(path)) {
+        list.setLogCommandsEnabled(false);
+        return;
+    }
+    LogRowStore rows;
+    ReadLogFileRows(path, rows);
+    list.appendRows(std::move(rows));
+    list.setLogCommandsEnabled(true);
+}
+
+bool ConnectionLog::SaveLogAs(const QString &target)
+{
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    const QFileInfo targetInfo(target);
+    if (targetInfo.exists() && !targetInfo.isWritable())
+        return false;
+    // Written beside the target and renamed over it, so a failed copy leaves the old file.
+    QSaveFile copy(target);
+    if (!copy.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray chunk;
+    while (!source.atEnd()) {
+        chunk = source.read(1 << 20);
+        if (chunk.isEmpty() || copy.write(chunk) != chunk.size()) {
+            copy.cancelWriting();
+            break;
+        }
+    }
+    return copy.commit();
+}
+
+bool ConnectionLog::DeleteLog()
+{
+    QFile file(path);
+    if (file.exists()) {
+        file.setPermissions(file.permissions() | QFile::WriteOwner | QFile::WriteUser);
+        if (!file.remove())
+            return false;
+    }
+    list.clear();
+    list.setLogCommandsEnabled(false);
+    return true;
+}
+
+void ConnectionLog::appendToFile(const LogRow &row)
+{
+    const QByteArray line = FormatLogFileLine(row);
+    QFile file(path);
+    bool written = false;
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        const qint64 before = file.size();
+        written = file.write(line) == line.size() && file.flush();
+        // A torn line would glue the next row onto it.
+        if (!written)
+            file.resize(before);
+        file.close();
+    }
+    if (!written && !appendFailureReported) {
+        appendFailureReported = true;
+        emit appendFailed(LogAppendFailedMessage(path));
+    }
+}

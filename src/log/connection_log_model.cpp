@@ -1,0 +1,123 @@
+#include "connection_log_model.h"
+
+namespace {
+
+const QString Headings[5] = {QStringLiteral(u"         接続日時"), QStringLiteral(u"接続先"),
+                             QStringLiteral(u"接続時間"), QStringLiteral(u"料金   "),
+                             QStringLiteral(u"　　備考")};
+
+Qt::Alignment columnAlignment(int column)
+{
+    switch (column) {
+    case 2:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    case 3:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+} // namespace
+
+ConnectionLogModel::ConnectionLogModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+int ConnectionLogModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(store.size());
+}
+
+int ConnectionLogModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : 5;
+}
+
+QVariant ConnectionLogModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return store.value(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(columnAlignment(index.column()));
+    case IconKeyRole:
+        return LogIconKey(store.icon(index.row()));
+    default:
+        return {};
+    }
+}
+
+QVariant ConnectionLogModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= 5)
+        return {};
+    if (role == Qt::DisplayRole)
+        return Headings[section];
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(columnAlignment(section));
+    return {};
+}
+
+LogRow ConnectionLogModel::rowAt(int row) const
+{
+    return store.row(row);
+}
+
+void ConnectionLogModel::appendRow(const LogRow &row)
+{
+    const int at = int(store.size());
+    beginInsertRows({}, at, at);
+    store.append(row);
+    endInsertRows();
+    setSelectedRow(at);
+}
+
+void ConnectionLogModel::appendRows(LogRowStore &&rows)
+{
+    if (rows.isEmpty())
+        return;
+    const int at = int(store.size());
+    beginInsertRows({}, at, at + int(rows.size()) - 1);
+    store.take(std::move(rows));
+    endInsertRows();
+    setSelectedRow(int(store.size()) - 1);
+}
+
+void ConnectionLogModel::removeLastRow()
+{
+    if (store.isEmpty())
+        return;
+    const int last = int(store.size()) - 1;
+    beginRemoveRows({}, last, last);
+    store.removeLast();
+    endRemoveRows();
+    if (selected == last)
+        setSelectedRow(-1);
+}
+
+void ConnectionLogModel::clear()
+{
+    beginResetModel();
+    store.clear();
+    endResetModel();
+    setSelectedRow(-1);
+}
+
+void ConnectionLogModel::setSelectedRow(int row)
+{
+    if (row < -1 || row >= store.size())
+        row = -1;
+    if (row == selected)
+        return;
+    selected = row;
+    emit selectedRowChanged(selected);
+}
+
+void ConnectionLogModel::setLogCommandsEnabled(bool enabled)
+{
+    if (enabled == commandsEnabled)
+        return;
+    commandsEnabled = enabled;
+    emit logCommandsEnabledChanged(enabled);
+}

@@ -1,0 +1,235 @@
+#include "log_file_format.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace {
+
+constexpr qsizetype ChunkBytes = 1 << 20;
+
+void appendQuoted(QByteArray &line, const QString &value)
+{
+    line.append('"');
+    const QByteArray utf8 = value.toUtf8();
+    if (utf8.contains('"'))
+        line.append(QByteArray(utf8).replace("\"", "\"\""));
+    else
+        line.append(utf8);
+    line.append('"');
+}
+
+// Splits UTF-8 text into rows and values as it arrives, chunk by chunk.
+class LogFileParser
+{
+public:
+    explicit LogFileParser(LogRowStore &rows) : rows(rows) {}
+
+    void feed(QByteArrayView bytes)
+    {
+        const char *p = bytes.data();
+        const char *const end = p + bytes.size();
+        while (p < end) {
+            const char ch = *p;
+            if (skipLineFeed) {
+                skipLineFeed = false;
+                if (ch == '\n') {
+                    ++p;
+                    continue;
+                }
+            }
+            switch (state) {
+            case State::LineStart:
+                if (ch == '\r' || ch == '\n') {
+                    skipLineFeed = ch == '\r';
+                    ++p;
+                    continue;
+                }
+                rows.beginRow();
+                state = State::FieldStart;
+                continue;
+            case State::FieldStart:
+                if (ch == ' ' || ch == '\t') {
+                    ++p;
+                } else if (ch == '"') {
+                    state = State::Quoted;
+                    ++p;
+                } else {
+                    state = State::Plain;
+                }
+                continue;
+            case State::Plain:
+            case State::Quoted: {
+                const char *run = p;
+                if (state == State::Plain) {
+                    while (p < end && *p != ',' && *p != '\r' && *p != '\n')
+                        ++p;
+                } else {
+                    while (p < end && *p != '"' && *p != '\r' && *p != '\n')
+                        ++p;
+                }
+                rows.addToValue(QByteArrayView(run, p - run));
+                if (p == end)
+                    continue;
+                if (*p == '"')
+                    state = State::QuoteInQuoted;
+                else if (*p == ',')
+                    endValue();
+                else
+                    endLine(*p);
+                ++p;
+                continue;
+            }
+            case State::QuoteInQuoted:
+                if (ch == ',') {
+                    endValue();
+                    ++p;
+                } else if (ch == '\r' || ch == '\n') {
+                    endLine(ch);
+                    ++p;
+                } else {
+                    // A doubled quote stands for one; a lone quote inside a value, as files
+                    // written without doubling hold, is kept as it stands.
+                    rows.addToValue("\"");
+                    state = State::Quoted;
+                    if (ch == '"')
+                        ++p;
+                }
+                continue;
+            }
+        }
+    }
+
+    void finish()
+    {
+        if (state != State::LineStart)
+            endLine('\n');
+    }
+
+private:
+    enum class State { LineStart, FieldStart, Plain, Quoted, QuoteInQuoted };
+
+    void endValue()
+    {
+        rows.endValue();
+        state = State::FieldStart;
+    }
+
+    void endLine(char ch)
+    {
+        rows.endValue();
+        rows.endRow();
+        state = State::LineStart;
+        skipLineFeed = ch == '\r';
+    }
+
+    LogRowStore &rows;
+    State state = State::LineStart;
+    bool skipLineFeed = false;
+};
+
+// Checks UTF-8 well-formedness chunk by chunk (no overlongs, surrogates or values past
+// U+10FFFF).
+class Utf8Validator
+{
+public:
+    bool feed(QByteArrayView bytes)
+    {
+        for (const char c : bytes) {
+            const uchar b = uchar(c);
+            if (pending == 0) {
+                if (b < 0x80)
+                    continue;
+                if (b >= 0xC2 && b <= 0xDF) {
+                    pending = 1;
+                    low = 0x80, high = 0xBF;
+                } else if (b >= 0xE0 && b <= 0xEF) {
+                    pending = 2;
+                    low = b == 0xE0 ? 0xA0 : 0x80;
+                    high = b == 0xED ? 0x9F : 0xBF;
+                } else if (b >= 0xF0 && b <= 0xF4) {
+                    pending = 3;
+                    low = b == 0xF0 ? 0x90 : 0x80;
+                    high = b == 0xF4 ? 0x8F : 0xBF;
+                } else {
+                    return false;
+                }
+            } else {
+                if (b < low || b > high)
+                    return false;
+                low = 0x80, high = 0xBF;
+                --pending;
+            }
+        }
+        return true;
+    }
+
+    bool complete() const { return pending == 0; }
+
+private:
+    int pending = 0;
+    uchar low = 0x80;
+    uchar high = 0xBF;
+};
+
+bool isUtf8File(QFile &file, QByteArray &chunk)
+{
+    Utf8Validator validator;
+    while (!file.atEnd()) {
+        chunk.resize(ChunkBytes);
+        const qint64 got = file.read(chunk.data(), ChunkBytes);
+        if (got <= 0)
+            break;
+        if (!validator.feed(QByteArrayView(chunk.constData(), got)))
+            return false;
+    }
+    return validator.complete();
+}
+
+} // namespace
+
+QByteArray FormatLogFileLine(const LogRow &row)
+{
+    QByteArray line;
+    for (const QString *value : {&row.c1, &row.c2, &row.c3, &row.c4, &row.c5}) {
+        if (!line.isEmpty())
+            line.append(',');
+        appendQuoted(line, *value);
+    }
+    line.append("\r\n");
+    return line;
+}
+
+bool ReadLogFileRows(const QString &path, LogRowStore &rows)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray chunk;
+    const bool utf8 = isUtf8File(file, chunk);
+    if (!file.seek(0))
+        return false;
+
+    // The shortest row is `"","","","",""` and its line end; Shift-JIS grows by half in UTF-8.
+    const qint64 size = file.size();
+    rows.reserve(size / 16 + 1, utf8 ? size : size + size / 2);
+    LogFileParser parser(rows);
+    QStringDecoder shiftJis("Shift_JIS");
+    bool first = true;
+    while (!file.atEnd()) {
+        chunk.resize(ChunkBytes);
+        const qint64 got = file.read(chunk.data(), ChunkBytes);
+        if (got <= 0)
+            break;
+        QByteArrayView bytes(chunk.constData(), got);
+        if (utf8) {
+            if (first && bytes.startsWith("\xEF\xBB\xBF"))
+                bytes = bytes.sliced(3);
+            parser.feed(bytes);
+        } else {
+            parser.feed(QString(shiftJis.decode(bytes)).toUtf8());
+        }
+        first = false;
+    }
+    parser.finish();
+    return true;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "log_row.h"
+#include "log_row_store.h"
+
+#include <QByteArray>
+#include <QString>
+
+// One file row: the five values in double quotes (a quote inside doubled), separated by
+// commas, ended by CRLF, in UTF-8.
+QByteArray FormatLogFileLine(const LogRow &row);
+
+// Adds every row of the file at path to rows, one row per line: a line's quoted or plain
+// values in turn, missing values empty and values past the fifth dropped; a quote left
+// open ends with its line. The file is UTF-8 when it is valid UTF-8, else Shift-JIS.
+// False when the file cannot be opened.
+bool ReadLogFileRows(const QString &path, LogRowStore &rows);
