@@ -127,62 +127,71 @@ private:
     bool skipLineFeed = false;
 };
 
-// Checks UTF-8 well-formedness chunk by chunk (no overlongs, surrogates or values past
-// U+10FFFF).
-class Utf8Validator
+// Counts well-formed multi-byte UTF-8 sequences and stray bytes, chunk by chunk (overlongs,
+// surrogates and values past U+10FFFF are stray).
+class Utf8Census
 {
 public:
-    bool feed(QByteArrayView bytes)
+    void feed(QByteArrayView bytes)
     {
         for (const char c : bytes) {
             const uchar b = uchar(c);
-            if (pending == 0) {
-                if (b < 0x80)
-                    continue;
-                if (b >= 0xC2 && b <= 0xDF) {
-                    pending = 1;
+            if (pending > 0) {
+                if (b >= low && b <= high) {
                     low = 0x80, high = 0xBF;
-                } else if (b >= 0xE0 && b <= 0xEF) {
-                    pending = 2;
-                    low = b == 0xE0 ? 0xA0 : 0x80;
-                    high = b == 0xED ? 0x9F : 0xBF;
-                } else if (b >= 0xF0 && b <= 0xF4) {
-                    pending = 3;
-                    low = b == 0xF0 ? 0x90 : 0x80;
-                    high = b == 0xF4 ? 0x8F : 0xBF;
-                } else {
-                    return false;
+                    if (--pending == 0)
+                        ++sequences;
+                    continue;
                 }
+                ++strays;
+                pending = 0;
+            }
+            if (b < 0x80)
+                continue;
+            low = 0x80, high = 0xBF;
+            if (b >= 0xC2 && b <= 0xDF) {
+                pending = 1;
+            } else if (b >= 0xE0 && b <= 0xEF) {
+                pending = 2;
+                low = b == 0xE0 ? 0xA0 : 0x80;
+                high = b == 0xED ? 0x9F : 0xBF;
+            } else if (b >= 0xF0 && b <= 0xF4) {
+                pending = 3;
+                low = b == 0xF0 ? 0x90 : 0x80;
+                high = b == 0xF4 ? 0x8F : 0xBF;
             } else {
-                if (b < low || b > high)
-                    return false;
-                low = 0x80, high = 0xBF;
-                --pending;
+                ++strays;
             }
         }
-        return true;
     }
 
-    bool complete() const { return pending == 0; }
+    // Valid UTF-8, or UTF-8 with a few damaged bytes: Shift-JIS text breaks UTF-8 rules at
+    // nearly every kanji.
+    bool looksUtf8() const
+    {
+        const qint64 allStrays = strays + (pending > 0 ? 1 : 0);
+        return allStrays == 0 || sequences >= 8 * allStrays;
+    }
 
 private:
     int pending = 0;
     uchar low = 0x80;
     uchar high = 0xBF;
+    qint64 sequences = 0;
+    qint64 strays = 0;
 };
 
 bool isUtf8File(QFile &file, QByteArray &chunk)
 {
-    Utf8Validator validator;
+    Utf8Census census;
     while (!file.atEnd()) {
         chunk.resize(ChunkBytes);
         const qint64 got = file.read(chunk.data(), ChunkBytes);
         if (got <= 0)
             break;
-        if (!validator.feed(QByteArrayView(chunk.constData(), got)))
-            return false;
+        census.feed(QByteArrayView(chunk.constData(), got));
     }
-    return validator.complete();
+    return census.looksUtf8();
 }
 
 } // namespace

@@ -1,0 +1,192 @@
+#include "connection_log_model.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+class TestConnectionLogModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void headingsAndAlignments_data();
+    void headingsAndAlignments();
+    void rowsKeepValuesAndIcons();
+    void appendSelectsTheNewRow();
+    void removeLastRowReplacesAnInUseRow();
+    void removeLastRowOnEmptyListDoesNothing();
+    void clearEmptiesAndDropsSelection();
+    void appendRowsInsertsOnceAndSelectsLast();
+    void appendRowsAfterExistingRows();
+    void commandsFlagSignalsChangesOnly();
+
+private:
+    static const LogRow used;
+    static const LogRow separator;
+    static const LogRow inUse;
+};
+
+const LogRow TestConnectionLogModel::used {LogIcon::Used, "2024/05/01 18:30:00", u"ぷらら"_qs,
+                                          "000:30:00", u"￥120"_qs, u"時間帯変更"_qs};
+const LogRow TestConnectionLogModel::separator {LogIcon::Null, {}, {}, {}, {}, {}};
+const LogRow TestConnectionLogModel::inUse {LogIcon::InUse, "2024/05/01 19:00:00", u"ぷらら"_qs,
+                                           u"－"_qs, u"－"_qs, {}};
+
+void TestConnectionLogModel::headingsAndAlignments_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<int>("horizontal");
+    QTest::addColumn<int>("width");
+    QTest::newRow("date") << 0 << u"         接続日時"_qs << int(Qt::AlignLeft) << 2100;
+    QTest::newRow("entry") << 1 << u"接続先"_qs << int(Qt::AlignLeft) << 2800;
+    QTest::newRow("time") << 2 << u"接続時間"_qs << int(Qt::AlignHCenter) << 1100;
+    QTest::newRow("charge") << 3 << u"料金   "_qs << int(Qt::AlignRight) << 900;
+    QTest::newRow("remark") << 4 << u"　　備考"_qs << int(Qt::AlignLeft) << 1100;
+}
+
+void TestConnectionLogModel::headingsAndAlignments()
+{
+    QFETCH(int, column);
+    QFETCH(QString, heading);
+    QFETCH(int, horizontal);
+    QFETCH(int, width);
+    ConnectionLogModel model;
+    model.appendRow(used);
+    QCOMPARE(model.columnCount(), 5);
+    QCOMPARE(model.headerData(column, Qt::Horizontal).toString(), heading);
+    const auto cell = model.data(model.index(0, column), Qt::TextAlignmentRole)
+                          .value<Qt::Alignment>();
+    QCOMPARE(int(cell & Qt::AlignHorizontal_Mask), horizontal);
+    const auto head = model.headerData(column, Qt::Horizontal, Qt::TextAlignmentRole)
+                          .value<Qt::Alignment>();
+    QCOMPARE(int(head & Qt::AlignHorizontal_Mask), horizontal);
+    QCOMPARE(LogColumnWidthsTwips[column], width);
+}
+
+void TestConnectionLogModel::rowsKeepValuesAndIcons()
+{
+    ConnectionLogModel model;
+    QAbstractItemModelTester tester(&model);
+    model.appendRow(separator);
+    model.appendRow(used);
+    model.appendRow(inUse);
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(model.rowAt(0), separator);
+    QCOMPARE(model.rowAt(1), used);
+    QCOMPARE(model.rowAt(2), inUse);
+    const QStringList keys {"NULL", u"使用済"_qs, u"使用中"_qs};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 5; ++column)
+            QCOMPARE(model.data(model.index(row, column), ConnectionLogModel::IconKeyRole)
+                         .toString(),
+                     keys[row]);
+    }
+    QCOMPARE(model.data(model.index(1, 1)).toString(), u"ぷらら"_qs);
+    QCOMPARE(model.data(model.index(1, 3)).toString(), u"￥120"_qs);
+    QCOMPARE(model.data(model.index(2, 2)).toString(), u"－"_qs);
+}
+
+void TestConnectionLogModel::appendSelectsTheNewRow()
+{
+    ConnectionLogModel model;
+    QSignalSpy selection(&model, &ConnectionLogModel::selectedRowChanged);
+    QCOMPARE(model.selectedRow(), -1);
+    model.appendRow(used);
+    model.appendRow(used);
+    QCOMPARE(model.selectedRow(), 1);
+    QCOMPARE(selection.count(), 2);
+    QCOMPARE(selection.last().at(0).toInt(), 1);
+}
+
+void TestConnectionLogModel::removeLastRowReplacesAnInUseRow()
+{
+    ConnectionLogModel model;
+    QAbstractItemModelTester tester(&model);
+    model.appendRow(used);
+    model.appendRow(inUse);
+    model.removeLastRow();
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.selectedRow(), -1);
+    LogRow finished = used;
+    finished.c3 = "125:00:00";
+    model.appendRow(finished);
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.rowAt(0), used);
+    QCOMPARE(model.rowAt(1), finished);
+    QCOMPARE(model.selectedRow(), 1);
+}
+
+void TestConnectionLogModel::removeLastRowOnEmptyListDoesNothing()
+{
+    ConnectionLogModel model;
+    QSignalSpy removed(&model, &ConnectionLogModel::rowsRemoved);
+    model.removeLastRow();
+    QCOMPARE(model.rowCount(), 0);
+    QCOMPARE(removed.count(), 0);
+}
+
+void TestConnectionLogModel::clearEmptiesAndDropsSelection()
+{
+    ConnectionLogModel model;
+    QAbstractItemModelTester tester(&model);
+    model.appendRow(used);
+    model.appendRow(inUse);
+    model.clear();
+    QCOMPARE(model.rowCount(), 0);
+    QCOMPARE(model.selectedRow(), -1);
+    model.appendRow(separator);
+    QCOMPARE(model.rowAt(0), separator);
+}
+
+void TestConnectionLogModel::appendRowsInsertsOnceAndSelectsLast()
+{
+    ConnectionLogModel model;
+    QAbstractItemModelTester tester(&model);
+    QSignalSpy inserted(&model, &ConnectionLogModel::rowsInserted);
+    LogRowStore rows;
+    rows.append(used);
+    rows.append(separator);
+    rows.append(used);
+    model.appendRows(std::move(rows));
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.at(0).at(1).toInt(), 0);
+    QCOMPARE(inserted.at(0).at(2).toInt(), 2);
+    QCOMPARE(model.rowAt(1), separator);
+    QCOMPARE(model.rowAt(2), used);
+    QCOMPARE(model.selectedRow(), 2);
+}
+
+void TestConnectionLogModel::appendRowsAfterExistingRows()
+{
+    ConnectionLogModel model;
+    QAbstractItemModelTester tester(&model);
+    model.appendRow(inUse);
+    LogRowStore rows;
+    rows.append(separator);
+    rows.append(used);
+    model.appendRows(std::move(rows));
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(model.rowAt(0), inUse);
+    QCOMPARE(model.rowAt(1), separator);
+    QCOMPARE(model.rowAt(2), used);
+    model.removeLastRow();
+    model.appendRow(inUse);
+    QCOMPARE(model.rowAt(2), inUse);
+}
+
+void TestConnectionLogModel::commandsFlagSignalsChangesOnly()
+{
+    ConnectionLogModel model;
+    QSignalSpy changed(&model, &ConnectionLogModel::logCommandsEnabledChanged);
+    QVERIFY(!model.logCommandsEnabled());
+    model.setLogCommandsEnabled(true);
+    model.setLogCommandsEnabled(true);
+    model.setLogCommandsEnabled(false);
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.at(0).at(0).toBool(), true);
+    QCOMPARE(changed.at(1).at(0).toBool(), false);
+}
+
+QTEST_GUILESS_MAIN(TestConnectionLogModel)
+#include "test_connection_log_model.moc"
