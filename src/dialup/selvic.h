@@ -1,0 +1,54 @@
+/* libselvic: the companion library's six calls (C linkage).
+ * Output buffers have fixed sizes, passed filled with blanks by the caller; the library
+ * writes a NUL-terminated string within that size and never past it.
+ * Texts are 8-bit strings in the locale's encoding (UTF-8). */
+#ifndef SELVIC_H
+#define SELVIC_H
+
+#include <stdint.h>
+
+#if defined(__GNUC__)
+#define SELVIC_API __attribute__((visibility("default")))
+#else
+#define SELVIC_API
+#endif
+
+#define SELVIC_LOG_PATH_SIZE 120
+#define SELVIC_DUP_NAME_SIZE 100
+#define SELVIC_CONNECTION_NAME_SIZE 255
+#define SELVIC_LOG_RECORD_SIZE 150
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* index 0 to 9; buffer of SELVIC_LOG_PATH_SIZE bytes. 0: the buffer holds a modem log path. */
+SELVIC_API int32_t Selvic_CorrectModemLogFileName(int32_t index, char *buffer, int32_t *status);
+
+/* 0: *count holds the number of dial-up entries. Otherwise *lastError holds an errno value. */
+SELVIC_API int32_t Selvic_CorrectDupNames(int32_t *count, int32_t *lastError);
+
+/* index 0 to count-1; buffer of SELVIC_DUP_NAME_SIZE bytes receives the entry's name. */
+SELVIC_API int32_t Selvic_GetDupName(int32_t index, char *buffer);
+
+/* 0: a connection is up; buffer (SELVIC_CONNECTION_NAME_SIZE bytes) holds its entry and the
+ * three integers the time since it came up. Nonzero: none; the integers are left untouched. */
+SELVIC_API int32_t Selvic_GetConnectionTimes(int32_t platformCode, const char *followedName,
+                                             char *buffer, int16_t *hours, int16_t *minutes,
+                                             int16_t *seconds, int32_t *status);
+
+/* date as "mm-dd-yyyy"; buffer of SELVIC_LOG_RECORD_SIZE bytes. 0: the buffer holds the latest
+ * line of that date containing the search text, as "mm-dd-yyyy hh:mm:ss message". */
+SELVIC_API int32_t Selvic_GetModemLogRecord(const char *logPath, const char *date,
+                                            const char *searchText, char *buffer,
+                                            int32_t *status);
+
+/* Ends the verified pppd of that entry with SIGTERM, as poff does. */
+SELVIC_API int32_t Selvic_DisconnectDup(int32_t platformCode, const char *entryName,
+                                        int32_t *status);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

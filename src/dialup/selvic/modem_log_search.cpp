@@ -1,0 +1,309 @@
+#include "modem_log_search.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kCarrierText = "CARRIER ";
+constexpr std::string_view kStatisticsText = "\xE3\x81\xAE\xE7\xB5\xB1\xE8\xA8\x88"; // の統計
+constexpr std::size_t kBlockSize = 1 << 20;
+// A longer "line" is junk, not a log record; it is passed over without being buffered.
+constexpr std::size_t kMaxLineLength = 1 << 16;
+
+struct Day
+{
+    int month = 0;
+    int day = 0;
+    int year = 0;
+};
+
+struct LogLine
+{
+    Day day;
+    bool hasYear = false;
+    std::string_view time;    // hh:mm:ss
+    std::string_view message; // after the time stamp (and the syslog host name)
+    std::string_view program; // "pppd" of "pppd[123]: ...", empty when untagged
+    std::string_view body;    // the message after its program tag
+};
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool digitsAt(std::string_view text, std::size_t at, std::size_t count, int &value)
+{
+    if (at + count > text.size())
+        return false;
+    value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (!isDigit(text[i]))
+            return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+bool timeAt(std::string_view text, std::size_t at)
+{
+    int h = 0, m = 0, s = 0;
+    return digitsAt(text, at, 2, h) && at + 8 <= text.size() && text[at + 2] == ':'
+           && digitsAt(text, at + 3, 2, m) && text[at + 5] == ':' && digitsAt(text, at + 6, 2, s)
+           && h < 24 && m < 60 && s < 61;
+}
+
+int monthOfAbbreviation(std::string_view text)
+{
+    static constexpr std::array<std::string_view, 12> months = {
+        "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    for (std::size_t i = 0; i < months.size(); ++i) {
+        if (text == months[i])
+            return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
+std::size_t skipBlanks(std::string_view text, std::size_t at)
+{
+    while (at < text.size() && text[at] == ' ')
+        ++at;
+    return at;
+}
+
+// Classic syslog "Dec 13 07:55:04 host pppd[12]: ...", with the day blank- or zero-padded.
+bool parseClassic(std::string_view line, LogLine &out, std::size_t &rest)
+{
+    if (line.size() < 15 || line[3] != ' ' || line[6] != ' ')
+        return false;
+    out.day.month = monthOfAbbreviation(line.substr(0, 3));
+    const char tens = line[4] == ' ' ? '0' : line[4];
+    if (!out.day.month || !isDigit(tens) || !isDigit(line[5]) || !timeAt(line, 7))
+        return false;
+    out.day.day = (tens - '0') * 10 + (line[5] - '0');
+    out.hasYear = false;
+    out.time = line.substr(7, 8);
+    rest = 15;
+    return true;
+}
+
+// ISO "2026-12-13T07:55:04.123456+09:00 host ..." or "2026-12-13 07:55:04 ...".
+bool parseIso(std::string_view line, LogLine &out, std::size_t &rest)
+{
+    if (line.size() < 19 || line[4] != '-' || line[7] != '-' || (line[10] != 'T' && line[10] != ' ')
+        || !digitsAt(line, 0, 4, out.day.year) || !digitsAt(line, 5, 2, out.day.month)
+        || !digitsAt(line, 8, 2, out.day.day) || !timeAt(line, 11))
+        return false;
+    out.hasYear = true;
+    out.time = line.substr(11, 8);
+    rest = 19;
+    while (rest < line.size() && line[rest] != ' ')
+        ++rest; // fraction and zone
+    return true;
+}
+
+// The caller's own form "12-13-2026 07:55:04 ...".
+bool parseDashed(std::string_view line, LogLine &out, std::size_t &rest)
+{
+    if (line.size() < 19 || line[2] != '-' || line[5] != '-' || line[10] != ' '
+        || !digitsAt(line, 0, 2, out.day.month) || !digitsAt(line, 3, 2, out.day.day)
+        || !digitsAt(line, 6, 4, out.day.year) || !timeAt(line, 11))
+        return false;
+    out.hasYear = true;
+    out.time = line.substr(11, 8);
+    rest = 19;
+    return true;
+}
+
+// Splits "prog[pid]: body" or "prog: body"; a first word ending in ':' names the program.
+void splitProgram(LogLine &out)
+{
+    const std::size_t colon = out.message.find(": ");
+    const std::size_t blank = out.message.find(' ');
+    if (colon == std::string_view::npos || colon > blank || colon == 0) {
+        out.program = {};
+        out.body = out.message;
+        return;
+    }
+    std::string_view tag = out.message.substr(0, colon);
+    const std::size_t bracket = tag.find('[');
+    out.program = tag.substr(0, bracket);
+    out.body = out.message.substr(skipBlanks(out.message, colon + 1));
+}
+
+bool parseLine(std::string_view line, LogLine &out)
+{
+    std::size_t rest = 0;
+    if (line.empty())
+        return false;
+    bool dated = false;
+    bool syslogForm = false;
+    if (isDigit(line[0])) {
+        dated = parseIso(line, out, rest) || parseDashed(line, out, rest);
+        syslogForm = dated && line.size() > 10 && line[10] == 'T';
+    } else {
+        dated = parseClassic(line, out, rest);
+        syslogForm = dated;
+    }
+    if (!dated)
+        return false;
+    out.message = line.substr(skipBlanks(line, rest));
+    if (syslogForm) {
+        // Syslog writes the host name before the program tag.
+        const std::size_t blank = out.message.find(' ');
+        if (blank != std::string_view::npos) {
+            const std::string_view next = out.message.substr(blank + 1);
+            const std::size_t nextBlank = next.find(' ');
+            if (next.substr(0, nextBlank).ends_with(':'))
+                out.message = next;
+        }
+    }
+    splitProgram(out);
+    return true;
+}
+
+bool sameDay(const LogLine &line, const Day &asked)
+{
+    return line.day.month == asked.month && line.day.day == asked.day
+           && (!line.hasYear || line.day.year == asked.year);
+}
+
+bool contains(std::string_view text, std::string_view part)
+{
+    return text.find(part) != std::string_view::npos;
+}
+
+bool fromProgram(const LogLine &line, std::string_view program)
+{
+    return line.program.empty() || line.program == program;
+}
+
+bool matches(std::string_view rawLine, const LogLine &line, std::string_view searchText)
+{
+    if (contains(rawLine, searchText))
+        return true;
+    if (searchText == kCarrierText) {
+        return (fromProgram(line, "chat") && line.body.starts_with("CONNECT"))
+               || (fromProgram(line, "pppd") && line.body.starts_with("Serial connection established."));
+    }
+    if (searchText == kStatisticsText) {
+        return fromProgram(line, "pppd")
+               && (line.body.starts_with("Connection terminated.")
+                   || line.body.starts_with("Connect time "));
+    }
+    return false;
+}
+
+bool parseAskedDay(std::string_view date, Day &day)
+{
+    return date.size() == 10 && date[2] == '-' && date[5] == '-' && digitsAt(date, 0, 2, day.month)
+           && digitsAt(date, 3, 2, day.day) && digitsAt(date, 6, 4, day.year) && day.month >= 1
+           && day.month <= 12 && day.day >= 1 && day.day <= 31;
+}
+
+std::string recordOf(std::string_view date, const LogLine &line)
+{
+    std::string record;
+    record.reserve(20 + line.message.size());
+    record.append(date).append(" ").append(line.time).append(" ");
+    for (char c : line.message) {
+        const auto byte = static_cast<unsigned char>(c);
+        record.push_back(byte < 0x20 || byte == 0x7F ? ' ' : c);
+    }
+    while (!record.empty() && record.back() == ' ')
+        record.pop_back();
+    return record;
+}
+
+// Visits the file's lines from the last to the first, reading blocks backwards with pread
+// (unlike a mapping, a log truncated meanwhile cannot fault). Stops when visit returns false.
+template<typename Visit>
+void forEachLineBackwards(int fd, off_t size, Visit visit)
+{
+    std::vector<char> buffer;
+    std::string carry; // the end of a line that begins in the earlier block, read next
+    bool skippingLongLine = false;
+    off_t position = size;
+    while (position > 0) {
+        const auto count = static_cast<std::size_t>(std::min<off_t>(position, kBlockSize));
+        position -= static_cast<off_t>(count);
+        buffer.resize(count);
+        std::size_t filled = 0;
+        while (filled < count) {
+            const ssize_t got = pread(fd, buffer.data() + filled, count - filled,
+                                      position + static_cast<off_t>(filled));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return;
+            filled += static_cast<std::size_t>(got);
+        }
+        buffer.insert(buffer.end(), carry.begin(), carry.end());
+        carry.clear();
+
+        std::size_t end = buffer.size();
+        bool lastOfBlock = true;
+        while (true) {
+            const void *found = end ? memrchr(buffer.data(), '\n', end) : nullptr;
+            const std::size_t begin =
+                found ? static_cast<std::size_t>(static_cast<const char *>(found) - buffer.data()) + 1 : 0;
+            if (!found && position > 0) {
+                if (!(lastOfBlock && skippingLongLine) && end <= kMaxLineLength)
+                    carry.assign(buffer.data(), end);
+                else
+                    skippingLongLine = true;
+                break;
+            }
+            const bool partOfLongLine = lastOfBlock && skippingLongLine;
+            lastOfBlock = false;
+            skippingLongLine = false;
+            if (!partOfLongLine && end - begin <= kMaxLineLength
+                && !visit(std::string_view(buffer.data() + begin, end - begin)))
+                return;
+            if (!found)
+                break;
+            end = begin - 1;
+        }
+    }
+}
+
+} // namespace
+
+std::optional<std::string> FindModemLogRecord(const std::string &path, std::string_view date,
+                                              std::string_view searchText)
+{
+    Day asked;
+    if (!parseAskedDay(date, asked))
+        return std::nullopt;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat status {};
+    std::optional<std::string> record;
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        bool inDay = false;
+        forEachLineBackwards(fd, status.st_size, [&](std::string_view raw) {
+            if (!raw.empty() && raw.back() == '\r')
+                raw.remove_suffix(1);
+            LogLine line;
+            if (!parseLine(raw, line))
+                return true;
+            if (!sameDay(line, asked))
+                return !inDay; // logs run forward in time: past the day's lines, stop
+            inDay = true;
+            if (!matches(raw, line, searchText))
+                return true;
+            record = recordOf(date, line);
+            return false;
+        });
+    }
+    close(fd);
+    return record;
+}

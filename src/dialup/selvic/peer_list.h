@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The dial-up entries: the peer files of etc/ppp/peers under the root, sorted by name,
+// without hidden files, backups and folders. Sets error (an errno value) and returns
+// false when the folder cannot be read.
+bool ListPeers(std::vector<std::string> &peers, int &error);

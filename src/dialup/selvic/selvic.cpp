@@ -1,0 +1,206 @@
+// The six C calls of libselvic over pppd. No exception leaves a call.
+#include "selvic.h"
+
+#include "buffer_text.h"
+#include "modem_log_files.h"
+#include "modem_log_search.h"
+#include "peer_list.h"
+#include "ppp_links.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+enum Result : int32_t { Success = 0, NotFound = 1, Failed = 2 };
+
+constexpr int kMaxElapsedHours = 32767;
+
+// The entry list of the last Selvic_CorrectDupNames, so that indexes stay put between calls.
+std::mutex peersMutex;
+std::vector<std::string> listedPeers;
+bool peersListed = false;
+
+void setStatus(int32_t *status, int32_t value)
+{
+    if (status)
+        *status = value;
+}
+
+double now()
+{
+    timespec time {};
+    clock_gettime(CLOCK_REALTIME, &time);
+    return static_cast<double>(time.tv_sec) + time.tv_nsec / 1e9;
+}
+
+// Signals through a pidfd opened before the check, so a pid reused after the check cannot
+// receive the signal.
+int terminate(const PppLink &candidate, const std::string &entry)
+{
+    const long pidfd = syscall(SYS_pidfd_open, candidate.pid, 0);
+    if (pidfd < 0 && errno != ENOSYS)
+        return errno;
+    bool stillThere = false;
+    for (const PppLink &link : FindPppLinks())
+        stillThere = stillThere || (link.pid == candidate.pid && link.entry == entry);
+    int error = ESRCH;
+    if (stillThere) {
+        const long sent = pidfd >= 0 ? syscall(SYS_pidfd_send_signal, pidfd, SIGTERM, nullptr, 0)
+                                     : kill(candidate.pid, SIGTERM);
+        error = sent == 0 ? 0 : errno;
+    }
+    if (pidfd >= 0)
+        close(static_cast<int>(pidfd));
+    return error;
+}
+
+} // namespace
+
+extern "C" {
+
+int32_t Selvic_CorrectModemLogFileName(int32_t index, char *buffer, int32_t *status)
+{
+    try {
+        WriteBufferText(buffer, SELVIC_LOG_PATH_SIZE, "");
+        const std::vector<std::string> files = ModemLogFiles(SELVIC_LOG_PATH_SIZE - 1);
+        setStatus(status, static_cast<int32_t>(files.size()));
+        if (index < 0 || static_cast<std::size_t>(index) >= files.size())
+            return NotFound;
+        WriteBufferText(buffer, SELVIC_LOG_PATH_SIZE, files[static_cast<std::size_t>(index)]);
+        return Success;
+    } catch (...) {
+        return Failed;
+    }
+}
+
+int32_t Selvic_CorrectDupNames(int32_t *count, int32_t *lastError)
+{
+    try {
+        std::vector<std::string> peers;
+        int error = 0;
+        const bool listed = ListPeers(peers, error);
+        if (lastError)
+            *lastError = error;
+        if (!listed)
+            return Failed;
+        if (count)
+            *count = static_cast<int32_t>(peers.size());
+        const std::lock_guard lock(peersMutex);
+        listedPeers = std::move(peers);
+        peersListed = true;
+        return Success;
+    } catch (...) {
+        if (lastError)
+            *lastError = ENOMEM;
+        return Failed;
+    }
+}
+
+int32_t Selvic_GetDupName(int32_t index, char *buffer)
+{
+    try {
+        WriteBufferText(buffer, SELVIC_DUP_NAME_SIZE, "");
+        const std::lock_guard lock(peersMutex);
+        if (!peersListed) {
+            int error = 0;
+            peersListed = ListPeers(listedPeers, error);
+        }
+        if (index < 0 || static_cast<std::size_t>(index) >= listedPeers.size())
+            return NotFound;
+        WriteBufferText(buffer, SELVIC_DUP_NAME_SIZE, listedPeers[static_cast<std::size_t>(index)]);
+        return Success;
+    } catch (...) {
+        return Failed;
+    }
+}
+
+int32_t Selvic_GetConnectionTimes(int32_t /*platformCode*/, const char *followedName,
+                                  char *buffer, int16_t *hours, int16_t *minutes,
+                                  int16_t *seconds, int32_t *status)
+{
+    try {
+        WriteBufferText(buffer, SELVIC_CONNECTION_NAME_SIZE, "");
+        const std::vector<PppLink> links = FindPppLinks();
+        const PppLink *shown = nullptr;
+        int32_t linksUp = 0;
+        for (const PppLink &link : links) {
+            if (!link.up)
+                continue;
+            ++linksUp;
+            if (!shown || (followedName && link.entry == followedName && shown->entry != followedName))
+                shown = &link;
+        }
+        setStatus(status, linksUp);
+        if (!shown)
+            return NotFound;
+        const double elapsed = now() - shown->upSince;
+        long total = elapsed > 0 ? static_cast<long>(elapsed) : 0;
+        total = std::min<long>(total, kMaxElapsedHours * 3600L + 3599);
+        WriteBufferText(buffer, SELVIC_CONNECTION_NAME_SIZE, shown->entry);
+        if (hours)
+            *hours = static_cast<int16_t>(total / 3600);
+        if (minutes)
+            *minutes = static_cast<int16_t>(total / 60 % 60);
+        if (seconds)
+            *seconds = static_cast<int16_t>(total % 60);
+        return Success;
+    } catch (...) {
+        return Failed;
+    }
+}
+
+int32_t Selvic_GetModemLogRecord(const char *logPath, const char *date, const char *searchText,
+                                 char *buffer, int32_t *status)
+{
+    try {
+        WriteBufferText(buffer, SELVIC_LOG_RECORD_SIZE, "");
+        setStatus(status, 0);
+        if (!logPath || !date || !searchText)
+            return Failed;
+        const std::optional<std::string> record = FindModemLogRecord(logPath, date, searchText);
+        if (!record)
+            return NotFound;
+        WriteBufferText(buffer, SELVIC_LOG_RECORD_SIZE, *record);
+        return Success;
+    } catch (...) {
+        return Failed;
+    }
+}
+
+int32_t Selvic_DisconnectDup(int32_t /*platformCode*/, const char *entryName, int32_t *status)
+{
+    try {
+        setStatus(status, 0);
+        if (!entryName)
+            return Failed;
+        const std::string entry(entryName);
+        int signalled = 0;
+        int lastError = 0;
+        for (const PppLink &link : FindPppLinks()) {
+            if (link.entry != entry)
+                continue;
+            const int error = terminate(link, entry);
+            if (error == 0)
+                ++signalled;
+            else
+                lastError = error;
+        }
+        setStatus(status, signalled ? 0 : lastError);
+        if (signalled)
+            return Success;
+        return lastError ? Failed : NotFound;
+    } catch (...) {
+        return Failed;
+    }
+}
+
+} // extern "C"

@@ -1,0 +1,188 @@
+#include "selvic_dial_up.h"
+
+#include "selvic.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <dlfcn.h>
+
+struct SelvicFunctions
+{
+    decltype(&Selvic_CorrectModemLogFileName) correctModemLogFileName = nullptr;
+    decltype(&Selvic_CorrectDupNames) correctDupNames = nullptr;
+    decltype(&Selvic_GetDupName) getDupName = nullptr;
+    decltype(&Selvic_GetConnectionTimes) getConnectionTimes = nullptr;
+    decltype(&Selvic_GetModemLogRecord) getModemLogRecord = nullptr;
+    decltype(&Selvic_DisconnectDup) disconnectDup = nullptr;
+};
+
+namespace {
+
+QString runningProgramFolder()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
+}
+
+QString lastDlError()
+{
+    const char *text = dlerror();
+    return text ? QString::fromLocal8Bit(text) : QString();
+}
+
+template<typename Function>
+bool resolve(void *handle, const char *symbol, Function &target, QString &missing)
+{
+    target = reinterpret_cast<Function>(dlsym(handle, symbol));
+    if (!target)
+        missing = QString::fromLatin1(symbol);
+    return target != nullptr;
+}
+
+// A buffer of blanks, as the library expects it.
+QByteArray blankBuffer(int size)
+{
+    return QByteArray(size, ' ');
+}
+
+// What stands before the first NUL; the whole buffer when there is none.
+QString textBeforeNul(const QByteArray &buffer)
+{
+    const qsizetype nul = buffer.indexOf('\0');
+    return QString::fromLocal8Bit(nul < 0 ? buffer : buffer.left(nul));
+}
+
+} // namespace
+
+QString SelvicDialUp::libraryFileName()
+{
+    return QStringLiteral("libselvic.so");
+}
+
+std::unique_ptr<SelvicDialUp> SelvicDialUp::load(QString &errorText)
+{
+    return load(runningProgramFolder(), errorText);
+}
+
+std::unique_ptr<SelvicDialUp> SelvicDialUp::load(const QString &programFolder, QString &errorText)
+{
+    const QString file = libraryFileName();
+    const QString besideProgram = QDir(programFolder).filePath(file);
+    void *handle = dlopen(QFile::encodeName(besideProgram).constData(), RTLD_NOW | RTLD_LOCAL);
+    QString failure = handle ? QString() : lastDlError();
+    if (!handle) {
+        handle = dlopen(QFile::encodeName(file).constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            failure += QLatin1Char('\n') + lastDlError();
+    }
+    if (!handle) {
+        errorText = QStringLiteral("%1 を読み込めません。\n"
+                                   "プログラムのフォルダ (%2) にもシステムのライブラリ パスにも"
+                                   "見つからないか、壊れています。\n%3\n\nKavelin を終了します。")
+                        .arg(file, programFolder, failure.trimmed());
+        return nullptr;
+    }
+
+    auto functions = std::make_unique<SelvicFunctions>();
+    QString missing;
+    const bool complete =
+        resolve(handle, "Selvic_CorrectModemLogFileName", functions->correctModemLogFileName, missing)
+        && resolve(handle, "Selvic_CorrectDupNames", functions->correctDupNames, missing)
+        && resolve(handle, "Selvic_GetDupName", functions->getDupName, missing)
+        && resolve(handle, "Selvic_GetConnectionTimes", functions->getConnectionTimes, missing)
+        && resolve(handle, "Selvic_GetModemLogRecord", functions->getModemLogRecord, missing)
+        && resolve(handle, "Selvic_DisconnectDup", functions->disconnectDup, missing);
+    QString path = file;
+    Dl_info info{};
+    if (dladdr(dlsym(handle, "Selvic_GetDupName"), &info) && info.dli_fname)
+        path = QFile::decodeName(info.dli_fname);
+    if (!complete) {
+        dlclose(handle);
+        errorText = QStringLiteral("%1 (%2) に関数 %3 がありません。\n\nKavelin を終了します。")
+                        .arg(file, path, missing);
+        return nullptr;
+    }
+    errorText.clear();
+    return std::unique_ptr<SelvicDialUp>(new SelvicDialUp(handle, path, std::move(functions)));
+}
+
+SelvicDialUp::SelvicDialUp(void *handle, QString path, std::unique_ptr<SelvicFunctions> functions)
+    : m_handle(handle), m_path(std::move(path)), m_functions(std::move(functions))
+{
+}
+
+SelvicDialUp::~SelvicDialUp()
+{
+    dlclose(m_handle);
+}
+
+QString SelvicDialUp::libraryPath() const
+{
+    return m_path;
+}
+
+int SelvicDialUp::correctModemLogFileName(int index, QString &path)
+{
+    QByteArray buffer = blankBuffer(SELVIC_LOG_PATH_SIZE);
+    int32_t status = 0;
+    const int result = m_functions->correctModemLogFileName(index, buffer.data(), &status);
+    path = textBeforeNul(buffer);
+    return result;
+}
+
+int SelvicDialUp::correctDupNames(int &count, int &lastError)
+{
+    int32_t libraryCount = count;
+    int32_t libraryError = lastError;
+    const int result = m_functions->correctDupNames(&libraryCount, &libraryError);
+    count = libraryCount;
+    lastError = libraryError;
+    return result;
+}
+
+int SelvicDialUp::getDupName(int index, QString &name)
+{
+    QByteArray buffer = blankBuffer(SELVIC_DUP_NAME_SIZE);
+    const int result = m_functions->getDupName(index, buffer.data());
+    name = textBeforeNul(buffer);
+    return result;
+}
+
+int SelvicDialUp::getConnectionTimes(int platformCode, const QString &followedName, QString &name,
+                                     qint16 &hours, qint16 &minutes, qint16 &seconds)
+{
+    QByteArray buffer = blankBuffer(SELVIC_CONNECTION_NAME_SIZE);
+    const QByteArray followed = followedName.toLocal8Bit();
+    int32_t status = 0;
+    const int result = m_functions->getConnectionTimes(platformCode, followed.constData(),
+                                                       buffer.data(), &hours, &minutes, &seconds,
+                                                       &status);
+    name = textBeforeNul(buffer);
+    return result;
+}
+
+int SelvicDialUp::getModemLogRecord(const QString &logPath, const QString &date,
+                                    const QString &searchText, QString &line)
+{
+    QByteArray buffer = blankBuffer(SELVIC_LOG_RECORD_SIZE);
+    const QByteArray path = logPath.toLocal8Bit();
+    const QByteArray day = date.toLocal8Bit();
+    const QByteArray search = searchText.toLocal8Bit();
+    int32_t status = 0;
+    const int result = m_functions->getModemLogRecord(path.constData(), day.constData(),
+                                                      search.constData(), buffer.data(), &status);
+    line = textBeforeNul(buffer);
+    return result;
+}
+
+int SelvicDialUp::disconnectDup(int platformCode, const QString &name)
+{
+    const QByteArray entry = name.toLocal8Bit();
+    int32_t status = 0;
+    return m_functions->disconnectDup(platformCode, entry.constData(), &status);
+}
