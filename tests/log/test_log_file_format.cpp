@@ -1,0 +1,225 @@
+#include "log_file_format.h"
+
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using Rows = QList<LogRow>;
+
+LogRow used(const QString &c1, const QString &c2 = {}, const QString &c3 = {},
+            const QString &c4 = {}, const QString &c5 = {})
+{
+    return {LogIcon::Used, c1, c2, c3, c4, c5};
+}
+
+const LogRow separator {LogIcon::Null, {}, {}, {}, {}, {}};
+
+QByteArray shiftJis(const QString &text)
+{
+    QStringEncoder encoder("Shift_JIS");
+    const QByteArray bytes = encoder.encode(text);
+    Q_ASSERT(!encoder.hasError());
+    return bytes;
+}
+
+} // namespace
+
+char *toString(const LogRow &row)
+{
+    return QTest::toString(LogIconKey(row.icon) + '|' + row.c1 + '|' + row.c2 + '|' + row.c3
+                           + '|' + row.c4 + '|' + row.c5);
+}
+
+class TestLogFileFormat : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void lineForm_data();
+    void lineForm();
+    void roundTrip_data();
+    void roundTrip();
+    void readsShiftJisFile();
+    void shiftJisCharacterAcrossChunks();
+    void damagedFiles_data();
+    void damagedFiles();
+    void overlongValueIsCutAtCharacter();
+    void missingFileIsNotRead();
+
+private:
+    Rows read(const QByteArray &bytes);
+    QString writeFile(const QByteArray &bytes);
+
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+void TestLogFileFormat::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+}
+
+QString TestLogFileFormat::writeFile(const QByteArray &bytes)
+{
+    const QString path = dir->filePath("log.csv");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the fixture");
+    return path;
+}
+
+Rows TestLogFileFormat::read(const QByteArray &bytes)
+{
+    LogRowStore store;
+    if (!ReadLogFileRows(writeFile(bytes), store))
+        qFatal("fixture not readable");
+    Rows rows;
+    for (qsizetype i = 0; i < store.size(); ++i)
+        rows.append(store.row(i));
+    return rows;
+}
+
+void TestLogFileFormat::lineForm_data()
+{
+    QTest::addColumn<LogRow>("row");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("separator") << separator << QByteArray("\"\",\"\",\"\",\"\",\"\"\r\n");
+    QTest::newRow("connection")
+        << used("2024/05/01 18:30:00", "OCN", "001:05:09", u"￥1,234"_qs, {})
+        << QByteArray("\"2024/05/01 18:30:00\",\"OCN\",\"001:05:09\",\"\xEF\xBF\xA5"
+                      "1,234\",\"\"\r\n");
+    QTest::newRow("quote doubled")
+        << used("a\"b", "\"", "x\"\"y", {}, {})
+        << QByteArray("\"a\"\"b\",\"\"\"\",\"x\"\"\"\"y\",\"\",\"\"\r\n");
+}
+
+void TestLogFileFormat::lineForm()
+{
+    QFETCH(LogRow, row);
+    QFETCH(QByteArray, line);
+    QCOMPARE(FormatLogFileLine(row), line);
+}
+
+void TestLogFileFormat::roundTrip_data()
+{
+    QTest::addColumn<Rows>("rows");
+    QTest::newRow("booking, separator, connection")
+        << Rows {used("2024/05/01 00:00:01", u"ぷらら"_qs, "000:00:00", u"￥2,000"_qs,
+                      u"従量料金"_qs),
+                 separator,
+                 used("2024/05/01 18:30:00", u"ぷらら"_qs, "000:30:00", u"￥120"_qs,
+                      u"時間帯変更"_qs)};
+    QTest::newRow("125 and 1000 hours")
+        << Rows {used("2024/05/02 10:00:00", "A", "125:00:00", u"￥9,999"_qs, {}),
+                 used("2024/05/03 10:00:00", "A", "1000:00:00", u"￥99,999"_qs, {})};
+    QTest::newRow("commas and quotes inside values")
+        << Rows {used("a,b", "\"quoted\"", "x\",\"y", "\"", "tail\""),
+                 used("\"\"", ",", "\",\"\",\"", {}, "end")};
+    QTest::newRow("half-width katakana and blanks")
+        << Rows {used(" lead", u"ﾀﾞｲﾔﾙｱｯﾌﾟ"_qs, "trail ", u"　"_qs, {})};
+}
+
+void TestLogFileFormat::roundTrip()
+{
+    QFETCH(Rows, rows);
+    QByteArray bytes;
+    for (const LogRow &row : rows)
+        bytes += FormatLogFileLine(row);
+    QCOMPARE(read(bytes), rows);
+}
+
+void TestLogFileFormat::readsShiftJisFile()
+{
+    const QString text = u"\"2001/04/01 23:10:05\",\"ｿﾈｯﾄ 接続\",\"002:00:00\",\"￥1,500\","
+                         u"\"時間帯変更\"\r\n\"\",\"\",\"\",\"\",\"\"\r\n"_qs;
+    const QByteArray bytes = shiftJis(text);
+    QVERIFY(bytes.size() < text.toUtf8().size());
+    QCOMPARE(read(bytes),
+             (Rows {used("2001/04/01 23:10:05", u"ｿﾈｯﾄ 接続"_qs, "002:00:00", u"￥1,500"_qs,
+                         u"時間帯変更"_qs),
+                    separator}));
+}
+
+void TestLogFileFormat::shiftJisCharacterAcrossChunks()
+{
+    // The file is read in 1 MiB chunks; put a two-byte character across the first border.
+    const qsizetype border = 1 << 20;
+    QByteArray bytes;
+    const QByteArray filler = '"' + QByteArray(1000, 'a') + "\"\r\n";
+    while (bytes.size() + 2 * filler.size() < border)
+        bytes += filler;
+    const qsizetype padding = border - 2 - bytes.size() - 4;
+    bytes += '"' + QByteArray(padding, 'b') + "\"\r\n";
+    bytes += '"';
+    QCOMPARE(bytes.size(), border - 1);
+    bytes += shiftJis(u"接続先\",\"\",\"\",\"\",\"\"\r\n"_qs);
+    const Rows rows = read(bytes);
+    QCOMPARE(rows.size(), bytes.count("\r\n"));
+    QCOMPARE(rows.at(rows.size() - 2).c1, QString(padding, 'b'));
+    QCOMPARE(rows.last(), used(u"接続先"_qs));
+}
+
+void TestLogFileFormat::damagedFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Rows>("rows");
+    const QByteArray good = "\"2024/05/01 10:00:00\",\"A\",\"000:01:00\",\"1\",\"\"\r\n";
+    const LogRow goodRow = used("2024/05/01 10:00:00", "A", "000:01:00", "1");
+    QTest::newRow("empty file") << QByteArray() << Rows {};
+    QTest::newRow("fewer values") << "\"a\",\"b\"\r\n" + good << Rows {used("a", "b"), goodRow};
+    QTest::newRow("more values")
+        << "\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\"\r\n" + good
+        << Rows {used("a", "b", "c", "d", "e"), goodRow};
+    QTest::newRow("unterminated quote")
+        << "\"a\",\"b\r\n" + good << Rows {used("a", "b"), goodRow};
+    QTest::newRow("last line without line end")
+        << good + "\"x\",\"y\",\"z\",\"\",\"\"" << Rows {goodRow, used("x", "y", "z")};
+    QTest::newRow("blank lines, lone CR and LF")
+        << "\r\n\n" + good + "\"p\"\r\"q\"\n\r\n" << Rows {goodRow, used("p"), used("q")};
+    QTest::newRow("values without quotes") << QByteArray(",x,,y\r\n") + good
+                                           << Rows {{LogIcon::Null, {}, "x", {}, "y", {}}, goodRow};
+    QTest::newRow("separator with an odd remark")
+        << QByteArray("\"\",\"\",\"\",\"\",\"stray\"\r\n")
+        << Rows {{LogIcon::Null, {}, {}, {}, {}, "stray"}};
+    QTest::newRow("lone quote inside a value, as written without doubling")
+        << QByteArray("\"a\"b\",\"c\",\"\",\"\",\"\"\r\n") << Rows {used("a\"b", "c")};
+    QTest::newRow("UTF-8 byte order mark") << "\xEF\xBB\xBF" + good << Rows {goodRow};
+    QTest::newRow("NUL bytes") << QByteArray("\"a\0b\",\"c\"\r\n", 11) + good
+                               << Rows {used(QString::fromUtf8("a\0b", 3), "c"), goodRow};
+    QTest::newRow("one damaged byte in a UTF-8 file keeps its Japanese")
+        << QString(u"\"接続\",\"ぷらら\",\"時間帯変更\",\"\",\"\"\r\n"_qs).toUtf8() + "\"\x80\"\r\n"
+               + QString(u"\"接続\",\"ぷらら\",\"時間帯変更\",\"\",\"\"\r\n"_qs).toUtf8()
+        << Rows {used(u"接続"_qs, u"ぷらら"_qs, u"時間帯変更"_qs), used(QChar(0xFFFD)),
+                 used(u"接続"_qs, u"ぷらら"_qs, u"時間帯変更"_qs)};
+}
+
+void TestLogFileFormat::damagedFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Rows, rows);
+    QCOMPARE(read(bytes), rows);
+}
+
+void TestLogFileFormat::overlongValueIsCutAtCharacter()
+{
+    // 3-byte characters: 65535 bytes would end inside one, so 21845 whole ones stay.
+    const QString value(30000, QChar(u'接'));
+    const Rows rows = read(FormatLogFileLine(used(value, "b")));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].c1, value.left(LogRowStore::MaxValueBytes / 3));
+    QCOMPARE(rows[0].c2, u"b"_qs);
+}
+
+void TestLogFileFormat::missingFileIsNotRead()
+{
+    LogRowStore store;
+    QVERIFY(!ReadLogFileRows(dir->filePath("none.csv"), store));
+    QVERIFY(store.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestLogFileFormat)
+#include "test_log_file_format.moc"
