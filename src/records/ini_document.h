@@ -4,30 +4,42 @@
 #include <QList>
 #include <QString>
 
-struct IniEntry
-{
-    QString key;
-    QString value;
-};
+#include <optional>
 
-struct IniSection
-{
-    QString name;
-    QList<IniEntry> entries;
-};
-
-struct IniParseResult
-{
-    QList<IniSection> sections;
-    // Some bytes were not well-formed INI text in UTF-8 and were left out.
-    bool damaged = false;
-};
-
-// Reads the lines that are well formed; sections and keys that differ only in letter case
-// are merged, the later value winning.
-IniParseResult ParseIni(const QByteArray &bytes);
-
-// UTF-8 INI text. A name or value with blanks at either end, control characters or any of
+// The sections and keys of an INI file, matched without regard to letter case.
+// The text is UTF-8. A name or value with blanks at either end, control characters or any of
 // " \ [ ] = ; # is written in double quotes with the escapes \" \\ \n \r \t \uXXXX, so no
 // name can form a key or a section of its own; every other one is written bare.
-QByteArray IniText(const QList<IniSection> &sections);
+class IniDocument
+{
+public:
+    // Takes the lines that are well formed; sets damaged when some bytes were not well-formed
+    // INI text in UTF-8. Names repeated in another letter case are merged, the later value
+    // winning.
+    static IniDocument parse(const QByteArray &bytes, bool *damaged);
+    QByteArray text() const;
+
+    std::optional<QString> value(const QString &section, const QString &key) const;
+    // False when the key already held this value. A key keeps its first spelling.
+    bool setValue(const QString &section, const QString &key, const QString &value);
+    // False when there was no such section.
+    bool removeSection(const QString &section);
+
+private:
+    struct Entry
+    {
+        QString key;
+        QString value;
+    };
+    struct Section
+    {
+        QString name;
+        QList<Entry> entries;
+    };
+
+    qsizetype indexOf(const QString &section) const;
+    // Adds one line; false when the line is not well formed.
+    bool readLine(const QString &line, qsizetype &current);
+
+    QList<Section> sections_;
+};

@@ -37,7 +37,6 @@ private:
     void ensureLoaded() const;
     void load() const;
     void keepDamagedFile() const;
-    IniSection *findSection(const QString &name) const;
     void changed();
     void save();
     void report(const QString &text) const;
@@ -45,7 +44,7 @@ private:
     QString filePath_;
     Prompts *prompts_;
     mutable bool loaded_ = false;
-    mutable QList<IniSection> sections_;
+    mutable IniDocument document_;
     // A damaged file that could not be copied aside is never overwritten.
     mutable bool overwriteBlocked_ = false;
     bool dirty_ = false;

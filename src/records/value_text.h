@@ -11,7 +11,8 @@ QString NumberText(double value);
 // The longest leading number after blanks (sign, digits, point, exponent); text without one,
 // and a number too large for a double, read as 0.
 double ReadNumber(const QString &text);
-// A whole number from minimum to maximum, else fallback (damaged text, fractions, range).
+// A whole number from minimum to maximum; fallback for text without a number, fractions and
+// numbers out of range.
 int ReadWholeNumber(const QString &text, int minimum, int maximum, int fallback);
 
 // "True" or "False".
