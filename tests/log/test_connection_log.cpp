@@ -1,0 +1,325 @@
+#include "connection_log.h"
+#include "log_file_format.h"
+#include "log_texts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the fixture");
+}
+
+const LogRow booking {LogIcon::Used, "2024/06/01 00:00:01", u"ぷらら"_qs, "000:00:00",
+                      u"￥2,000"_qs, u"従量料金"_qs};
+const LogRow separator {LogIcon::Null, {}, {}, {}, {}, {}};
+const LogRow finished {LogIcon::Used, "2024/06/01 18:30:00", u"ぷらら"_qs, "000:40:00",
+                       u"￥160"_qs, {}};
+const LogRow inUse {LogIcon::InUse, "2024/06/01 19:10:00", u"ぷらら"_qs, u"－"_qs, u"－"_qs, {}};
+
+} // namespace
+
+class TestConnectionLog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void logFileIsInProgramFolder();
+    void noFileDisablesCommands();
+    void firstRowCreatesFileAndEnables_data();
+    void firstRowCreatesFileAndEnables();
+    void listOnlyRowsLeaveFileAndCommands();
+    void readLogFileKeepsOrderAndSeparators();
+    void existingEmptyFileEnablesCommands();
+    void zoneSplitOrderInListAndFile();
+    void deleteDuringConnection();
+    void deleteReadOnlyFile();
+    void deleteFailureKeepsRows();
+    void saveAsCopiesAndReplaces_data();
+    void saveAsCopiesAndReplaces();
+    void saveAsFailures_data();
+    void saveAsFailures();
+    void appendFailureReportedOnceRowsKept_data();
+    void appendFailureReportedOnceRowsKept();
+    void texts();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+void TestConnectionLog::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+}
+
+void TestConnectionLog::logFileIsInProgramFolder()
+{
+    ConnectionLog log(dir->path());
+    QCOMPARE(log.LogFilePath(), dir->path() + u"/ﾛｸﾞ.Csv"_qs);
+}
+
+void TestConnectionLog::noFileDisablesCommands()
+{
+    ConnectionLog log(dir->path());
+    log.model()->setLogCommandsEnabled(true);
+    log.ReadLogFile();
+    QCOMPARE(log.model()->rowCount(), 0);
+    QVERIFY(!log.model()->logCommandsEnabled());
+    QVERIFY(!QFile::exists(log.LogFilePath()));
+}
+
+void TestConnectionLog::firstRowCreatesFileAndEnables_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("rollover separator") << "separator" << FormatLogFileLine(separator);
+    QTest::newRow("tariff commit booking") << "booking" << FormatLogFileLine(booking);
+    QTest::newRow("end of a connection") << "connection" << FormatLogFileLine(finished);
+}
+
+void TestConnectionLog::firstRowCreatesFileAndEnables()
+{
+    QFETCH(QString, writer);
+    QFETCH(QByteArray, line);
+    ConnectionLog log(dir->path());
+    log.ReadLogFile();
+    if (writer == "separator") {
+        log.AddLogRow(true, true, {}, {}, {}, {}, {});
+        QCOMPARE(log.model()->rowAt(0), separator);
+    } else if (writer == "booking") {
+        log.AddLogRow(false, true, booking.c1, booking.c2, booking.c3, booking.c4, booking.c5);
+        QCOMPARE(log.model()->rowAt(0), booking);
+    } else {
+        log.AddInUseRow(inUse.c1, inUse.c2, inUse.c3, inUse.c4, inUse.c5);
+        QVERIFY(!log.model()->logCommandsEnabled());
+        log.RemoveLastRow();
+        log.AddUsedRow(finished.c1, finished.c2, finished.c3, finished.c4, finished.c5);
+        log.AppendToLogFile(finished.c1, finished.c2, finished.c3, finished.c4, finished.c5);
+        QCOMPARE(log.model()->rowAt(0), finished);
+    }
+    QCOMPARE(log.model()->rowCount(), 1);
+    QCOMPARE(log.model()->selectedRow(), 0);
+    QVERIFY(log.model()->logCommandsEnabled());
+    QCOMPARE(fileBytes(log.LogFilePath()), line);
+}
+
+void TestConnectionLog::listOnlyRowsLeaveFileAndCommands()
+{
+    ConnectionLog log(dir->path());
+    log.ReadLogFile();
+    log.AddLogRow(true, false, {}, {}, {}, {}, {});
+    QVERIFY(log.model()->logCommandsEnabled());
+    log.model()->setLogCommandsEnabled(false);
+    log.AddUsedRow(finished.c1, finished.c2, finished.c3, finished.c4, finished.c5);
+    log.AddInUseRow(inUse.c1, inUse.c2, inUse.c3, inUse.c4, inUse.c5);
+    QCOMPARE(log.model()->rowCount(), 3);
+    QCOMPARE(log.model()->selectedRow(), 2);
+    QVERIFY(!log.model()->logCommandsEnabled());
+    QVERIFY(!QFile::exists(log.LogFilePath()));
+}
+
+void TestConnectionLog::readLogFileKeepsOrderAndSeparators()
+{
+    // Written through the log's own operations in one run, read back in the next.
+    {
+        ConnectionLog first(dir->path());
+        first.AppendToLogFile(finished.c1, finished.c2, finished.c3, finished.c4, finished.c5);
+        first.AddLogRow(true, true, {}, {}, {}, {}, {});
+        first.AddLogRow(false, true, booking.c1, booking.c2, booking.c3, booking.c4, booking.c5);
+        first.AppendToLogFile(finished.c1, finished.c2, "125:00:00", finished.c4,
+                              u"時間帯変更"_qs);
+        first.AppendToLogFile(finished.c1, finished.c2, "1000:00:00", finished.c4, {});
+    }
+    ConnectionLog log(dir->path());
+    QSignalSpy inserted(log.model(), &ConnectionLogModel::rowsInserted);
+    log.ReadLogFile();
+    ConnectionLogModel *model = log.model();
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(model->rowCount(), 5);
+    QCOMPARE(model->rowAt(0), finished);
+    QCOMPARE(model->rowAt(1), separator);
+    QCOMPARE(model->rowAt(2), booking);
+    QCOMPARE(model->rowAt(3).c3, u"125:00:00"_qs);
+    QCOMPARE(model->rowAt(3).icon, LogIcon::Used);
+    QCOMPARE(model->rowAt(4).c3, u"1000:00:00"_qs);
+    QCOMPARE(model->selectedRow(), 4);
+    QVERIFY(model->logCommandsEnabled());
+}
+
+void TestConnectionLog::existingEmptyFileEnablesCommands()
+{
+    ConnectionLog log(dir->path());
+    writeBytes(log.LogFilePath(), {});
+    log.ReadLogFile();
+    QCOMPARE(log.model()->rowCount(), 0);
+    QCOMPARE(log.model()->selectedRow(), -1);
+    QVERIFY(log.model()->logCommandsEnabled());
+}
+
+void TestConnectionLog::zoneSplitOrderInListAndFile()
+{
+    // The monitor's sequence: in-use row, zone split, hang-up.
+    ConnectionLog log(dir->path());
+    log.ReadLogFile();
+    log.AddInUseRow("2024/06/03 18:30:00", "A", u"－"_qs, u"－"_qs, {});
+    log.RemoveLastRow();
+    log.AddUsedRow("2024/06/03 18:30:00", "A", "000:30:00", u"￥120"_qs, u"時間帯変更"_qs);
+    log.AppendToLogFile("2024/06/03 18:30:00", "A", "000:30:00", u"￥120"_qs, u"時間帯変更"_qs);
+    log.AddInUseRow("2024/06/03 19:00:00", "A", u"－"_qs, u"－"_qs, {});
+    log.RemoveLastRow();
+    log.AddUsedRow("2024/06/03 19:00:00", "A", "000:10:00", u"￥30"_qs, {});
+    log.AppendToLogFile("2024/06/03 19:00:00", "A", "000:10:00", u"￥30"_qs, {});
+
+    ConnectionLog again(dir->path());
+    again.ReadLogFile();
+    QCOMPARE(again.model()->rowCount(), 2);
+    for (int row = 0; row < 2; ++row)
+        QCOMPARE(again.model()->rowAt(row), log.model()->rowAt(row));
+}
+
+void TestConnectionLog::deleteDuringConnection()
+{
+    ConnectionLog log(dir->path());
+    log.AddLogRow(false, true, booking.c1, booking.c2, booking.c3, booking.c4, booking.c5);
+    log.AddInUseRow(inUse.c1, inUse.c2, inUse.c3, inUse.c4, inUse.c5);
+    QSignalSpy enabled(log.model(), &ConnectionLogModel::logCommandsEnabledChanged);
+
+    QVERIFY(log.DeleteLog());
+    QCOMPARE(log.model()->rowCount(), 0);
+    QCOMPARE(log.model()->selectedRow(), -1);
+    QVERIFY(!log.model()->logCommandsEnabled());
+    QCOMPARE(enabled.count(), 1);
+    QVERIFY(!QFile::exists(log.LogFilePath()));
+
+    // Hang-up: there is no in-use row left to remove; the finished row starts a new file.
+    log.RemoveLastRow();
+    log.AddUsedRow(finished.c1, finished.c2, finished.c3, finished.c4, finished.c5);
+    log.AppendToLogFile(finished.c1, finished.c2, finished.c3, finished.c4, finished.c5);
+    QCOMPARE(log.model()->rowCount(), 1);
+    QCOMPARE(log.model()->rowAt(0), finished);
+    QVERIFY(log.model()->logCommandsEnabled());
+    QCOMPARE(fileBytes(log.LogFilePath()), FormatLogFileLine(finished));
+}
+
+void TestConnectionLog::deleteReadOnlyFile()
+{
+    ConnectionLog log(dir->path());
+    log.AddLogRow(true, true, {}, {}, {}, {}, {});
+    QVERIFY(QFile::setPermissions(log.LogFilePath(), QFile::ReadOwner | QFile::ReadOther));
+    QVERIFY(log.DeleteLog());
+    QVERIFY(!QFile::exists(log.LogFilePath()));
+    QCOMPARE(log.model()->rowCount(), 0);
+}
+
+void TestConnectionLog::deleteFailureKeepsRows()
+{
+    // A folder that is not empty stands where the file was: it cannot be removed.
+    ConnectionLog log(dir->path());
+    log.AddUsedRow(finished.c1, finished.c2, finished.c3, finished.c4, finished.c5);
+    log.model()->setLogCommandsEnabled(true);
+    QVERIFY(QDir(dir->path()).mkpath(LogFileName + "/inside"));
+    QVERIFY(!log.DeleteLog());
+    QCOMPARE(log.model()->rowCount(), 1);
+    QVERIFY(log.model()->logCommandsEnabled());
+}
+
+void TestConnectionLog::saveAsCopiesAndReplaces_data()
+{
+    QTest::addColumn<bool>("targetExists");
+    QTest::newRow("new name") << false;
+    QTest::newRow("existing name replaced") << true;
+}
+
+void TestConnectionLog::saveAsCopiesAndReplaces()
+{
+    QFETCH(bool, targetExists);
+    ConnectionLog log(dir->path());
+    log.AddLogRow(false, true, booking.c1, booking.c2, booking.c3, booking.c4, booking.c5);
+    log.AddLogRow(true, true, {}, {}, {}, {}, {});
+    const QString target = dir->filePath(u"保存.Csv"_qs);
+    if (targetExists)
+        writeBytes(target, QByteArray(5000, 'x'));
+    QVERIFY(log.SaveLogAs(target));
+    QCOMPARE(fileBytes(target), fileBytes(log.LogFilePath()));
+    QCOMPARE(log.model()->rowCount(), 2);
+}
+
+void TestConnectionLog::saveAsFailures_data()
+{
+    QTest::addColumn<bool>("withLog");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("no log file") << false << "copy.csv";
+    QTest::newRow("folder missing") << true << "missing/copy.csv";
+    QTest::newRow("target is a folder") << true << "folder";
+}
+
+void TestConnectionLog::saveAsFailures()
+{
+    QFETCH(bool, withLog);
+    QFETCH(QString, target);
+    ConnectionLog log(dir->path());
+    if (withLog)
+        log.AddLogRow(true, true, {}, {}, {}, {}, {});
+    QVERIFY(QDir(dir->path()).mkdir("folder"));
+    QVERIFY(!log.SaveLogAs(dir->filePath(target)));
+    QCOMPARE(QFileInfo(dir->filePath(target)).isFile(), false);
+}
+
+void TestConnectionLog::appendFailureReportedOnceRowsKept_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("disk full") << "full";
+    QTest::newRow("cannot be opened") << "folder";
+}
+
+void TestConnectionLog::appendFailureReportedOnceRowsKept()
+{
+    QFETCH(QString, cause);
+    ConnectionLog log(dir->path());
+    if (cause == "full") {
+        if (!QFile::exists("/dev/full"))
+            QSKIP("no /dev/full here");
+        QVERIFY(QFile::link("/dev/full", log.LogFilePath()));
+    } else {
+        QVERIFY(QDir(dir->path()).mkdir(LogFileName));
+    }
+    QSignalSpy failed(&log, &ConnectionLog::appendFailed);
+    log.AddLogRow(true, true, {}, {}, {}, {}, {});
+    log.AddLogRow(false, true, booking.c1, booking.c2, booking.c3, booking.c4, booking.c5);
+    log.AddUsedRow(finished.c1, finished.c2, finished.c3, finished.c4, finished.c5);
+    log.AppendToLogFile(finished.c1, finished.c2, finished.c3, finished.c4, finished.c5);
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), LogAppendFailedMessage(log.LogFilePath()));
+    QCOMPARE(log.model()->rowCount(), 3);
+    QCOMPARE(log.model()->rowAt(0), separator);
+    QCOMPARE(log.model()->rowAt(1), booking);
+    QCOMPARE(log.model()->rowAt(2), finished);
+}
+
+void TestConnectionLog::texts()
+{
+    QCOMPARE(LogSavedMessage("/home/u/log.csv"),
+             u"ﾛｸﾞ情報を保存しました。\n\n保存ﾌｧｲﾙ名 : /home/u/log.csv"_qs);
+    QCOMPARE(LogSaveDialogFilters().join(";;"),
+             u"CSV ファイル (*.Csv);;テキスト ファイル(*.Txt);;すべてのファイル (*.*)"_qs);
+    QVERIFY(LogAppendFailedMessage("/x/y").contains("/x/y"));
+    QVERIFY(LogDeleteFailedMessage("/x/y").contains("/x/y"));
+}
+
+QTEST_GUILESS_MAIN(TestConnectionLog)
+#include "test_connection_log.moc"
