@@ -1,0 +1,68 @@
+#include "pppd_options.h"
+
+#include <fstream>
+
+namespace {
+
+constexpr std::size_t kOptionsFileLimit = 1 << 16;
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+} // namespace
+
+std::vector<std::string> PppdOptionWords(std::string_view text)
+{
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (isBlank(text[at])) {
+            ++at;
+            continue;
+        }
+        if (text[at] == '#') {
+            at = text.find('\n', at);
+            if (at == std::string_view::npos)
+                break;
+            continue;
+        }
+        std::string word;
+        char quote = 0;
+        for (; at < text.size() && (quote || !isBlank(text[at])); ++at) {
+            const char c = text[at];
+            if (c == '\\' && at + 1 < text.size())
+                word.push_back(text[++at]);
+            else if (quote && c == quote)
+                quote = 0;
+            else if (!quote && (c == '"' || c == '\''))
+                quote = c;
+            else
+                word.push_back(c);
+        }
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+std::vector<std::string> ReadPppdOptionWords(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    std::string text(kOptionsFileLimit, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return PppdOptionWords(text);
+}
+
+std::string PppdOptionValue(const std::vector<std::string> &words, std::string_view option)
+{
+    std::string value;
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+        if (words[i] == option)
+            value = words[i + 1];
+    }
+    return value;
+}

@@ -1,0 +1,341 @@
+// kavelin-fake-pppd: behaves like pppd dialing a peer, as far as files and log lines go.
+// Under a root folder it writes the log lines pppd and chat write, creates pppd's pid files
+// when the link comes up, and on SIGTERM (or when its time is up) writes the hang-up lines,
+// removes the pid files and exits, as pppd does.
+#include "pppd_options.h"
+#include "system_root.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <pwd.h>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// pppd's exit codes for a user's request and for the connect time limit.
+constexpr int kExitUserRequest = 5;
+constexpr int kExitConnectTime = 13;
+constexpr int kExitOptionError = 2;
+// Bytes per second the fake link "carries", for the statistics line.
+constexpr unsigned kSentPerSecond = 420;
+constexpr unsigned kReceivedPerSecond = 3100;
+
+const char kUsage[] =
+    "usage: kavelin-fake-pppd [--root DIR] [--setup] call PEER [linkname NAME] [unit N]\n"
+    "                         [logfile PATH] [--delay SECONDS] [--duration SECONDS]\n"
+    "                         [--carrier-lead SECONDS] [--pid-dir DIR]\n"
+    "  --root DIR           folder standing for / (default: $SELVIC_ROOT, else /)\n"
+    "  --setup              create etc/ppp/peers/PEER (with linkname and logfile when given) and exit\n"
+    "  call PEER            dial the peer of etc/ppp/peers/PEER, which must exist\n"
+    "  linkname NAME        also write ppp-NAME.pid, as pppd's linkname option does\n"
+    "  unit N               use interface pppN (default: the first free unit)\n"
+    "  logfile PATH         log file below the root (default: the peer file's, else /var/log/ppp.log)\n"
+    "  --delay SECONDS      time until the link comes up (default 1)\n"
+    "  --duration SECONDS   time the link stays up, 0 until SIGTERM (default 0)\n"
+    "  --carrier-lead SECONDS  chat reports CONNECT this long before the link is up (default 1)\n"
+    "  --pid-dir DIR        folder of the pid files below the root (default /var/run)\n";
+
+struct Options
+{
+    bool setup = false;
+    std::string peer;
+    std::string linkName;
+    std::optional<int> unit;
+    std::string logFile;
+    double delay = 1.0;
+    double duration = 0.0;
+    double carrierLead = 1.0;
+    std::string pidDir = "/var/run";
+};
+
+// A name that stays one file name inside its folder.
+bool isPlainName(std::string_view name)
+{
+    return !name.empty() && name.front() != '.' && name.find('/') == std::string_view::npos;
+}
+
+bool parseSeconds(const char *text, double &value)
+{
+    char *end = nullptr;
+    value = std::strtod(text, &end);
+    return end != text && *end == '\0' && std::isfinite(value) && value >= 0;
+}
+
+bool parseOptions(int argc, char **argv, Options &options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (word == "--setup") {
+            options.setup = true;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            std::cerr << "kavelin-fake-pppd: " << word << " needs a value\n";
+            return false;
+        }
+        const char *value = argv[++i];
+        bool good = true;
+        if (word == "--root") {
+            setenv("SELVIC_ROOT", value, 1);
+        } else if (word == "call") {
+            options.peer = value;
+            good = isPlainName(options.peer);
+        } else if (word == "linkname") {
+            options.linkName = value;
+            good = isPlainName(options.linkName);
+        } else if (word == "unit") {
+            char *end = nullptr;
+            const long unit = std::strtol(value, &end, 10);
+            good = end != value && *end == '\0' && unit >= 0 && unit < 10000;
+            options.unit = static_cast<int>(unit);
+        } else if (word == "logfile") {
+            options.logFile = value;
+        } else if (word == "--delay") {
+            good = parseSeconds(value, options.delay);
+        } else if (word == "--duration") {
+            good = parseSeconds(value, options.duration);
+        } else if (word == "--carrier-lead") {
+            good = parseSeconds(value, options.carrierLead);
+        } else if (word == "--pid-dir") {
+            options.pidDir = value;
+        } else {
+            std::cerr << "kavelin-fake-pppd: unknown option " << word << "\n";
+            return false;
+        }
+        if (!good) {
+            std::cerr << "kavelin-fake-pppd: bad value for " << word << ": " << value << "\n";
+            return false;
+        }
+    }
+    if (options.peer.empty()) {
+        std::cerr << "kavelin-fake-pppd: no peer (call PEER)\n";
+        return false;
+    }
+    return true;
+}
+
+class Log
+{
+public:
+    Log(fs::path path, pid_t pid) : m_path(std::move(path)), m_pppdPid(pid)
+    {
+        char host[256] = "localhost";
+        gethostname(host, sizeof host - 1);
+        m_host = host;
+    }
+
+    void pppd(std::string_view message) const { write("pppd", m_pppdPid, message); }
+    void chat(std::string_view message) const { write("chat", m_pppdPid + 1, message); }
+
+private:
+    // One syslog line, "Dec 13 07:55:04 host pppd[123]: message", appended in one write.
+    void write(std::string_view program, pid_t pid, std::string_view message) const
+    {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%b %e %H:%M:%S", &local);
+        std::string line = std::string(stamp) + " " + m_host + " " + std::string(program) + "["
+                           + std::to_string(pid) + "]: " + std::string(message) + "\n";
+        std::ofstream out(m_path, std::ios::app | std::ios::binary);
+        out << line << std::flush;
+    }
+
+    fs::path m_path;
+    pid_t m_pppdPid;
+    std::string m_host;
+};
+
+// Written whole under a temporary name and renamed, so a reader never sees half a file.
+bool writeFileAtomically(const fs::path &path, const std::string &text)
+{
+    const fs::path temporary = path.string() + ".tmp" + std::to_string(getpid());
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!(out << text << std::flush))
+            return false;
+    }
+    std::error_code code;
+    fs::rename(temporary, path, code);
+    return !code;
+}
+
+int setupPeer(const Options &options)
+{
+    const fs::path peers = UnderRoot("/etc/ppp/peers");
+    std::error_code code;
+    fs::create_directories(peers, code);
+    std::string text = "# " + options.peer + ": a peer dialed by kavelin-fake-pppd\n"
+                       "/dev/ttyS0\n115200\nmodem\ncrtscts\nlock\nnoauth\ndefaultroute\n"
+                       "connect \"/usr/sbin/chat -v -f /etc/chatscripts/" + options.peer + "\"\n";
+    if (!options.linkName.empty())
+        text += "linkname " + options.linkName + "\n";
+    if (!options.logFile.empty())
+        text += "logfile " + options.logFile + "\n";
+    if (!writeFileAtomically(peers / options.peer, text)) {
+        std::cerr << "kavelin-fake-pppd: cannot write " << (peers / options.peer) << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+// Waits up to seconds (forever when negative) for SIGTERM, SIGINT or SIGHUP.
+std::optional<int> waitForSignal(const sigset_t &signals, double seconds)
+{
+    const auto until = std::chrono::steady_clock::now()
+                       + std::chrono::duration<double>(seconds < 0 ? 0 : seconds);
+    while (true) {
+        timespec timeout{};
+        const timespec *limit = nullptr;
+        if (seconds >= 0) {
+            const auto left = until - std::chrono::steady_clock::now();
+            if (left <= std::chrono::nanoseconds(0))
+                return std::nullopt;
+            const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+            timeout.tv_sec = static_cast<time_t>(nanoseconds / 1000000000);
+            timeout.tv_nsec = static_cast<long>(nanoseconds % 1000000000);
+            limit = &timeout;
+        }
+        const int signal = sigtimedwait(&signals, nullptr, limit);
+        if (signal > 0)
+            return signal;
+        if (errno == EAGAIN)
+            return std::nullopt;
+    }
+}
+
+int firstFreeUnit(const fs::path &pidDir)
+{
+    int unit = 0;
+    std::error_code code;
+    while (fs::exists(pidDir / ("ppp" + std::to_string(unit) + ".pid"), code))
+        ++unit;
+    return unit;
+}
+
+std::string userName()
+{
+    const passwd *user = getpwuid(getuid());
+    return user ? user->pw_name : std::to_string(getuid());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Options options;
+    if (!parseOptions(argc, argv, options)) {
+        std::cerr << kUsage;
+        return kExitOptionError;
+    }
+    if (options.setup)
+        return setupPeer(options);
+
+    const fs::path peerFile = UnderRoot("/etc/ppp/peers") / options.peer;
+    std::error_code code;
+    if (!fs::is_regular_file(peerFile, code)) {
+        std::cerr << "kavelin-fake-pppd: In file " << peerFile.string()
+                  << ": unrecognized option '" << options.peer << "'\n";
+        return kExitOptionError;
+    }
+    // Options on the command line win over the peer file's, as with pppd.
+    const std::vector<std::string> peerWords = ReadPppdOptionWords(peerFile);
+    if (options.linkName.empty())
+        options.linkName = PppdOptionValue(peerWords, "linkname");
+    if (options.logFile.empty())
+        options.logFile = PppdOptionValue(peerWords, "logfile");
+    if (options.logFile.empty())
+        options.logFile = "/var/log/ppp.log";
+    if (!options.linkName.empty() && !isPlainName(options.linkName)) {
+        std::cerr << "kavelin-fake-pppd: bad linkname " << options.linkName << "\n";
+        return kExitOptionError;
+    }
+
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGHUP);
+    sigprocmask(SIG_BLOCK, &signals, nullptr);
+
+    const pid_t pid = getpid();
+    const fs::path logPath = UnderRoot(options.logFile);
+    fs::create_directories(logPath.parent_path(), code);
+    const fs::path pidDir = UnderRoot(options.pidDir);
+    fs::create_directories(pidDir, code);
+    const Log log(logPath, pid);
+    const fs::path linkPidFile =
+        options.linkName.empty() ? fs::path() : pidDir / ("ppp-" + options.linkName + ".pid");
+
+    log.pppd("pppd 2.4.9 started by " + userName() + ", uid " + std::to_string(getuid()));
+    if (!linkPidFile.empty())
+        writeFileAtomically(linkPidFile, std::to_string(pid) + "\n");
+    log.chat("abort on (BUSY)");
+    log.chat("abort on (NO CARRIER)");
+    log.chat("send (ATDT0570000000^M)");
+    log.chat("expect (CONNECT)");
+
+    const double lead = std::min(options.carrierLead, options.delay);
+    std::optional<int> signal = waitForSignal(signals, options.delay - lead);
+    if (!signal) {
+        log.chat("CONNECT 115200");
+        log.chat(" -- got it");
+        signal = waitForSignal(signals, lead);
+    }
+    if (signal) {
+        log.pppd("Terminating on signal " + std::to_string(*signal));
+        log.pppd("Exit.");
+        if (!linkPidFile.empty())
+            fs::remove(linkPidFile, code);
+        return kExitUserRequest;
+    }
+
+    const int unit = options.unit.value_or(firstFreeUnit(pidDir));
+    const std::string interface = "ppp" + std::to_string(unit);
+    const fs::path unitPidFile = pidDir / (interface + ".pid");
+    log.pppd("Script /usr/sbin/chat -v -f /etc/chatscripts/" + options.peer + " finished (pid "
+             + std::to_string(pid + 1) + "), status = 0x0");
+    log.pppd("Serial connection established.");
+    log.pppd("using channel " + std::to_string(unit + 1));
+    log.pppd("Using interface " + interface);
+    log.pppd("Connect: " + interface + " <--> /dev/ttyS0");
+    writeFileAtomically(unitPidFile, std::to_string(pid) + "\n");
+    if (!linkPidFile.empty())
+        writeFileAtomically(linkPidFile, std::to_string(pid) + "\n" + interface + "\n");
+    const auto upSince = std::chrono::steady_clock::now();
+    log.pppd("local  IP address 10.64.64.64");
+    log.pppd("remote IP address 10.112.112.112");
+
+    signal = waitForSignal(signals, options.duration > 0 ? options.duration : -1);
+    log.pppd(signal ? "Terminating on signal " + std::to_string(*signal) : "Connect time expired");
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - upSince).count();
+    const int tenths = static_cast<int>((seconds + 5) / 6); // pppd rounds to tenths of minutes
+    log.pppd("Connect time " + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10)
+             + " minutes.");
+    log.pppd("Sent " + std::to_string(static_cast<unsigned>(seconds * kSentPerSecond))
+             + " bytes, received " + std::to_string(static_cast<unsigned>(seconds * kReceivedPerSecond))
+             + " bytes.");
+    fs::remove(unitPidFile, code);
+    log.pppd("Connection terminated.");
+    if (!linkPidFile.empty())
+        fs::remove(linkPidFile, code);
+    log.pppd("Exit.");
+    return signal ? kExitUserRequest : kExitConnectTime;
+}
