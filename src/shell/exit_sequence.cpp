@@ -1,0 +1,70 @@
+#include "exit_sequence.h"
+
+#include "app_state.h"
+#include "clock.h"
+#include "dial_up.h"
+#include "event_pump.h"
+#include "prompts.h"
+
+namespace {
+// How long the wait sleeps between two rounds of pending events, so that it does not spin.
+constexpr int WaitStepMs = 20;
+}
+
+QString HangUpQuestion(const QString &name)
+{
+    const QString entry = QStringLiteral("ﾀﾞｲﾔﾙｱｯﾌﾟ ﾈｯﾄﾜｰｸ(") + name + QLatin1Char(')');
+    return QStringLiteral("只今、") + entry + QStringLiteral("が起動されています。") + QLatin1Char('\n')
+        + entry + QStringLiteral(" を終了して下さい。") + QStringLiteral("\n\n")
+        + entry + QStringLiteral(" を終了しますか？");
+}
+
+ExitSequence::ExitSequence(AppState &state, DialUp &dialUp, Prompts &prompts, EventPump &pump,
+                           const Clock &clock, ExitSteps &steps)
+    : m_state(state), m_dialUp(dialUp), m_prompts(prompts), m_pump(pump), m_clock(clock),
+      m_steps(steps)
+{
+}
+
+bool ExitSequence::MeExit()
+{
+    if (m_running)
+        return false;
+    m_running = true;
+    const bool leave = waitForHangUp();
+    if (leave) {
+        m_steps.saveTotals();
+        m_steps.storeWindowPosition();
+        m_steps.closeOtherWindows();
+    }
+    m_running = false;
+    return leave;
+}
+
+bool ExitSequence::waitForHangUp()
+{
+    bool hangUpRequested = false;
+    QDateTime requestedAt;
+    for (;;) {
+        m_pump.processEvents();
+        if (!m_state.monitor.Connected)
+            return true;
+        if (!hangUpRequested) {
+            const QString name = m_steps.connectName();
+            const PromptAnswer answer = m_prompts.ask(HangUpQuestion(name), PromptIcon::Stop,
+                                                      PromptButtons::YesNo);
+            if (answer != PromptAnswer::Yes)
+                return false;
+            hangUpRequested = true;
+            requestedAt = m_clock.now();
+            m_dialUp.disconnectDup(m_state.PlatformCode, name);
+            continue;
+        }
+        // A line that does not drop is put to the user again instead of waiting for ever.
+        if (requestedAt.msecsTo(m_clock.now()) >= HangUpPatienceMs) {
+            hangUpRequested = false;
+            continue;
+        }
+        m_pump.sleep(WaitStepMs);
+    }
+}

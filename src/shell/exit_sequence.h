@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+struct AppState;
+class Clock;
+class DialUp;
+class EventPump;
+class Prompts;
+
+// The parts of leaving that belong to the windows and the store.
+class ExitSteps
+{
+public:
+    virtual ~ExitSteps() = default;
+    // The caption of ConnectName: the name of the followed entry.
+    virtual QString connectName() const = 0;
+    // SaveTotalsOnExit: every entry's totals and the entry names.
+    virtual void saveTotals() = 0;
+    // MainLeft and MainTop, unless the main window is minimized.
+    virtual void storeWindowPosition() = 0;
+    // Every other window of the program, the most recently opened first.
+    virtual void closeOtherWindows() = 0;
+};
+
+QString HangUpQuestion(const QString &name);
+
+// MeExit: the one way out, whatever asked for it.
+class ExitSequence
+{
+public:
+    // A hang-up that has not ended the connection by then is asked about again.
+    static constexpr int HangUpPatienceMs = 30000;
+
+    ExitSequence(AppState &state, DialUp &dialUp, Prompts &prompts, EventPump &pump,
+                 const Clock &clock, ExitSteps &steps);
+
+    // True when the program may end; false when the user chose to stay, or when an exit is
+    // already in progress (a second trigger while the first one waits).
+    bool MeExit();
+
+private:
+    bool waitForHangUp();
+
+    AppState &m_state;
+    DialUp &m_dialUp;
+    Prompts &m_prompts;
+    EventPump &m_pump;
+    const Clock &m_clock;
+    ExitSteps &m_steps;
+    bool m_running = false;
+};

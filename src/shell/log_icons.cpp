@@ -1,0 +1,79 @@
+#include "log_icons.h"
+
+#include "connection_log_model.h"
+#include "log_row.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace {
+
+constexpr int IconSize = 16;
+
+QPixmap blankPicture()
+{
+    QPixmap picture(IconSize, IconSize);
+    picture.fill(Qt::transparent);
+    return picture;
+}
+
+// A finished connection: a blue disc with a tick.
+QPixmap usedPicture()
+{
+    QPixmap picture = blankPicture();
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x1F, 0x4E, 0x8C), 1));
+    painter.setBrush(QColor(0x3C, 0x7D, 0xD0));
+    painter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    QPainterPath tick;
+    tick.moveTo(4.5, 8.2);
+    tick.lineTo(7, 10.8);
+    tick.lineTo(11.6, 5.2);
+    painter.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(tick);
+    return picture;
+}
+
+// A connection in progress: a green disc with a running arrow.
+QPixmap inUsePicture()
+{
+    QPixmap picture = blankPicture();
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x1E, 0x7B, 0x2E), 1));
+    painter.setBrush(QColor(0x3D, 0xB8, 0x4F));
+    painter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    QPainterPath arrow;
+    arrow.moveTo(6.2, 4.8);
+    arrow.lineTo(11.4, 8);
+    arrow.lineTo(6.2, 11.2);
+    arrow.closeSubpath();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawPath(arrow);
+    return picture;
+}
+
+} // namespace
+
+QIcon LogRowIcon(const QString &key)
+{
+    static const QIcon used(usedPicture());
+    static const QIcon inUse(inUsePicture());
+    static const QIcon none(blankPicture());
+    if (key == LogIconKey(LogIcon::Used))
+        return used;
+    if (key == LogIconKey(LogIcon::InUse))
+        return inUse;
+    return none;
+}
+
+QVariant LogIconProxy::data(const QModelIndex &index, int role) const
+{
+    if (role == Qt::DecorationRole && index.column() == 0)
+        return LogRowIcon(QIdentityProxyModel::data(index, ConnectionLogModel::IconKeyRole).toString());
+    return QIdentityProxyModel::data(index, role);
+}

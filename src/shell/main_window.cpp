@@ -1,0 +1,294 @@
+#include "main_window.h"
+
+#include "fonts.h"
+#include "meter_pictures.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QTreeView>
+
+namespace {
+
+constexpr int WindowWidthTwips = 8460;
+constexpr int WindowHeightTwips = 6045;
+
+const QColor LastMonthGrey(0x40, 0x40, 0x40);
+
+QGroupBox *addFrame(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
+{
+    auto *frame = new QGroupBox(caption, parent);
+    frame->setObjectName(QLatin1String(name));
+    frame->setGeometry(geometry);
+    return frame;
+}
+
+QLabel *addFigure(QWidget *frame, const char *name, Qt::Alignment alignment, const QRect &geometry,
+                  const QFont &font)
+{
+    auto *label = new QLabel(frame);
+    label->setObjectName(QLatin1String(name));
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    label->setGeometry(geometry);
+    label->setFont(font);
+    return label;
+}
+
+// Captions and figures of last month's frames are drawn in dark grey (disabled ones stay greyed).
+void paintLastMonth(QWidget *frame)
+{
+    QPalette palette = frame->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, LastMonthGrey);
+        palette.setColor(group, QPalette::Text, LastMonthGrey);
+    }
+    frame->setPalette(palette);
+}
+
+} // namespace
+
+frmMain::frmMain(QWidget *parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                              | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
+                              | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Kavelin"));
+    setFixedSize(WindowWidthTwips / TwipsPerPixel, WindowHeightTwips / TwipsPerPixel);
+
+    buildMenus();
+    auto *central = new QWidget(this);
+    setCentralWidget(central);
+    buildConnectionPanel(central);
+    buildTotalsPanel(central);
+    buildMeter(central);
+    buildLogList(central);
+
+    m_statusText = new QLabel(this);
+    m_statusText->setObjectName(QStringLiteral("sbStatusBarPanel1"));
+    statusBar()->setObjectName(QStringLiteral("sbStatusBar"));
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->addWidget(m_statusText, 1);
+
+    m_timer2 = new QTimer(this);
+    m_timer2->setObjectName(QStringLiteral("Timer2"));
+    connect(m_timer2, &QTimer::timeout, this, &frmMain::meterTick);
+}
+
+void frmMain::buildMenus()
+{
+    auto addMenu = [this](const char *name, const QString &caption) {
+        QMenu *menu = menuBar()->addMenu(caption);
+        menu->setObjectName(QLatin1String(name));
+        return menu;
+    };
+    auto addCommand = [](QMenu *menu, const char *name, const QString &caption) {
+        QAction *action = menu->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        return action;
+    };
+
+    QMenu *property = addMenu("mnuProperty", QStringLiteral("ﾌﾟﾛﾊﾟﾃｨ(&P)"));
+    m_exit = addCommand(property, "mnuExit", QStringLiteral("終了(&X)"));
+    QMenu *view = addMenu("mnuView", QStringLiteral("表示(&V)"));
+    m_usage = addCommand(view, "mnuViewMoney", QStringLiteral("使用料金(&U)"));
+    QMenu *log = addMenu("mnuLog", QStringLiteral("ﾛｸﾞ(&L)"));
+    m_logSaveAs = addCommand(log, "mnuLogSaveAs", QStringLiteral("名前を付けて保存(&S)"));
+    log->addSeparator();
+    m_logDelete = addCommand(log, "mnuLogDelete", QStringLiteral("削除(&D)"));
+    QMenu *settings = addMenu("mnuSetting", QStringLiteral("設定(&S)"));
+    m_rate = addCommand(settings, "mnuSetRate", QStringLiteral("料金(&R)"));
+    QMenu *other = addMenu("mnuOther", QStringLiteral("その他(&O)"));
+    m_about = addCommand(other, "mnuAbout", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"));
+
+    for (QAction *command : {m_usage, m_rate, m_about})
+        command->setEnabled(false);
+
+    connect(m_exit, &QAction::triggered, this, &frmMain::exitCommand);
+    connect(m_usage, &QAction::triggered, this, [this] { if (m_usageHandler) m_usageHandler(); });
+    connect(m_rate, &QAction::triggered, this, [this] { if (m_rateHandler) m_rateHandler(); });
+    connect(m_about, &QAction::triggered, this, [this] { if (m_aboutHandler) m_aboutHandler(); });
+    connect(m_logSaveAs, &QAction::triggered, this, &frmMain::logSaveAsRequested);
+    connect(m_logDelete, &QAction::triggered, this, &frmMain::logDeleteRequested);
+}
+
+void frmMain::buildConnectionPanel(QWidget *central)
+{
+    const QFont nameFont = JapaneseUiFont(9, true);
+    const QFont bigFont = JapaneseUiFont(12, true);
+    const QFont plainFont = JapaneseUiFont(9);
+    const Qt::Alignment centred = Qt::AlignHCenter;
+    const Qt::Alignment right = Qt::AlignRight;
+
+    QGroupBox *connect = addFrame(central, "FrameConnect", QStringLiteral("現在の接続先"), {4, 2, 168, 46});
+    QLabel *connectName = addFigure(connect, "ConnectName", Qt::AlignLeft, {8, 18, 152, 22}, nameFont);
+
+    QGroupBox *beforeTimes = addFrame(central, "FrameTotalBeforeConnectTimes",
+                                      QStringLiteral("前月接続時間"), {4, 50, 168, 46});
+    QLabel *beforeTimesLabel = addFigure(beforeTimes, "TotalBeforeConnectTimes", centred,
+                                         {8, 18, 152, 22}, plainFont);
+    QGroupBox *beforeMoney = addFrame(central, "FrameTotalBeforeConnectMoney",
+                                      QStringLiteral("前月使用料金"), {4, 98, 168, 46});
+    QLabel *beforeMoneyLabel = addFigure(beforeMoney, "TotalBeforeConnectMoney", right,
+                                         {8, 18, 144, 22}, plainFont);
+    paintLastMonth(beforeTimes);
+    paintLastMonth(beforeMoney);
+
+    QGroupBox *times = addFrame(central, "FrameConnectTimes", QStringLiteral("接続時間"), {176, 2, 164, 142});
+    QLabel *timesLabel = addFigure(times, "ConnectTimes", centred, {8, 24, 148, 34}, bigFont);
+    QGroupBox *totalTimes = addFrame(times, "FrameTotalConnectTimes", QStringLiteral("月合計"), {8, 80, 148, 52});
+    QLabel *totalTimesLabel = addFigure(totalTimes, "TotalConnectTimes", centred, {6, 20, 136, 24}, plainFont);
+
+    QGroupBox *money = addFrame(central, "FrameConnectMoney", QStringLiteral("使用料金"), {344, 2, 164, 142});
+    QLabel *moneyLabel = addFigure(money, "ConnectMoney", right, {8, 24, 140, 34}, bigFont);
+    QGroupBox *totalMoney = addFrame(money, "FrameTotalConnectMoney", QStringLiteral("月合計"), {8, 80, 148, 52});
+    QLabel *totalMoneyLabel = addFigure(totalMoney, "TotalConnectMoney", right, {6, 20, 128, 24}, plainFont);
+
+    m_figureWidgets = {connect, connectName, times, timesLabel, totalTimes, totalTimesLabel,
+                       money, moneyLabel, totalMoney, totalMoneyLabel,
+                       beforeTimes, beforeTimesLabel, beforeMoney, beforeMoneyLabel};
+}
+
+void frmMain::buildTotalsPanel(QWidget *central)
+{
+    const QFont plainFont = JapaneseUiFont(9);
+    struct Total { const char *frame; const char *caption; const char *label; bool money; bool lastMonth; };
+    const Total totals[] = {
+        {"Frame2", "総接続時間", "AllOfTotalConnectTimes", false, false},
+        {"Frame4", "総使用料金", "AllOfTotalConnectMoney", true, false},
+        {"Frame3", "総前月接続時間", "AllOfTotalBeforeConnectTimes", false, true},
+        {"Frame5", "総前月使用料金", "AllOfTotalBeforeConnectMoney", true, true},
+    };
+    int x = 4;
+    for (const Total &total : totals) {
+        QGroupBox *frame = addFrame(central, total.frame, QString::fromUtf8(total.caption), {x, 148, 112, 46});
+        addFigure(frame, total.label, total.money ? Qt::AlignRight : Qt::AlignHCenter,
+                  {6, 18, total.money ? 96 : 100, 22}, plainFont);
+        if (total.lastMonth)
+            paintLastMonth(frame);
+        x += 116;
+    }
+
+    m_commandExit = new QPushButton(QStringLiteral("終了(&X)"), central);
+    m_commandExit->setObjectName(QStringLiteral("CommandExit"));
+    m_commandExit->setGeometry(472, 156, 88, 34);
+    connect(m_commandExit, &QPushButton::clicked, this, &frmMain::exitCommand);
+}
+
+void frmMain::buildMeter(QWidget *central)
+{
+    auto *frame = new QGroupBox(central);
+    frame->setObjectName(QStringLiteral("FrameMeter"));
+    frame->setGeometry(512, 2, 48, 142);
+    for (int i = 0; i < MeterPictureCount; ++i) {
+        auto *picture = new QLabel(frame);
+        picture->setObjectName(QStringLiteral("Image1_%1").arg(i));
+        picture->setPixmap(MeterPicture(i));
+        picture->setGeometry(8, 10, MeterPictureWidth, MeterPictureHeight);
+        picture->setVisible(i == 0);
+        m_meterPictures[i] = picture;
+    }
+}
+
+void frmMain::buildLogList(QWidget *central)
+{
+    m_listView = new QTreeView(central);
+    m_listView->setObjectName(QStringLiteral("ListView1"));
+    m_listView->setGeometry(4, 198, 556, 156);
+    m_listView->setRootIsDecorated(false);
+    m_listView->setItemsExpandable(false);
+    m_listView->setUniformRowHeights(true);
+    m_listView->setAllColumnsShowFocus(true);
+    m_listView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_listView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_listView->setIconSize(QSize(16, 16));
+    m_listView->header()->setStretchLastSection(false);
+    m_listView->header()->setSectionsMovable(false);
+}
+
+QLabel *frmMain::label(const char *name) const
+{
+    return findChild<QLabel *>(QLatin1String(name));
+}
+
+void frmMain::setExitHandler(std::function<bool()> handler)
+{
+    m_exitHandler = std::move(handler);
+}
+
+void frmMain::setUsageHandler(std::function<void()> handler)
+{
+    m_usageHandler = std::move(handler);
+    m_usage->setEnabled(bool(m_usageHandler));
+}
+
+void frmMain::setRateHandler(std::function<void()> handler)
+{
+    m_rateHandler = std::move(handler);
+    m_rate->setEnabled(bool(m_rateHandler));
+}
+
+void frmMain::setAboutHandler(std::function<void()> handler)
+{
+    m_aboutHandler = std::move(handler);
+    m_about->setEnabled(bool(m_aboutHandler));
+}
+
+void frmMain::EnableFigureFrames(bool on)
+{
+    for (QWidget *widget : std::as_const(m_figureWidgets))
+        widget->setEnabled(on);
+}
+
+void frmMain::StartMeter()
+{
+    m_timer2->start(1000);
+}
+
+void frmMain::StopMeter()
+{
+    m_timer2->stop();
+    for (int i = 0; i < MeterPictureCount; ++i)
+        m_meterPictures[i]->setVisible(i == 0);
+}
+
+void frmMain::meterTick()
+{
+    if (m_meterFrame > 10)
+        m_meterFrame = 0;
+    for (int i = 0; i < MeterPictureCount; ++i)
+        m_meterPictures[i]->setVisible(i == m_meterFrame);
+    ++m_meterFrame;
+}
+
+void frmMain::exitCommand()
+{
+    if (m_exitHandler && !m_exitHandler())
+        return;
+    m_leaving = true;
+    close();
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    if (m_leaving || !m_exitHandler || m_exitHandler()) {
+        m_leaving = true;
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void frmMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        Q_EMIT minimizedChanged(isMinimized());
+}

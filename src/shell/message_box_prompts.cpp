@@ -1,0 +1,46 @@
+#include "message_box_prompts.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::Icon boxIcon(PromptIcon icon)
+{
+    switch (icon) {
+    case PromptIcon::Information: return QMessageBox::Information;
+    case PromptIcon::Question: return QMessageBox::Question;
+    case PromptIcon::Exclamation: return QMessageBox::Warning;
+    case PromptIcon::Stop: return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons boxButtons(PromptButtons buttons)
+{
+    switch (buttons) {
+    case PromptButtons::Ok: return QMessageBox::Ok;
+    case PromptButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case PromptButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    }
+    return QMessageBox::Ok;
+}
+
+} // namespace
+
+PromptAnswer MessageBoxPrompts::ask(const QString &text, PromptIcon icon, PromptButtons buttons,
+                                    const QString &caption)
+{
+    QMessageBox box(boxIcon(icon), caption.isEmpty() ? QStringLiteral("Kavelin") : caption, text,
+                    boxButtons(buttons), QApplication::activeWindow());
+    switch (box.exec()) {
+    case QMessageBox::Yes: return PromptAnswer::Yes;
+    case QMessageBox::No: return PromptAnswer::No;
+    case QMessageBox::Cancel: return PromptAnswer::Cancel;
+    case QMessageBox::Ok: return PromptAnswer::Ok;
+    default:
+        // Closed without a button (a close request while it stood): the safe answer.
+        return buttons == PromptButtons::YesNo ? PromptAnswer::No
+             : buttons == PromptButtons::OkCancel ? PromptAnswer::Cancel : PromptAnswer::Ok;
+    }
+}

@@ -1,0 +1,80 @@
+#include "meter_pictures.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QtMath>
+
+namespace {
+
+constexpr int LampCount = 10;
+
+QColor lampColour(int lamp)
+{
+    if (lamp >= 9)
+        return QColor(0xE5, 0x39, 0x35);
+    if (lamp >= 7)
+        return QColor(0xFD, 0xD8, 0x35);
+    return QColor(0x43, 0xC0, 0x4A);
+}
+
+void drawCoin(QPainter &painter, int frame)
+{
+    const QRectF face(4, 5, 24, 24);
+    // The coin turns half a revolution per picture; at rest it faces the viewer, dimmed.
+    const qreal squeeze = frame == 0 ? 1.0 : qMax(0.15, qAbs(qCos(frame * M_PI / 5.0)));
+    const qreal width = face.width() * squeeze;
+    const QRectF coin(face.center().x() - width / 2, face.top(), width, face.height());
+    const QColor gold = frame == 0 ? QColor(0xB0, 0xA0, 0x70) : QColor(0xF5, 0xC2, 0x2A);
+    QLinearGradient shine(coin.topLeft(), coin.bottomRight());
+    shine.setColorAt(0, gold.lighter(140));
+    shine.setColorAt(1, gold.darker(130));
+    painter.setPen(QPen(gold.darker(170), 1.2));
+    painter.setBrush(shine);
+    painter.drawEllipse(coin);
+    if (squeeze > 0.6) {
+        QFont font = painter.font();
+        font.setBold(true);
+        font.setPixelSize(15);
+        painter.setFont(font);
+        painter.setPen(gold.darker(220));
+        painter.drawText(coin, Qt::AlignCenter, QStringLiteral("¥"));
+    }
+}
+
+void drawLamps(QPainter &painter, int frame)
+{
+    const int top = 36;
+    const int lampHeight = 7;
+    const int gap = 1;
+    for (int lamp = 1; lamp <= LampCount; ++lamp) {
+        const int y = top + (LampCount - lamp) * (lampHeight + gap);
+        const QRect rect(7, y, 18, lampHeight);
+        const bool lit = lamp <= frame;
+        const QColor colour = lit ? lampColour(lamp) : QColor(0x3A, 0x42, 0x4A);
+        painter.setPen(lit ? colour.lighter(130) : QColor(0x2A, 0x30, 0x36));
+        painter.setBrush(colour);
+        painter.drawRoundedRect(rect, 1.5, 1.5);
+    }
+}
+
+} // namespace
+
+QPixmap MeterPicture(int frame)
+{
+    QPixmap picture(MeterPictureWidth, MeterPictureHeight);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    QLinearGradient body(0, 0, MeterPictureWidth, 0);
+    body.setColorAt(0, QColor(0x26, 0x2E, 0x36));
+    body.setColorAt(0.5, QColor(0x37, 0x41, 0x4B));
+    body.setColorAt(1, QColor(0x22, 0x29, 0x30));
+    painter.setPen(QPen(QColor(0x14, 0x18, 0x1C), 1));
+    painter.setBrush(body);
+    painter.drawRoundedRect(QRectF(0.5, 0.5, MeterPictureWidth - 1, MeterPictureHeight - 1), 4, 4);
+
+    drawCoin(painter, frame);
+    drawLamps(painter, frame);
+    return picture;
+}

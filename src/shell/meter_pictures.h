@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QPixmap>
+
+// The meter's eleven pictures, Image1(0) to Image1(10), 32 x 122 pixels (480 x 1830 twips).
+constexpr int MeterPictureCount = 11;
+constexpr int MeterPictureWidth = 32;
+constexpr int MeterPictureHeight = 122;
+
+// Picture 0 is the meter at rest; pictures 1 to 10 light one more lamp each while a coin turns.
+QPixmap MeterPicture(int frame);

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "clock.h"
+#include "dial_up.h"
+#include "event_pump.h"
+#include "prompts.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+// Answers message boxes from a script and remembers what was asked.
+class ScriptedPrompts final : public Prompts
+{
+public:
+    struct Asked
+    {
+        QString text;
+        PromptIcon icon;
+        PromptButtons buttons;
+        QString caption;
+    };
+
+    QList<PromptAnswer> answers;
+    QList<Asked> asked;
+
+    PromptAnswer ask(const QString &text, PromptIcon icon, PromptButtons buttons,
+                     const QString &caption) override
+    {
+        asked.append({text, icon, buttons, caption});
+        return answers.isEmpty() ? PromptAnswer::No : answers.takeFirst();
+    }
+};
+
+class SettableClock final : public Clock
+{
+public:
+    QDateTime time = QDateTime(QDate(2026, 3, 2), QTime(10, 0, 0));
+    QDateTime now() const override { return time; }
+};
+
+// Pending events run a hook; sleeping moves the clock on.
+class HookedPump final : public EventPump
+{
+public:
+    explicit HookedPump(SettableClock &clock) : clock(clock) {}
+    std::function<void()> onEvents;
+    int rounds = 0;
+
+    void processEvents() override
+    {
+        ++rounds;
+        if (onEvents)
+            onEvents();
+    }
+    void sleep(int milliseconds) override { clock.time = clock.time.addMSecs(milliseconds); }
+
+private:
+    SettableClock &clock;
+};
+
+// A companion library that only records hang-up requests.
+class HangUpRecorder final : public DialUp
+{
+public:
+    QStringList hungUp;
+    QList<int> platformCodes;
+
+    int correctModemLogFileName(int, QString &) override { return 1; }
+    int correctDupNames(int &count, int &) override { count = 0; return 0; }
+    int getDupName(int, QString &) override { return 0; }
+    int getConnectionTimes(int, const QString &, QString &, qint16 &, qint16 &, qint16 &) override { return 1; }
+    int getModemLogRecord(const QString &, const QString &, const QString &, QString &) override { return 1; }
+    int disconnectDup(int platformCode, const QString &name) override
+    {
+        platformCodes.append(platformCode);
+        hungUp.append(name);
+        return 0;
+    }
+};

@@ -1,0 +1,133 @@
+#include "app_state.h"
+#include "exit_sequence.h"
+#include "shell_fakes.h"
+
+#include <QTest>
+
+namespace {
+
+class RecordingSteps final : public ExitSteps
+{
+public:
+    explicit RecordingSteps(const AppState &state) : state(state) {}
+    QString name = QStringLiteral("プロバイダA");
+    QStringList calls;
+    // Whether the line was still up when the totals were saved.
+    bool savedWhileConnected = false;
+
+    QString connectName() const override { return name; }
+    void saveTotals() override
+    {
+        savedWhileConnected = state.monitor.Connected;
+        calls << QStringLiteral("saveTotals");
+    }
+    void storeWindowPosition() override { calls << QStringLiteral("storeWindowPosition"); }
+    void closeOtherWindows() override { calls << QStringLiteral("closeOtherWindows"); }
+
+private:
+    const AppState &state;
+};
+
+struct Fixture
+{
+    AppState state;
+    SettableClock clock;
+    HookedPump pump {clock};
+    ScriptedPrompts prompts;
+    HangUpRecorder dialUp;
+    RecordingSteps steps {state};
+    ExitSequence exit {state, dialUp, prompts, pump, clock, steps};
+};
+
+const QStringList AllSteps = {QStringLiteral("saveTotals"), QStringLiteral("storeWindowPosition"),
+                              QStringLiteral("closeOtherWindows")};
+
+} // namespace
+
+class TestExitSequence : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void noConnectionSavesWithoutAsking()
+    {
+        Fixture f;
+        QVERIFY(f.exit.MeExit());
+        QVERIFY(f.prompts.asked.isEmpty());
+        QVERIFY(f.dialUp.hungUp.isEmpty());
+        QCOMPARE(f.steps.calls, AllSteps);
+    }
+
+    void answerNoKeepsRunningAndSavesNothing()
+    {
+        Fixture f;
+        f.state.monitor.Connected = true;
+        f.prompts.answers = {PromptAnswer::No};
+        QVERIFY(!f.exit.MeExit());
+        QCOMPARE(f.prompts.asked.size(), 1);
+        QCOMPARE(f.prompts.asked[0].text,
+                 QStringLiteral("只今、ﾀﾞｲﾔﾙｱｯﾌﾟ ﾈｯﾄﾜｰｸ(プロバイダA)が起動されています。\n"
+                                "ﾀﾞｲﾔﾙｱｯﾌﾟ ﾈｯﾄﾜｰｸ(プロバイダA) を終了して下さい。\n\n"
+                                "ﾀﾞｲﾔﾙｱｯﾌﾟ ﾈｯﾄﾜｰｸ(プロバイダA) を終了しますか？"));
+        QCOMPARE(f.prompts.asked[0].icon, PromptIcon::Stop);
+        QCOMPARE(f.prompts.asked[0].buttons, PromptButtons::YesNo);
+        QVERIFY(f.prompts.asked[0].caption.isEmpty());
+        QVERIFY(f.dialUp.hungUp.isEmpty());
+        QVERIFY(f.steps.calls.isEmpty());
+        QVERIFY(f.state.monitor.Connected);
+    }
+
+    void answerYesHangsUpOnceAndSavesAfterTheLineDrops()
+    {
+        Fixture f;
+        f.state.monitor.Connected = true;
+        f.state.PlatformCode = 98;
+        f.prompts.answers = {PromptAnswer::Yes};
+        // The monitor sees the line drop a few rounds after the hang-up request.
+        f.pump.onEvents = [&f] {
+            if (!f.dialUp.hungUp.isEmpty() && f.pump.rounds > 6)
+                f.state.monitor.Connected = false;
+        };
+        QVERIFY(f.exit.MeExit());
+        QCOMPARE(f.prompts.asked.size(), 1);
+        QCOMPARE(f.dialUp.hungUp, QStringList {QStringLiteral("プロバイダA")});
+        QCOMPARE(f.dialUp.platformCodes, QList<int> {98});
+        QVERIFY(!f.steps.savedWhileConnected);
+        QCOMPARE(f.steps.calls, AllSteps);
+    }
+
+    void lineThatNeverDropsIsAskedAboutAgain()
+    {
+        Fixture f;
+        f.state.monitor.Connected = true;
+        f.prompts.answers = {PromptAnswer::Yes, PromptAnswer::No};
+        const QDateTime start = f.clock.time;
+        QVERIFY(!f.exit.MeExit());
+        QCOMPARE(f.prompts.asked.size(), 2);
+        QCOMPARE(f.prompts.asked[1].text, f.prompts.asked[0].text);
+        QCOMPARE(f.dialUp.hungUp.size(), 1);
+        QVERIFY(start.msecsTo(f.clock.time) >= ExitSequence::HangUpPatienceMs);
+        QVERIFY(f.steps.calls.isEmpty());
+    }
+
+    void secondTriggerDuringTheWaitIsIgnored()
+    {
+        Fixture f;
+        f.state.monitor.Connected = true;
+        f.prompts.answers = {PromptAnswer::Yes};
+        bool nestedResult = true;
+        f.pump.onEvents = [&f, &nestedResult] {
+            if (f.pump.rounds == 3)
+                nestedResult = f.exit.MeExit();
+            if (f.pump.rounds > 5)
+                f.state.monitor.Connected = false;
+        };
+        QVERIFY(f.exit.MeExit());
+        QVERIFY(!nestedResult);
+        QCOMPARE(f.prompts.asked.size(), 1);
+        QCOMPARE(f.steps.calls, AllSteps);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExitSequence)
+#include "test_exit_sequence.moc"
