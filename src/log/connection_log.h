@@ -43,7 +43,7 @@ public:
     // disables the log commands. False when the file could not be removed: list unchanged.
     bool DeleteLog();
 
-signals:
+Q_SIGNALS:
     // A row could not be written to the file; emitted once per run with the message text.
     void appendFailed(const QString &message);
 

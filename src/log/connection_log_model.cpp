@@ -111,7 +111,7 @@ void ConnectionLogModel::setSelectedRow(int row)
     if (row == selected)
         return;
     selected = row;
-    emit selectedRowChanged(selected);
+    Q_EMIT selectedRowChanged(selected);
 }
 
 void ConnectionLogModel::setLogCommandsEnabled(bool enabled)
@@ -119,5 +119,5 @@ void ConnectionLogModel::setLogCommandsEnabled(bool enabled)
     if (enabled == commandsEnabled)
         return;
     commandsEnabled = enabled;
-    emit logCommandsEnabledChanged(enabled);
+    Q_EMIT logCommandsEnabledChanged(enabled);
 }

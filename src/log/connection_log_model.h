@@ -44,7 +44,7 @@ public:
     bool logCommandsEnabled() const { return commandsEnabled; }
     void setLogCommandsEnabled(bool enabled);
 
-signals:
+Q_SIGNALS:
     void selectedRowChanged(int row);
     void logCommandsEnabledChanged(bool enabled);
 

@@ -8,7 +8,7 @@ class TestConnectionLogModel : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void headingsAndAlignments_data();
     void headingsAndAlignments();
     void rowsKeepValuesAndIcons();

@@ -37,7 +37,7 @@ class TestLogFileFormat : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init();
     void lineForm_data();
     void lineForm();

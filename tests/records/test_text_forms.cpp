@@ -5,7 +5,7 @@
 class TestTextForms : public QObject
 {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void duration_data()
     {
         QTest::addColumn<qint64>("seconds");
