@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QTime>
@@ -26,4 +27,16 @@ struct MonitorState
     qint32 MonthOffset = 0;
     double SegmentCharge = 0;
     double SegmentOverCharge = 0;
+    // First day of the month the followed connection's time is booked in.
+    QDate ConnectionMonth;
 };
+
+// The split offset in force: ZoneOffset after a zone split, MonthOffset after a month split.
+inline qint32 SplitOffset(const MonitorState &state)
+{
+    if (state.ZoneChanged)
+        return state.ZoneOffset;
+    if (state.MonthRolledDuringConnection)
+        return state.MonthOffset;
+    return 0;
+}

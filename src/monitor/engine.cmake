@@ -1,0 +1,13 @@
+# The monitor engine: the tick, the status model and the modem-log correction (Qt Core only).
+add_library(kavelin_monitor STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/modem_log_correction.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/monitor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/status_model.cpp
+)
+target_include_directories(kavelin_monitor PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(kavelin_monitor PUBLIC Qt6::Core kavelin_tariff kavelin_rollover
+  kavelin_records kavelin_log kavelin_dialup kavelin_ports)
+# ConnectionTable has a member named "slots", which Qt's keyword macro would swallow; the
+# log's headers still declare their signals with the "signals" keyword.
+target_compile_definitions(kavelin_monitor PRIVATE QT_NO_SIGNALS_SLOTS_KEYWORDS
+  signals=Q_SIGNALS)

@@ -1,0 +1,256 @@
+#include "monitor.h"
+
+#include "app_state.h"
+#include "charges.h"
+#include "clock.h"
+#include "connection_log.h"
+#include "dial_up.h"
+#include "event_pump.h"
+#include "modem_log_correction.h"
+#include "record_store.h"
+#include "rollover.h"
+#include "status_model.h"
+#include "tariff_zone.h"
+#include "text_forms.h"
+#include "value_text.h"
+
+#include <QScopeGuard>
+
+namespace {
+
+const QString ConnectedStatusText = QStringLiteral(u"接続中");
+const QString InUseMark = QStringLiteral(u"－");
+const QString ZoneChangedRemark = QStringLiteral(u"時間帯変更");
+
+qint32 elapsedSeconds(const MonitorState &state)
+{
+    return qint32(state.ElapsedHours) * 3600 + qint32(state.ElapsedMinutes) * 60
+        + state.ElapsedSeconds;
+}
+
+QDate firstOfMonth(const QDate &date)
+{
+    return QDate(date.year(), date.month(), 1);
+}
+
+} // namespace
+
+Monitor::Monitor(AppState &state, const Clock &clock, DialUp &dialUp, EventPump &events,
+                 SettingsStore &store, ConnectionLog &log, StatusModel &status, QObject *parent)
+    : QObject(parent), state(state), clock(clock), dialUp(dialUp), events(events), store(store),
+      log(log), status(status)
+{
+    Timer1.setInterval(TickIntervalMs);
+    connect(&Timer1, &QTimer::timeout, this, &Monitor::MonitorTick);
+}
+
+void Monitor::start()
+{
+    Timer1.start();
+}
+
+void Monitor::stop()
+{
+    Timer1.stop();
+}
+
+void Monitor::MonitorTick()
+{
+    if (ticking)
+        return;
+    ticking = true;
+    const auto endOfTick = qScopeGuard([this] { ticking = false; });
+
+    MonitorState &m = state.monitor;
+    if (!m.Connected)
+        m.SegmentCharge = 0;
+    events.processEvents();
+
+    // Copies, so the fields keep the last segment's time when no connection is reported.
+    QString reportedName;
+    qint16 hours = m.ElapsedHours;
+    qint16 minutes = m.ElapsedMinutes;
+    qint16 seconds = m.ElapsedSeconds;
+    const int result = dialUp.getConnectionTimes(state.PlatformCode, m.CurrentEntryName,
+                                                 reportedName, hours, minutes, seconds);
+    m.TickTime = clock.now();
+    const QTime time = m.TickTime.time();
+    m.TimeOfDay = QTime(time.hour(), time.minute(), time.second());
+    m.CurrentZone = ClockZone(m.TimeOfDay);
+
+    if (result != 0)
+        noConnection();
+    else
+        connected(reportedName, hours, minutes, seconds);
+}
+
+void Monitor::noConnection()
+{
+    MonitorState &m = state.monitor;
+    if (m.Connected) {
+        hangUp();
+    } else {
+        m.TickTime = clock.now();
+        MonthRollover(state.table, log, store, clock).RollOverMonths(m.TickTime);
+        status.ShowIdleFigures();
+        status.ShowAllEntryTotals(state.table, 0, false);
+    }
+    status.RestoreCaption();
+    status.SetStatusText(QString());
+    endFollowing();
+    events.processEvents();
+}
+
+void Monitor::endFollowing()
+{
+    MonitorState &m = state.monitor;
+    m.MonthRolledDuringConnection = false;
+    m.ZoneChanged = false;
+    m.Connected = false;
+    m.CurrentEntryName.clear();
+}
+
+void Monitor::hangUp()
+{
+    MonitorState &m = state.monitor;
+    ConnectionRecord &record = state.table.slots[m.CurrentSlot];
+    status.StopMeter();
+    status.EnableFigureFrames(false);
+    log.RemoveLastRow();
+    // The zone whose running values the last booked tick raised, even when a zone boundary
+    // passed since then.
+    m.CurrentZone = m.PreviousZone;
+    const bool monthlyPlan = record.RateKind == 0 || record.RateKind == 1;
+    if (record.RateKind == 1 || record.RateKind == 3)
+        CorrectFromModemLog(m, record, state.ModemLogFiles, dialUp);
+
+    const QString c1 = FormatLogDateTime(m.SegmentStart);
+    const QString c3 = FormatDuration(elapsedSeconds(m));
+    const QString c4 = FormatYen(m.SegmentCharge);
+    log.AddUsedRow(c1, m.CurrentEntryName, c3, c4, QString());
+    commitTotals();
+    commitZone(m.CurrentZone, monthlyPlan);
+    if (monthlyPlan)
+        record.IncludedStaticRate = true;
+    log.AppendToLogFile(c1, m.CurrentEntryName, c3, c4, QString());
+    record.LastAccessDateAndTime = GeneralDateTimeText(clock.now());
+    // Saved now, so a crash loses at most the connection in progress.
+    SaveEntryTotals(state.table, m.CurrentSlot, store);
+    Q_EMIT connectionEnded();
+}
+
+void Monitor::connected(const QString &reportedName, qint16 hours, qint16 minutes,
+                        qint16 seconds)
+{
+    MonitorState &m = state.monitor;
+    // Another entry without a tick in between: the followed connection has ended.
+    if (m.Connected && reportedName != m.CurrentEntryName) {
+        hangUp();
+        endFollowing();
+    }
+    m.ConnectedEntryName = reportedName;
+    m.ElapsedHours = hours;
+    m.ElapsedMinutes = minutes;
+    m.ElapsedSeconds = seconds;
+
+    if (!m.Connected) {
+        status.StartMeter();
+        status.EnableFigureFrames(true);
+        const int slot = findSlot(reportedName);
+        if (slot < 0 || !state.table.slots[slot].RateSettingFlag) {
+            m.CurrentSlot = 0;
+            return;
+        }
+        // A new month that began after the last idle tick opens before this connection.
+        MonthRollover(state.table, log, store, clock).RollOverMonths(m.TickTime);
+        m.CurrentSlot = slot;
+        m.SegmentStart = clock.now();
+        m.CurrentEntryName = reportedName;
+        m.ConnectionMonth = firstOfMonth(m.TickTime.date());
+        log.AddInUseRow(FormatLogDateTime(m.SegmentStart), m.CurrentEntryName, InUseMark,
+                        InUseMark, QString());
+        commitTotals();
+        m.SegmentOverCharge = 0;
+        m.SegmentCharge = 0;
+    }
+
+    ConnectionRecord &record = state.table.slots[m.CurrentSlot];
+    m.CurrentZone = ApplyHolidayZone(record, m.TickTime.date(), m.CurrentZone);
+    if (record.RateSettingFlag) {
+        if (!m.Connected)
+            m.PreviousZone = m.CurrentZone;
+        m.Connected = true;
+        status.SetStatusText(ConnectedStatusText);
+        events.processEvents();
+        if (m.PreviousZone != m.CurrentZone)
+            zoneSplit();
+        if (MonthRollover::RollOverDue(m))
+            MonthRollover(state.table, log, store, clock).RollOverDuringConnection(m);
+
+        const qint32 offset = SplitOffset(m);
+        m.SegmentSeconds = elapsedSeconds(m) - offset;
+        if (m.ZoneChanged || m.MonthRolledDuringConnection) {
+            m.ElapsedHours = qint16(m.SegmentSeconds / 3600);
+            m.ElapsedMinutes = qint16((m.SegmentSeconds - 3600 * m.ElapsedHours) / 60);
+            m.ElapsedSeconds = qint16(m.SegmentSeconds % 60);
+        }
+        const int zone = m.CurrentZone;
+        record.RunningTotalTime = record.TotalTime + m.SegmentSeconds;
+        record.RunningZoneTime[zone] = record.TotalTimeZoneTime[zone] + m.SegmentSeconds;
+        UpdateLiveCharge(record, zone, m.SegmentSeconds, m);
+        status.ShowChargeFigures(m.SegmentCharge, record.RunningTotalMoney);
+        status.ShowConnectionFigures(m, record);
+        status.ShowAllEntryTotals(state.table, m.SegmentSeconds, true);
+        events.processEvents();
+    }
+    m.PreviousZone = m.CurrentZone;
+}
+
+void Monitor::zoneSplit()
+{
+    MonitorState &m = state.monitor;
+    const qint32 elapsed = elapsedSeconds(m);
+    const QString c1 = FormatLogDateTime(m.SegmentStart);
+    const QString c3 = FormatDuration(elapsed - SplitOffset(m));
+    const QString c4 = FormatYen(m.SegmentCharge);
+    log.RemoveLastRow();
+    log.AddUsedRow(c1, m.CurrentEntryName, c3, c4, ZoneChangedRemark);
+    commitTotals();
+    commitZone(m.PreviousZone, true);
+    m.ZoneChanged = true;
+    m.MonthRolledDuringConnection = false;
+    m.ZoneOffset = elapsed - 1;
+    log.AppendToLogFile(c1, m.CurrentEntryName, c3, c4, ZoneChangedRemark);
+    m.SegmentStart = m.TickTime;
+    log.AddInUseRow(FormatLogDateTime(m.SegmentStart), m.CurrentEntryName, InUseMark, InUseMark,
+                    QString());
+    m.SegmentOverCharge = 0;
+    m.SegmentCharge = 0;
+}
+
+int Monitor::findSlot(const QString &name) const
+{
+    const int count = qMin(state.table.EntryCount, SlotCount);
+    for (int slot = 0; slot < count; ++slot) {
+        const QString &entryName = state.table.slots[slot].EntryName;
+        if (!entryName.isEmpty() && entryName == name)
+            return slot;
+    }
+    return -1;
+}
+
+void Monitor::commitTotals()
+{
+    ConnectionRecord &record = state.table.slots[state.monitor.CurrentSlot];
+    record.TotalMoney = record.RunningTotalMoney;
+    record.TotalTime = record.RunningTotalTime;
+}
+
+void Monitor::commitZone(int zone, bool withOverTime)
+{
+    ConnectionRecord &record = state.table.slots[state.monitor.CurrentSlot];
+    record.TotalTimeZoneTime[zone] = record.RunningZoneTime[zone];
+    record.TotalTimeZoneMoney[zone] = record.RunningZoneMoney[zone];
+    if (withOverTime)
+        record.StaticTimeZoneOverTime[zone] = record.RunningZoneOverTime[zone];
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+class Clock;
+class ConnectionLog;
+class DialUp;
+class EventPump;
+class SettingsStore;
+class StatusModel;
+struct AppState;
+
+// The connection monitor: every tick asks the companion library whether a connection is
+// up, follows a connection of a known entry with a tariff from its first tick to its
+// hang-up, splits it at tariff-zone changes and month boundaries, books its time and charges
+// into the entry's running totals and drives the status model and the log.
+class Monitor : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int TickIntervalMs = 300;
+
+    Monitor(AppState &state, const Clock &clock, DialUp &dialUp, EventPump &events,
+            SettingsStore &store, ConnectionLog &log, StatusModel &status,
+            QObject *parent = nullptr);
+
+    // Starts Timer1, which runs MonitorTick every 300 ms.
+    void start();
+    void stop();
+
+    // One tick. A tick asked for while one is running (pending events run inside a tick)
+    // does nothing.
+    void MonitorTick();
+
+Q_SIGNALS:
+    // A followed connection has ended and its totals are committed and saved.
+    void connectionEnded();
+
+private:
+    void noConnection();
+    void connected(const QString &reportedName, qint16 hours, qint16 minutes, qint16 seconds);
+    void hangUp();
+    void endFollowing();
+    void zoneSplit();
+    int findSlot(const QString &name) const;
+    void commitTotals();
+    void commitZone(int zone, bool withOverTime);
+
+    AppState &state;
+    const Clock &clock;
+    DialUp &dialUp;
+    EventPump &events;
+    SettingsStore &store;
+    ConnectionLog &log;
+    StatusModel &status;
+    QTimer Timer1;
+    bool ticking = false;
+};

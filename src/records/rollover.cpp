@@ -1,0 +1,154 @@
+#include "rollover.h"
+
+#include "clock.h"
+#include "connection_log.h"
+#include "monitor_state.h"
+#include "opening_charges.h"
+#include "record_store.h"
+#include "text_forms.h"
+#include "value_text.h"
+
+namespace {
+
+const QString InUseMark = QStringLiteral(u"－");
+
+bool sameMonth(const QDate &a, const QDate &b)
+{
+    return a.year() == b.year() && a.month() == b.month();
+}
+
+// The month test: an entry with a tariff, used before, last in another month. A stamp that
+// cannot be read rolls nothing, since its month is unknown.
+bool dueForNewMonth(const ConnectionRecord &record, const QDateTime &tickTime)
+{
+    if (!record.RateSettingFlag || record.EntryName.isEmpty()
+        || record.LastAccessDateAndTime.isEmpty())
+        return false;
+    const QDateTime last = ReadStoredDateTime(record.LastAccessDateAndTime);
+    return last.isValid() && !sameMonth(last.date(), tickTime.date());
+}
+
+void zeroZones(ConnectionRecord &record)
+{
+    for (int zone = FirstZone; zone <= LastZone; ++zone) {
+        record.TotalTimeZoneTime[zone] = record.RunningZoneTime[zone] = 0;
+        record.TotalTimeZoneMoney[zone] = record.RunningZoneMoney[zone] = 0;
+        record.StaticTimeZoneOverTime[zone] = record.RunningZoneOverTime[zone] = 0;
+    }
+}
+
+void bookMoney(ConnectionRecord &record, double amount)
+{
+    record.TotalMoney += amount;
+    record.RunningTotalMoney += amount;
+}
+
+// Fixed zone charges of the telephone tariff; zone 4 is not charged when the tariff has no
+// holiday rate.
+void bookZones(ConnectionRecord &record)
+{
+    for (int zone = FirstZone; zone <= LastZone; ++zone) {
+        const bool charged = record.TelephoneMoneyFix[zone] == 1
+            && !(zone == LastZone && record.TelephoneMoneyNoHoliday == 1);
+        const double amount = charged ? record.TelephoneMoney[zone] : 0;
+        if (charged)
+            bookMoney(record, amount);
+        record.TotalTimeZoneMoney[zone] = record.RunningZoneMoney[zone] = amount;
+        record.TotalTimeZoneTime[zone] = record.RunningZoneTime[zone] = 0;
+        record.StaticTimeZoneOverTime[zone] = record.RunningZoneOverTime[zone] = 0;
+    }
+}
+
+} // namespace
+
+MonthRollover::MonthRollover(ConnectionTable &table, ConnectionLog &log, SettingsStore &store,
+                             const Clock &clock)
+    : table(table), log(log), store(store), clock(clock)
+{
+}
+
+void MonthRollover::RollOverMonths(const QDateTime &tickTime)
+{
+    bool separatorWritten = false;
+    const int count = qMin(table.EntryCount, SlotCount);
+    for (int slot = 0; slot < count; ++slot) {
+        if (!dueForNewMonth(table.slots[slot], tickTime))
+            continue;
+        AddMonthSeparator(log, separatorWritten);
+        rollEntry(slot, tickTime);
+    }
+}
+
+void MonthRollover::rollEntry(int slot, const QDateTime &tickTime)
+{
+    ConnectionRecord &record = table.slots[slot];
+    record.LastAccessDateAndTime = GeneralDateTimeText(tickTime);
+    record.TotalBeforeMonthMoney = record.TotalMoney;
+    record.TotalBeforeMonthTime = record.TotalTime;
+    StartNewMonth(slot, tickTime);
+}
+
+void MonthRollover::StartNewMonth(int slot, const QDateTime &tickTime)
+{
+    ConnectionRecord &record = table.slots[slot];
+    const int kind = record.RateKind;
+    if (kind >= 0 && kind <= 3) {
+        AddOpeningChargeRows(log, record, tickTime);
+        const bool monthlyPlan = kind == 0 || kind == 1;
+        record.TotalMoney = record.RunningTotalMoney = 0;
+        if (monthlyPlan)
+            bookMoney(record, record.StaticRateMonthMoney);
+        if (kind == 1 || kind == 3) {
+            if (record.TelephoneFixAmountMoney > 0)
+                bookMoney(record, record.TelephoneFixAmountMoney);
+            bookZones(record);
+        } else {
+            zeroZones(record);
+        }
+        record.TotalTime = record.RunningTotalTime = 0;
+        record.IncludedStaticRate = true;
+    }
+    SaveConnectionRecord(table, slot, store, clock);
+}
+
+bool MonthRollover::RollOverDue(const MonitorState &state)
+{
+    if (!state.ConnectionMonth.isValid())
+        return false;
+    const QDateTime boundary(state.ConnectionMonth.addMonths(1), QTime(0, 0, 1));
+    return state.TickTime >= boundary;
+}
+
+void MonthRollover::RollOverDuringConnection(MonitorState &state)
+{
+    const qint32 elapsed = qint32(state.ElapsedHours) * 3600 + qint32(state.ElapsedMinutes) * 60
+        + state.ElapsedSeconds;
+    const QString c1 = FormatLogDateTime(state.SegmentStart);
+    const QString c3 = FormatDuration(elapsed - SplitOffset(state));
+    const QString c4 = FormatYen(state.SegmentCharge);
+    state.MonthRolledDuringConnection = true;
+    state.ZoneChanged = false;
+    log.RemoveLastRow();
+    log.AddUsedRow(c1, state.CurrentEntryName, c3, c4, QString());
+
+    bool separatorWritten = false;
+    const int count = qMin(table.EntryCount, SlotCount);
+    for (int slot = 0; slot < count; ++slot) {
+        ConnectionRecord &record = table.slots[slot];
+        if (!record.RateSettingFlag || record.EntryName.isEmpty())
+            continue;
+        AddMonthSeparator(log, separatorWritten);
+        record.TotalMoney = record.RunningTotalMoney;
+        record.TotalTime = record.RunningTotalTime;
+        rollEntry(slot, state.TickTime);
+    }
+
+    state.MonthOffset = elapsed - 1;
+    log.AppendToLogFile(c1, state.CurrentEntryName, c3, c4, QString());
+    state.SegmentStart = state.TickTime;
+    log.AddInUseRow(FormatLogDateTime(state.SegmentStart), state.CurrentEntryName, InUseMark,
+                    InUseMark, QString());
+    state.SegmentOverCharge = 0;
+    state.SegmentCharge = 0;
+    state.ConnectionMonth = QDate(state.TickTime.date().year(), state.TickTime.date().month(), 1);
+}
