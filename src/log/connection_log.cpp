@@ -100,16 +100,17 @@ void ConnectionLog::appendToFile(const LogRow &row)
     const QByteArray line = FormatLogFileLine(row);
     QFile file(path);
     bool written = false;
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    // Unbuffered, so that nothing is left to be written at close after a failure.
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         const qint64 before = file.size();
-        written = file.write(line) == line.size() && file.flush();
+        written = file.write(line) == line.size();
         // A torn line would glue the next row onto it.
-        if (!written)
+        if (!written && !file.isSequential())
             file.resize(before);
         file.close();
     }
     if (!written && !appendFailureReported) {
         appendFailureReported = true;
-        emit appendFailed(LogAppendFailedMessage(path));
+        Q_EMIT appendFailed(LogAppendFailedMessage(path));
     }
 }

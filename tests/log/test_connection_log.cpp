@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 QByteArray fileBytes(const QString &path)
@@ -36,7 +39,7 @@ class TestConnectionLog : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init();
     void logFileIsInProgramFolder();
     void noFileDisablesCommands();
@@ -55,6 +58,7 @@ private slots:
     void saveAsFailures();
     void appendFailureReportedOnceRowsKept_data();
     void appendFailureReportedOnceRowsKept();
+    void tornAppendIsUndone();
     void texts();
 
 private:
@@ -309,6 +313,29 @@ void TestConnectionLog::appendFailureReportedOnceRowsKept()
     QCOMPARE(log.model()->rowAt(0), separator);
     QCOMPARE(log.model()->rowAt(1), booking);
     QCOMPARE(log.model()->rowAt(2), finished);
+}
+
+void TestConnectionLog::tornAppendIsUndone()
+{
+    // A file size limit a few bytes past the file makes the next row's write stop midway.
+    ConnectionLog log(dir->path());
+    log.AddLogRow(false, true, booking.c1, booking.c2, booking.c3, booking.c4, booking.c5);
+    const QByteArray before = fileBytes(log.LogFilePath());
+    rlimit saved {};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+    rlimit tight = saved;
+    tight.rlim_cur = rlim_t(before.size() + 10);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &tight) == 0);
+    QSignalSpy failed(&log, &ConnectionLog::appendFailed);
+    log.AppendToLogFile(finished.c1, finished.c2, finished.c3, finished.c4, finished.c5);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(fileBytes(log.LogFilePath()), before);
+
+    log.AppendToLogFile(finished.c1, finished.c2, finished.c3, finished.c4, finished.c5);
+    QCOMPARE(fileBytes(log.LogFilePath()), before + FormatLogFileLine(finished));
 }
 
 void TestConnectionLog::texts()
