@@ -137,7 +137,10 @@ void IniSettingsStore::save()
     QDir().mkpath(QFileInfo(filePath_).absolutePath());
     QSaveFile file(filePath_);
     const QByteArray text = document_.text();
-    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit()) {
+    // QSaveFile::commit() does not notice a failure of its own final flush (disk full), so
+    // the flush is checked here; an uncommitted QSaveFile leaves the old file in place.
+    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.flush()
+        && file.commit()) {
         dirty_ = false;
         return;
     }

@@ -1,0 +1,216 @@
+#include "ini_settings_store.h"
+#include "recording_prompts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QString read(const SettingsStore &store, const QString &section, const QString &key)
+{
+    return store.ReadSetting(KavelinApplication, section, key, QStringLiteral("<missing>"));
+}
+
+void write(SettingsStore &store, const QString &key, const QString &value)
+{
+    store.WriteSetting(KavelinApplication, QStringLiteral("ISP"), key, value);
+}
+
+QString keptText(const QString &path, const QString &kept)
+{
+    return QStringLiteral("設定ファイル「%1」の一部または全部を読み取れませんでした。"
+                          "読み取れなかった設定は既定値になります。\n"
+                          "元のファイルは「%2」として残してあります。")
+        .arg(path, kept);
+}
+
+// Writes beyond this many bytes fail as on a full disk, even for root.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit limited = saved_;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+
+private:
+    rlimit saved_ {};
+};
+
+QByteArray garbage(int size)
+{
+    QRandomGenerator random(7);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char &byte : bytes)
+        byte = static_cast<char>(random.bounded(256));
+    return bytes;
+}
+
+} // namespace
+
+class TestSettingsFileFaults : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        folder_.reset(new QTemporaryDir);
+        QVERIFY(folder_->isValid());
+        path_ = folder_->filePath(QStringLiteral("Kavelin.ini"));
+    }
+
+    void damagedFileIsKeptAsideAndReportedOnce_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("totalMoney");
+        QTest::newRow("binary garbage") << garbage(4096) << "<missing>";
+        QTest::newRow("truncated in a value")
+            << QByteArray("[ISP]\nTotalMoney=\" 1234\"\nTotalTime=\" 36") << " 1234";
+        QTest::newRow("NUL bytes") << QByteArray("[ISP]\nTotalMoney=\" 1234\"\n\0\0\0\0", 31) << " 1234";
+        QTest::newRow("invalid UTF-8 in a name")
+            << QByteArray("[IS\xff\xfe]\nTotalMoney=\" 1\"\n[ISP]\nTotalMoney=\" 1234\"\n") << " 1234";
+        QTest::newRow("key before any section")
+            << QByteArray("TotalMoney=\" 5\"\n[ISP]\nTotalMoney=\" 1234\"\n") << " 1234";
+        QTest::newRow("unknown escape") << QByteArray("[ISP]\nTotalMoney=\"\\q\"\n") << "<missing>";
+    }
+    void damagedFileIsKeptAsideAndReportedOnce()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, totalMoney);
+        QVERIFY(writeFile(path_, bytes));
+        const QString kept = path_ + QLatin1String(".damaged");
+        RecordingPrompts prompts;
+        IniSettingsStore store(path_, &prompts);
+        QCOMPARE(read(store, QStringLiteral("ISP"), QStringLiteral("TotalMoney")), totalMoney);
+        QCOMPARE(read(store, QStringLiteral("ISP"), QStringLiteral("TotalTime")), QStringLiteral("<missing>"));
+        QCOMPARE(prompts.texts, QStringList {keptText(path_, kept)});
+        QCOMPARE(fileBytes(kept), bytes);
+
+        write(store, QStringLiteral("TotalTime"), QStringLiteral(" 60"));
+        write(store, QStringLiteral("TotalTime"), QStringLiteral(" 61"));
+        QCOMPARE(prompts.texts.size(), 1);
+        QCOMPARE(fileBytes(kept), bytes);
+        RecordingPrompts laterPrompts;
+        const IniSettingsStore later(path_, &laterPrompts);
+        QCOMPARE(read(later, QStringLiteral("ISP"), QStringLiteral("TotalTime")), QStringLiteral(" 61"));
+        QVERIFY(laterPrompts.texts.isEmpty());
+    }
+
+    void keptCopyNeverReplacesAnEarlierOne()
+    {
+        QVERIFY(writeFile(path_ + QLatin1String(".damaged"), "first"));
+        QVERIFY(writeFile(path_, garbage(100)));
+        RecordingPrompts prompts;
+        const IniSettingsStore store(path_, &prompts);
+        read(store, QStringLiteral("ISP"), QStringLiteral("TotalTime"));
+        const QString kept = path_ + QLatin1String(".damaged-2");
+        QCOMPARE(prompts.texts, QStringList {keptText(path_, kept)});
+        QCOMPARE(fileBytes(kept), garbage(100));
+        QCOMPARE(fileBytes(path_ + QLatin1String(".damaged")), QByteArray("first"));
+    }
+
+    void damagedFileThatCannotBeKeptIsNeverOverwritten()
+    {
+        const QByteArray bytes = garbage(4096);
+        QVERIFY(writeFile(path_, bytes));
+        RecordingPrompts prompts;
+        IniSettingsStore store(path_, &prompts);
+        {
+            const FileSizeLimit full(16);
+            write(store, QStringLiteral("TotalTime"), QStringLiteral(" 60"));
+        }
+        write(store, QStringLiteral("TotalTime"), QStringLiteral(" 61"));
+        QCOMPARE(fileBytes(path_), bytes);
+        QCOMPARE(read(store, QStringLiteral("ISP"), QStringLiteral("TotalTime")), QStringLiteral(" 61"));
+        QCOMPARE(prompts.texts,
+                 QStringList {QStringLiteral("設定ファイル「%1」の一部または全部を読み取れませんでした。"
+                                             "読み取れなかった設定は既定値になります。\n"
+                                             "元のファイルを別の名前で残せなかったため、"
+                                             "このファイルには保存しません。")
+                                  .arg(path_)});
+    }
+
+    void failedSaveKeepsTheOldFileAndIsReportedOnce_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("disk full") << "disk full";
+        QTest::newRow("read-only folder") << "read-only folder";
+    }
+    void failedSaveKeepsTheOldFileAndIsReportedOnce()
+    {
+        QFETCH(QString, fault);
+        if (fault == QLatin1String("read-only folder") && geteuid() == 0)
+            QSKIP("root writes into read-only folders; the disk-full case covers this path");
+        RecordingPrompts prompts;
+        IniSettingsStore store(path_, &prompts);
+        write(store, QStringLiteral("TotalMoney"), QStringLiteral(" 1234"));
+        const QByteArray old = fileBytes(path_);
+        QVERIFY(!old.isEmpty());
+        const QString longValue(2000, QLatin1Char('x'));
+        {
+            std::unique_ptr<FileSizeLimit> full;
+            QFile::Permissions permissions = QFile::permissions(folder_->path());
+            if (fault == QLatin1String("disk full"))
+                full = std::make_unique<FileSizeLimit>(old.size() + 16);
+            else
+                QVERIFY(QFile::setPermissions(folder_->path(), QFile::ReadOwner | QFile::ExeOwner));
+            write(store, QStringLiteral("Note"), longValue);
+            write(store, QStringLiteral("TotalTime"), QStringLiteral(" 60"));
+            QFile::setPermissions(folder_->path(), permissions);
+        }
+        QCOMPARE(fileBytes(path_), old);
+        QCOMPARE(QDir(folder_->path()).entryList(QDir::Files), QStringList {QStringLiteral("Kavelin.ini")});
+        QCOMPARE(prompts.texts.size(), 1);
+        const QString prefix = QStringLiteral("設定ファイル「%1」に保存できませんでした（").arg(path_);
+        QVERIFY2(prompts.texts.first().startsWith(prefix), qPrintable(prompts.texts.first()));
+        QVERIFY(prompts.texts.first().endsWith(QStringLiteral("）。\n前に保存した内容はそのまま残っています。")));
+
+        write(store, QStringLiteral("TotalMoney"), QStringLiteral(" 1235"));
+        const IniSettingsStore reopened(path_);
+        QCOMPARE(read(reopened, QStringLiteral("ISP"), QStringLiteral("Note")), longValue);
+        QCOMPARE(read(reopened, QStringLiteral("ISP"), QStringLiteral("TotalTime")), QStringLiteral(" 60"));
+        QCOMPARE(prompts.texts.size(), 1);
+    }
+
+    void folderThatCannotBeMadeIsReportedOnce()
+    {
+        QVERIFY(writeFile(folder_->filePath(QStringLiteral("plain")), "not a folder"));
+        RecordingPrompts prompts;
+        IniSettingsStore store(folder_->filePath(QStringLiteral("plain/Kavelin.ini")), &prompts);
+        write(store, QStringLiteral("TotalMoney"), QStringLiteral(" 1"));
+        write(store, QStringLiteral("TotalMoney"), QStringLiteral(" 2"));
+        QCOMPARE(prompts.texts.size(), 1);
+        QCOMPARE(read(store, QStringLiteral("ISP"), QStringLiteral("TotalMoney")), QStringLiteral(" 2"));
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> folder_;
+    QString path_;
+};
+
+QTEST_GUILESS_MAIN(TestSettingsFileFaults)
+#include "test_settings_file_faults.moc"
