@@ -24,4 +24,5 @@ public:
 private:
     QWidget *mainWindow_;
     QPointer<MDIFormViewMoney> window_;
+    bool opening_ = false;
 };

@@ -1,0 +1,48 @@
+#include "bar_chart.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QValueAxis>
+
+#include <algorithm>
+
+QChartView *NewBarChartView(const QStringList &categories, const QList<BarSeriesValues> &series, QWidget *parent)
+{
+    auto *chart = new QChart;
+    chart->legend()->hide();
+    chart->setMargins(QMargins(2, 2, 2, 2));
+    chart->setBackgroundRoundness(0);
+
+    auto *bars = new QBarSeries;
+    qreal largest = 0;
+    for (const BarSeriesValues &values : series) {
+        auto *set = new QBarSet(QString());
+        set->setColor(values.colour);
+        set->setBorderColor(values.colour.darker(140));
+        set->append(values.values);
+        bars->append(set);
+        if (!values.values.isEmpty())
+            largest = std::max(largest, *std::max_element(values.values.cbegin(), values.values.cend()));
+    }
+    chart->addSeries(bars);
+
+    auto *categoryAxis = new QBarCategoryAxis;
+    categoryAxis->append(categories);
+    chart->addAxis(categoryAxis, Qt::AlignBottom);
+    bars->attachAxis(categoryAxis);
+
+    auto *valueAxis = new QValueAxis;
+    // An empty or all-zero chart still gets a readable scale.
+    valueAxis->setRange(0, largest > 0 ? largest : 1);
+    valueAxis->applyNiceNumbers();
+    valueAxis->setLabelFormat(QStringLiteral("%g"));
+    chart->addAxis(valueAxis, Qt::AlignLeft);
+    bars->attachAxis(valueAxis);
+
+    auto *view = new QChartView(chart, parent);
+    view->setRenderHint(QPainter::Antialiasing);
+    return view;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "usage_figures.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+
+class FormMDINow;
+class QChartView;
+class QGroupBox;
+class QMdiArea;
+class QPushButton;
+class QTreeView;
+
+// The usage window: this month's and last month's time and charges of every entry in use,
+// a snapshot taken when it is made, and a tiled area holding one chart window per entry.
+class MDIFormViewMoney : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Made as a window of its own, owned by and centred on mainWindow, filled from table.
+    MDIFormViewMoney(const ConnectionTable &table, QWidget *mainWindow);
+
+    // Makes (and so fills) the chart window of every slot 0 .. EntryCount - 1 that has none.
+    void loadChartWindows(const ConnectionTable &table);
+    // Shows the chart windows in slot order.
+    void showChartWindows();
+    // Lays the chart windows side by side across the area.
+    void tileChartWindows();
+
+    FormMDINow *chartWindow(int slot) const;
+    QMdiArea *mdiArea() const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QWidget *newZoneLegend();
+    QWidget *newMainInfo(const ConnectionTable &table);
+    QGroupBox *newMonthLegend();
+    QGroupBox *newList(const QString &caption, QTreeView *&view, const QString &name, const QList<ListColumn> &columns,
+                       const QList<QStringList> &rows);
+    void centreOn(QWidget *mainWindow);
+
+    QMdiArea *area_ = nullptr;
+    QPushButton *CommandOk = nullptr;
+    QChartView *MSChartTime = nullptr;
+    QChartView *MSChartMoney = nullptr;
+    QTreeView *ListView1 = nullptr;
+    QTreeView *ListView2 = nullptr;
+    std::array<QPointer<FormMDINow>, SlotCount> chartWindows_;
+};
