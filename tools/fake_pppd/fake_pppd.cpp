@@ -165,7 +165,8 @@ private:
 // Written whole under a temporary name and renamed, so a reader never sees half a file.
 bool writeFileAtomically(const fs::path &path, const std::string &text)
 {
-    const fs::path temporary = path.string() + ".tmp" + std::to_string(getpid());
+    const fs::path temporary =
+        path.parent_path() / (".kavelin-fake-pppd." + std::to_string(getpid()) + ".tmp");
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!(out << text << std::flush))

@@ -1,0 +1,85 @@
+#include "selvic_sandbox.h"
+
+#include "selvic.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
+
+SelvicSandbox::SelvicSandbox()
+{
+    qputenv("SELVIC_ROOT", QFile::encodeName(m_root.path()));
+}
+
+SelvicSandbox::~SelvicSandbox()
+{
+    for (const auto &process : m_processes) {
+        process->kill();
+        process->waitForFinished(5000);
+    }
+    qunsetenv("SELVIC_ROOT");
+}
+
+bool SelvicSandbox::isValid() const
+{
+    return m_root.isValid();
+}
+
+QString SelvicSandbox::path(const QString &systemPath) const
+{
+    return m_root.path() + systemPath;
+}
+
+bool SelvicSandbox::writeFile(const QString &systemPath, const QByteArray &bytes) const
+{
+    const QString file = path(systemPath);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile out(file);
+    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
+}
+
+QByteArray SelvicSandbox::readFile(const QString &systemPath) const
+{
+    QFile in(path(systemPath));
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+bool SelvicSandbox::setupPeer(const QString &name, const QStringList &words) const
+{
+    QProcess setup;
+    setup.start(QStringLiteral(KAVELIN_FAKE_PPPD),
+                QStringList{"--root", m_root.path(), "--setup", "call", name} + words);
+    return setup.waitForFinished(10000) && setup.exitStatus() == QProcess::NormalExit
+           && setup.exitCode() == 0;
+}
+
+QProcess *SelvicSandbox::dial(const QString &name, const QStringList &words)
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start(QStringLiteral(KAVELIN_FAKE_PPPD),
+                   QStringList{"--root", m_root.path(), "call", name} + words);
+    process->waitForStarted(10000);
+    m_processes.push_back(std::move(process));
+    return m_processes.back().get();
+}
+
+QByteArray BeforeNul(const char *buffer, int size)
+{
+    const void *nul = std::memchr(buffer, '\0', static_cast<std::size_t>(size));
+    return QByteArray(buffer, nul ? static_cast<const char *>(nul) - buffer : size);
+}
+
+ConnectionTimes GetConnectionTimes(const QByteArray &followed)
+{
+    ConnectionTimes times;
+    char buffer[SELVIC_CONNECTION_NAME_SIZE];
+    std::memset(buffer, ' ', sizeof buffer);
+    int32_t status = 0;
+    times.result = Selvic_GetConnectionTimes(98, followed.constData(), buffer, &times.hours,
+                                             &times.minutes, &times.seconds, &status);
+    times.name = BeforeNul(buffer, sizeof buffer);
+    return times;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+// A temporary root folder for libselvic (SELVIC_ROOT points at it while the sandbox lives)
+// and the stand-in pppd dialing under it.
+class SelvicSandbox
+{
+public:
+    SelvicSandbox();
+    ~SelvicSandbox();
+
+    bool isValid() const;
+    // A system path such as "/var/run/ppp0.pid" inside the sandbox.
+    QString path(const QString &systemPath) const;
+    bool writeFile(const QString &systemPath, const QByteArray &bytes) const;
+    QByteArray readFile(const QString &systemPath) const;
+
+    // kavelin-fake-pppd --setup call NAME, with more of its words.
+    bool setupPeer(const QString &name, const QStringList &words = {}) const;
+    // Starts kavelin-fake-pppd call NAME under the root; it dies with the sandbox.
+    QProcess *dial(const QString &name, const QStringList &words = {});
+
+private:
+    QTemporaryDir m_root;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+// The C calls with blank-filled buffers; texts are what stands before the first NUL.
+struct ConnectionTimes
+{
+    int result = -1;
+    QByteArray name;
+    qint16 hours = -1;
+    qint16 minutes = -1;
+    qint16 seconds = -1;
+};
+ConnectionTimes GetConnectionTimes(const QByteArray &followed = QByteArray());
+QByteArray BeforeNul(const char *buffer, int size);

@@ -1,0 +1,295 @@
+#include "selvic.h"
+#include "selvic_sandbox.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kTimeoutMs = 10000;
+
+int hangUp(const QByteArray &entry)
+{
+    int32_t status = 0;
+    return Selvic_DisconnectDup(98, entry.constData(), &status);
+}
+
+QByteArray logRecord(const QString &path, const QByteArray &searchText)
+{
+    char buffer[SELVIC_LOG_RECORD_SIZE];
+    std::memset(buffer, ' ', sizeof buffer);
+    int32_t status = 0;
+    const QByteArray date = QDate::currentDate().toString("MM-dd-yyyy").toLatin1();
+    if (Selvic_GetModemLogRecord(path.toLocal8Bit().constData(), date.constData(),
+                                 searchText.constData(), buffer, &status) != 0)
+        return QByteArray();
+    return BeforeNul(buffer, sizeof buffer);
+}
+
+bool backdate(const QString &file, int seconds)
+{
+    QFile pidFile(file);
+    return pidFile.open(QIODevice::ReadWrite)
+           && pidFile.setFileTime(QDateTime::currentDateTime().addSecs(-seconds),
+                                  QFileDevice::FileModificationTime);
+}
+
+} // namespace
+
+class TestSelvicConnections : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void connectionSeenWithItsEntry_data()
+    {
+        QTest::addColumn<QStringList>("peerWords");
+        QTest::addColumn<QStringList>("dialWords");
+        QTest::addColumn<QString>("pidFile");
+        QTest::newRow("pppd 2.4: /var/run/ppp0.pid") << QStringList{} << QStringList{}
+                                                     << "/var/run/ppp0.pid";
+        QTest::newRow("pppd 2.5: /run/pppd")
+            << QStringList{} << QStringList{"--pid-dir", "/run/pppd"} << "/run/pppd/ppp0.pid";
+        QTest::newRow("/run") << QStringList{} << QStringList{"--pid-dir", "/run", "unit", "3"}
+                              << "/run/ppp3.pid";
+        QTest::newRow("/var/run/pppd")
+            << QStringList{} << QStringList{"--pid-dir", "/var/run/pppd"}
+            << "/var/run/pppd/ppp0.pid";
+        QTest::newRow("linkname in the peer file: the called peer names it")
+            << QStringList{"linkname", "isp-line"} << QStringList{} << "/var/run/ppp-isp-line.pid";
+    }
+    void connectionSeenWithItsEntry()
+    {
+        QFETCH(QStringList, peerWords);
+        QFETCH(QStringList, dialWords);
+        QFETCH(QString, pidFile);
+        SelvicSandbox sandbox;
+        QVERIFY(sandbox.setupPeer("isp", peerWords));
+        QProcess *pppd = sandbox.dial("isp", QStringList{"--delay", "0.2"} + dialWords);
+
+        QTRY_COMPARE_WITH_TIMEOUT(GetConnectionTimes().result, 0, kTimeoutMs);
+        QVERIFY(sandbox.readFile(pidFile).startsWith(QByteArray::number(pppd->processId()) + "\n"));
+        const ConnectionTimes times = GetConnectionTimes();
+        QCOMPARE(times.name, QByteArray("isp"));
+        QCOMPARE(times.hours, qint16(0));
+        QCOMPARE(times.minutes, qint16(0));
+        QVERIFY(times.seconds >= 0 && times.seconds < 60);
+    }
+
+    void elapsedTimeGrows()
+    {
+        SelvicSandbox sandbox;
+        QVERIFY(sandbox.setupPeer("isp"));
+        sandbox.dial("isp", {"--delay", "0"});
+        QTRY_COMPARE_WITH_TIMEOUT(GetConnectionTimes().result, 0, kTimeoutMs);
+        const ConnectionTimes first = GetConnectionTimes();
+        QTRY_VERIFY_WITH_TIMEOUT(GetConnectionTimes().seconds > first.seconds, kTimeoutMs);
+        QCOMPARE(GetConnectionTimes().name, QByteArray("isp"));
+    }
+
+    void dialingIsNotYetAConnection()
+    {
+        SelvicSandbox sandbox;
+        QVERIFY(sandbox.setupPeer("isp", {"linkname", "isp"}));
+        sandbox.dial("isp", {"--delay", "60"});
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(sandbox.path("/var/run/ppp-isp.pid")), kTimeoutMs);
+
+        int16_t hours = 7, minutes = 8, seconds = 9;
+        char buffer[SELVIC_CONNECTION_NAME_SIZE];
+        std::memset(buffer, ' ', sizeof buffer);
+        int32_t status = 0;
+        QVERIFY(Selvic_GetConnectionTimes(98, "isp", buffer, &hours, &minutes, &seconds, &status) != 0);
+        QCOMPARE(hours, int16_t(7));
+        QCOMPARE(minutes, int16_t(8));
+        QCOMPARE(seconds, int16_t(9));
+    }
+
+    void followedEntryIsReportedAmongSeveral()
+    {
+        SelvicSandbox sandbox;
+        QVERIFY(sandbox.setupPeer("first"));
+        QVERIFY(sandbox.setupPeer("second"));
+        sandbox.dial("first", {"--delay", "0"});
+        QTRY_COMPARE_WITH_TIMEOUT(GetConnectionTimes().name, QByteArray("first"), kTimeoutMs);
+        sandbox.dial("second", {"--delay", "0"});
+        QTRY_COMPARE_WITH_TIMEOUT(GetConnectionTimes("second").name, QByteArray("second"), kTimeoutMs);
+        QCOMPARE(GetConnectionTimes().name, QByteArray("first"));
+        QCOMPARE(GetConnectionTimes("first").name, QByteArray("first"));
+        QCOMPARE(GetConnectionTimes("unknown").name, QByteArray("first"));
+    }
+
+    void hangUpEndsTheLinkAndWritesItsLogLines()
+    {
+        SelvicSandbox sandbox;
+        QVERIFY(sandbox.setupPeer("isp", {"linkname", "isp"}));
+        QProcess *pppd = sandbox.dial("isp", {"--delay", "0.2", "--carrier-lead", "0.1"});
+        QTRY_COMPARE_WITH_TIMEOUT(GetConnectionTimes().result, 0, kTimeoutMs);
+        const QByteArray pid = QByteArray::number(pppd->processId());
+
+        QVERIFY(hangUp("another") != 0);
+        QCOMPARE(GetConnectionTimes().result, 0);
+        QCOMPARE(hangUp("isp"), 0);
+        QVERIFY(pppd->waitForFinished(kTimeoutMs));
+        QCOMPARE(pppd->exitCode(), 5); // pppd's exit code for a user's request
+
+        const ConnectionTimes after = GetConnectionTimes();
+        QVERIFY(after.result != 0);
+        QCOMPARE(after.hours, qint16(-1));
+        QCOMPARE(after.seconds, qint16(-1));
+        QVERIFY(!QFile::exists(sandbox.path("/var/run/ppp0.pid")));
+        QVERIFY(!QFile::exists(sandbox.path("/var/run/ppp-isp.pid")));
+
+        const QByteArray log = sandbox.readFile("/var/log/ppp.log");
+        for (const QByteArray &line : {"Terminating on signal 15", "Connect time 0.0 minutes.",
+                                       "Connection terminated.", "Exit."})
+            QVERIFY2(log.contains("pppd[" + pid + "]: " + line), line.constData());
+        QVERIFY(log.contains(" bytes, received "));
+
+        const QString date = QDate::currentDate().toString("MM-dd-yyyy");
+        const QByteArray carrier = logRecord(sandbox.path("/var/log/ppp.log"), "CARRIER ");
+        QCOMPARE(carrier.left(11), (date + " ").toLatin1());
+        QVERIFY(QTime::fromString(QString::fromLatin1(carrier.mid(11, 8)), "hh:mm:ss").isValid());
+        QCOMPARE(carrier.mid(19), " pppd[" + pid + "]: Serial connection established.");
+        const QByteArray statistics =
+            logRecord(sandbox.path("/var/log/ppp.log"), QString::fromUtf8("の統計").toUtf8());
+        QCOMPARE(statistics.mid(19), " pppd[" + pid + "]: Connection terminated.");
+        QVERIFY(statistics.mid(11, 8) >= carrier.mid(11, 8));
+    }
+
+    void hangUpWhileDialingEndsThePppd()
+    {
+        SelvicSandbox sandbox;
+        QVERIFY(sandbox.setupPeer("isp", {"linkname", "isp"}));
+        QProcess *pppd = sandbox.dial("isp", {"--delay", "60"});
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(sandbox.path("/var/run/ppp-isp.pid")), kTimeoutMs);
+        QCOMPARE(hangUp("isp"), 0);
+        QVERIFY(pppd->waitForFinished(kTimeoutMs));
+        QVERIFY(!QFile::exists(sandbox.path("/var/run/ppp-isp.pid")));
+    }
+
+    // A pid file left behind names a pid that is gone or belongs to another process now.
+    void stalePidFileIsNoConnectionAndIsNotSignalled_data()
+    {
+        QTest::addColumn<QString>("holder");
+        QTest::newRow("process gone") << "gone";
+        QTest::newRow("pid reused by another program") << "sleep";
+        QTest::newRow("pid reused by a pppd started later") << "later pppd";
+    }
+    void stalePidFileIsNoConnectionAndIsNotSignalled()
+    {
+        QFETCH(QString, holder);
+        SelvicSandbox sandbox;
+        QVERIFY(sandbox.setupPeer("isp"));
+        QProcess sleeper;
+        QProcess *process = nullptr;
+        qint64 pid = 0;
+        if (holder == "gone") {
+            QProcess done;
+            done.start("true", {});
+            QVERIFY(done.waitForFinished(kTimeoutMs));
+            pid = done.processId() ? done.processId() : 0x3FFFFF;
+        } else if (holder == "sleep") {
+            sleeper.start("sleep", {"60"});
+            QVERIFY(sleeper.waitForStarted(kTimeoutMs));
+            process = &sleeper;
+        } else {
+            process = sandbox.dial("isp", {"--delay", "60"});
+        }
+        if (process)
+            pid = process->processId();
+        QVERIFY(pid > 0);
+
+        QVERIFY(sandbox.writeFile("/var/run/ppp0.pid", QByteArray::number(pid) + "\n"));
+        QVERIFY(sandbox.writeFile("/var/run/ppp-isp.pid", QByteArray::number(pid) + "\nppp0\n"));
+        if (holder == "later pppd") {
+            // Written a minute before this pppd started: left by an earlier one.
+            QVERIFY(backdate(sandbox.path("/var/run/ppp0.pid"), 60));
+            QVERIFY(backdate(sandbox.path("/var/run/ppp-isp.pid"), 60));
+        }
+
+        QVERIFY(GetConnectionTimes().result != 0);
+        QVERIFY(GetConnectionTimes("isp").result != 0);
+        QVERIFY(hangUp("isp") != 0);
+        if (process) {
+            QVERIFY(!process->waitForFinished(300));
+            QCOMPARE(process->state(), QProcess::Running);
+        }
+        sleeper.kill();
+        sleeper.waitForFinished(kTimeoutMs);
+    }
+
+    void garbagePidFilesAreNoConnections_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << "ppp5.pid" << QByteArray();
+        QTest::newRow("letters") << "ppp5.pid" << QByteArray("abc\n");
+        QTest::newRow("negative") << "ppp5.pid" << QByteArray("-5\n");
+        QTest::newRow("zero") << "ppp5.pid" << QByteArray("0\n");
+        QTest::newRow("too large") << "ppp5.pid" << QByteArray("99999999999999999999\n");
+        QTest::newRow("digits then junk") << "ppp5.pid" << QByteArray("1x\n");
+        QTest::newRow("binary") << "ppp-junk.pid" << QByteArray("\x00\x01\xff\xfe\n\x00", 6);
+        QTest::newRow("huge") << "ppp-junk.pid" << QByteArray(1 << 20, '9');
+        QTest::newRow("pid 1, not pppd") << "ppp-junk.pid" << QByteArray("1\nppp5\n");
+        QTest::newRow("no link name") << "ppp-.pid" << QByteArray("1\nppp5\n");
+    }
+    void garbagePidFilesAreNoConnections()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        SelvicSandbox sandbox;
+        for (const QString folder : {"/run", "/var/run", "/run/pppd", "/var/run/pppd"})
+            QVERIFY(sandbox.writeFile(folder + "/" + name, content));
+        QVERIFY(QDir().mkpath(sandbox.path("/run/ppp9.pid")));
+        QVERIFY(GetConnectionTimes().result != 0);
+        QVERIFY(hangUp("junk") != 0);
+
+        // A real link beside the junk is still found.
+        QVERIFY(sandbox.setupPeer("isp"));
+        sandbox.dial("isp", {"--delay", "0"});
+        QTRY_COMPARE_WITH_TIMEOUT(GetConnectionTimes().name, QByteArray("isp"), kTimeoutMs);
+    }
+
+    void noPidFoldersMeansNoConnection()
+    {
+        SelvicSandbox sandbox;
+        int16_t hours = 1, minutes = 2, seconds = 3;
+        int32_t status = 0;
+        char buffer[SELVIC_CONNECTION_NAME_SIZE];
+        std::memset(buffer, ' ', sizeof buffer);
+        QVERIFY(Selvic_GetConnectionTimes(98, "", buffer, &hours, &minutes, &seconds, &status) != 0);
+        QCOMPARE(hours, int16_t(1));
+        QCOMPARE(seconds, int16_t(3));
+        QVERIFY(hangUp("isp") != 0);
+    }
+
+    void longEntryNameIsCutWithinTheBuffer()
+    {
+        SelvicSandbox sandbox;
+        const QByteArray name(255, 'n');
+        QVERIFY(sandbox.setupPeer(QString::fromLatin1(name)));
+        sandbox.dial(QString::fromLatin1(name), {"--delay", "0"});
+        QTRY_COMPARE_WITH_TIMEOUT(GetConnectionTimes().result, 0, kTimeoutMs);
+
+        constexpr int kGuard = 16;
+        std::vector<char> buffer(SELVIC_CONNECTION_NAME_SIZE + kGuard, 0x5A);
+        std::memset(buffer.data(), ' ', SELVIC_CONNECTION_NAME_SIZE);
+        int16_t hours = 0, minutes = 0, seconds = 0;
+        int32_t status = 0;
+        QCOMPARE(Selvic_GetConnectionTimes(98, name.constData(), buffer.data(), &hours, &minutes,
+                                           &seconds, &status),
+                 0);
+        QCOMPARE(BeforeNul(buffer.data(), SELVIC_CONNECTION_NAME_SIZE),
+                 name.left(SELVIC_CONNECTION_NAME_SIZE - 1));
+        for (int i = SELVIC_CONNECTION_NAME_SIZE; i < int(buffer.size()); ++i)
+            QCOMPARE(buffer[i], char(0x5A));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSelvicConnections)
+#include "test_selvic_connections.moc"
