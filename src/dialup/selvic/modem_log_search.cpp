@@ -109,7 +109,7 @@ bool parseIso(std::string_view line, LogLine &out, std::size_t &rest)
     return true;
 }
 
-// The caller's own form "12-13-2026 07:55:04 ...".
+// The caller's own form "12-13-2026 07:55:04 ...", also with hundredths "07:55:04.12".
 bool parseDashed(std::string_view line, LogLine &out, std::size_t &rest)
 {
     if (line.size() < 19 || line[2] != '-' || line[5] != '-' || line[10] != ' '
@@ -119,6 +119,8 @@ bool parseDashed(std::string_view line, LogLine &out, std::size_t &rest)
     out.hasYear = true;
     out.time = line.substr(11, 8);
     rest = 19;
+    while (rest < line.size() && line[rest] != ' ')
+        ++rest;
     return true;
 }
 

@@ -1,0 +1,252 @@
+#include "selvic.h"
+#include "selvic_sandbox.h"
+
+#include <QDir>
+#include <QTest>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kGuard = 16;
+constexpr char kGuardByte = 0x5A;
+
+const QByteArray kSyslog =
+    "Dec 12 23:59:58 host pppd[10]: Connection terminated.\n"
+    "Dec 13 08:00:00 host chat[11]: CONNECT 115200\n"
+    "Dec 13 08:00:01 host pppd[10]: Serial connection established.\n"
+    "Dec 13 08:00:01 host pppd[10]: Connect: ppp0 <--> /dev/ttyS0\n"
+    "Dec 13 08:30:00 host pppd[10]: Connect time 30.0 minutes.\n"
+    "Dec 13 08:30:00 host pppd[10]: Sent 1 bytes, received 2 bytes.\n"
+    "Dec 13 08:30:01 host pppd[10]: Connection terminated.\n"
+    "Dec 13 09:00:00 host chat[20]: CONNECT 57600\n"
+    "Dec 13 09:10:00 host kernel: [123.4] usb 1-1: new device\n"
+    "Dec 13 09:20:00 host sshd[5]: Connection terminated.\n"
+    "Dec 13 09:30:00 host myapp[7]: CONNECT request\n"
+    "Dec  3 10:00:00 host pppd[30]: Serial connection established.\n";
+
+const QByteArray kIsoLog =
+    "2025-12-13T09:00:00+09:00 host pppd[10]: Serial connection established.\n"
+    "2026-12-13T07:59:59.123456+09:00 host pppd[10]: Serial connection established.\n"
+    "2026-12-13T08:10:00+09:00 host pppd[10]: Connection terminated.\n"
+    "2026-12-14 00:00:05 pppd[12]: Connect time 12.5 minutes.\n";
+
+const QByteArray kModemLog =
+    "12-13-2026 08:00:00.12 - Recv: CARRIER 28800\r\n"
+    "12-13-2026 08:40:00.50 - モデムの統計\r\n";
+
+struct Lookup
+{
+    int result = -1;
+    QByteArray line;
+    bool guardIntact = true;
+};
+
+Lookup lookUp(const QString &path, const QByteArray &date, const QByteArray &searchText)
+{
+    std::vector<char> buffer(SELVIC_LOG_RECORD_SIZE + kGuard, kGuardByte);
+    std::memset(buffer.data(), ' ', SELVIC_LOG_RECORD_SIZE);
+    int32_t status = 0;
+    Lookup lookup;
+    lookup.result = Selvic_GetModemLogRecord(path.toLocal8Bit().constData(), date.constData(),
+                                             searchText.constData(), buffer.data(), &status);
+    lookup.line = BeforeNul(buffer.data(), SELVIC_LOG_RECORD_SIZE);
+    for (int i = SELVIC_LOG_RECORD_SIZE; i < int(buffer.size()); ++i)
+        lookup.guardIntact = lookup.guardIntact && buffer[i] == kGuardByte;
+    return lookup;
+}
+
+QStringList logFiles()
+{
+    QStringList files;
+    for (int index = 0; index < 10; ++index) {
+        std::vector<char> buffer(SELVIC_LOG_PATH_SIZE + kGuard, kGuardByte);
+        std::memset(buffer.data(), ' ', SELVIC_LOG_PATH_SIZE);
+        int32_t status = 0;
+        const int result = Selvic_CorrectModemLogFileName(index, buffer.data(), &status);
+        for (int i = SELVIC_LOG_PATH_SIZE; i < int(buffer.size()); ++i) {
+            if (buffer[i] != kGuardByte)
+                return {"guard bytes overwritten"};
+        }
+        if (result == 0)
+            files << QString::fromLocal8Bit(BeforeNul(buffer.data(), SELVIC_LOG_PATH_SIZE));
+    }
+    return files;
+}
+
+const QByteArray kStatistics = QString::fromUtf8("の統計").toUtf8();
+
+} // namespace
+
+class TestSelvicModemLog : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void logFilesAreNamedLogfilesThenSystemLogs()
+    {
+        SelvicSandbox sandbox;
+        QVERIFY(sandbox.writeFile("/etc/ppp/options", "lock\n# logfile /var/log/commented.log\n"
+                                                      "logfile /var/log/ppp-options.log\n"));
+        QVERIFY(sandbox.writeFile("/etc/ppp/peers/a-isp", "/dev/ttyS0\nlogfile \"/var/log/isp.log\"\n"));
+        QVERIFY(sandbox.writeFile("/etc/ppp/peers/b-isp", "logfile /var/log/isp.log\n"));
+        QVERIFY(sandbox.writeFile("/etc/ppp/peers/c-isp", "logfile /var/log/" + QByteArray(130, 'x') + "\n"));
+        QVERIFY(sandbox.writeFile("/var/log/syslog", "Dec 13 08:00:00 host x: y\n"));
+        QVERIFY(sandbox.writeFile("/var/log/messages", ""));
+        QVERIFY(QDir().mkpath(sandbox.path("/var/log/daemon.log")));
+
+        // Named log files count even before pppd first writes them; a path that would not
+        // fit the buffer is left out rather than cut.
+        QCOMPARE(logFiles(), (QStringList{sandbox.path("/var/log/ppp-options.log"),
+                                          sandbox.path("/var/log/isp.log"),
+                                          sandbox.path("/var/log/syslog"),
+                                          sandbox.path("/var/log/messages")}));
+    }
+
+    void noLogFilesInAnEmptyRoot()
+    {
+        SelvicSandbox sandbox;
+        QCOMPARE(logFiles(), QStringList{});
+    }
+
+    void findsTheLatestMatchingLineOfTheDate_data()
+    {
+        QTest::addColumn<QByteArray>("log");
+        QTest::addColumn<QByteArray>("date");
+        QTest::addColumn<QByteArray>("searchText");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("carrier: chat's CONNECT report")
+            << kSyslog << QByteArray("12-13-2026") << QByteArray("CARRIER ")
+            << QByteArray("12-13-2026 09:00:00 chat[20]: CONNECT 57600");
+        QTest::newRow("statistics: pppd's connection terminated, not sshd's")
+            << kSyslog << QByteArray("12-13-2026") << kStatistics
+            << QByteArray("12-13-2026 08:30:01 pppd[10]: Connection terminated.");
+        QTest::newRow("plain text")
+            << kSyslog << QByteArray("12-13-2026") << QByteArray("Sent ")
+            << QByteArray("12-13-2026 08:30:00 pppd[10]: Sent 1 bytes, received 2 bytes.");
+        QTest::newRow("plain text in a line without a program tag")
+            << kSyslog << QByteArray("12-13-2026") << QByteArray("usb")
+            << QByteArray("12-13-2026 09:10:00 kernel: [123.4] usb 1-1: new device");
+        QTest::newRow("blank-padded day")
+            << kSyslog << QByteArray("12-03-2026") << QByteArray("CARRIER ")
+            << QByteArray("12-03-2026 10:00:00 pppd[30]: Serial connection established.");
+        QTest::newRow("day before")
+            << kSyslog << QByteArray("12-12-2026") << kStatistics
+            << QByteArray("12-12-2026 23:59:58 pppd[10]: Connection terminated.");
+        QTest::newRow("classic time stamps take the year asked")
+            << kSyslog << QByteArray("12-13-1999") << QByteArray("CARRIER ")
+            << QByteArray("12-13-1999 09:00:00 chat[20]: CONNECT 57600");
+        QTest::newRow("no line of that date") << kSyslog << QByteArray("12-14-2026")
+                                              << QByteArray("CARRIER ") << QByteArray();
+        QTest::newRow("no matching line") << kSyslog << QByteArray("12-13-2026")
+                                          << QByteArray("NO SUCH TEXT") << QByteArray();
+        QTest::newRow("date in another form") << kSyslog << QByteArray("2026-12-13")
+                                              << QByteArray("CARRIER ") << QByteArray();
+        QTest::newRow("impossible month") << kSyslog << QByteArray("13-13-2026")
+                                          << QByteArray("CARRIER ") << QByteArray();
+        QTest::newRow("ISO time stamps")
+            << kIsoLog << QByteArray("12-13-2026") << QByteArray("CARRIER ")
+            << QByteArray("12-13-2026 07:59:59 pppd[10]: Serial connection established.");
+        QTest::newRow("ISO time stamps keep their year")
+            << kIsoLog << QByteArray("12-13-2025") << QByteArray("CARRIER ")
+            << QByteArray("12-13-2025 09:00:00 pppd[10]: Serial connection established.");
+        QTest::newRow("ISO with a blank: connect time report")
+            << kIsoLog << QByteArray("12-14-2026") << kStatistics
+            << QByteArray("12-14-2026 00:00:05 pppd[12]: Connect time 12.5 minutes.");
+        QTest::newRow("modem log: literal CARRIER")
+            << kModemLog << QByteArray("12-13-2026") << QByteArray("CARRIER ")
+            << QByteArray("12-13-2026 08:00:00 - Recv: CARRIER 28800");
+        QTest::newRow("modem log: literal statistics")
+            << kModemLog << QByteArray("12-13-2026") << kStatistics
+            << QByteArray("12-13-2026 08:40:00 - モデムの統計");
+    }
+    void findsTheLatestMatchingLineOfTheDate()
+    {
+        QFETCH(QByteArray, log);
+        QFETCH(QByteArray, date);
+        QFETCH(QByteArray, searchText);
+        QFETCH(QByteArray, expected);
+        SelvicSandbox sandbox;
+        QVERIFY(sandbox.writeFile("/var/log/syslog", log));
+        const Lookup lookup = lookUp(sandbox.path("/var/log/syslog"), date, searchText);
+        QCOMPARE(lookup.result == 0, !expected.isEmpty());
+        QCOMPARE(lookup.line, expected);
+        QVERIFY(lookup.guardIntact);
+    }
+
+    void junkIsPassedOver()
+    {
+        SelvicSandbox sandbox;
+        QByteArray log;
+        log += "Dec 13 08:00:00 host pppd[1]: Serial connection established.\n";
+        log += QByteArray("\x00\x01\x02\xff\xfe garbage \x00\n", 20);
+        log += "a line without a time\n";
+        log += "Dec 13 25:61:00 host pppd[1]: Serial connection established.\n";
+        log += "Dec 13\n";
+        log += "Dex 13 08:00:00 host pppd[1]: Serial connection established.\n";
+        log += QByteArray(200 * 1024, 'j') + "\n";
+        log += "\n\n\r\n";
+        QVERIFY(sandbox.writeFile("/var/log/syslog", log));
+        const Lookup lookup = lookUp(sandbox.path("/var/log/syslog"), "12-13-2026", "CARRIER ");
+        QCOMPARE(lookup.line, QByteArray("12-13-2026 08:00:00 pppd[1]: Serial connection established."));
+    }
+
+    void controlCharactersBecomeBlanksAndLongLinesAreCut()
+    {
+        SelvicSandbox sandbox;
+        const QByteArray message = "pppd[1]: CARRIER \x01\x1b[0m" + QByteArray(300, 'm');
+        QVERIFY(sandbox.writeFile("/var/log/syslog", "Dec 13 08:00:00 host " + message + "\n"));
+        const Lookup lookup = lookUp(sandbox.path("/var/log/syslog"), "12-13-2026", "CARRIER ");
+        QCOMPARE(lookup.result, 0);
+        QCOMPARE(lookup.line.size(), SELVIC_LOG_RECORD_SIZE - 1);
+        QVERIFY(lookup.line.startsWith("12-13-2026 08:00:00 pppd[1]: CARRIER   [0mmmm"));
+        QVERIFY(lookup.guardIntact);
+    }
+
+    void linesAcrossReadBlocksAreFound_data()
+    {
+        QTest::addColumn<int>("junkLineBytes");
+        QTest::newRow("line across a block boundary") << 0;
+        QTest::newRow("after a junk line longer than a block") << 3 * 1024 * 1024;
+    }
+    void linesAcrossReadBlocksAreFound()
+    {
+        QFETCH(int, junkLineBytes);
+        const QByteArray target = "Dec 13 08:00:00 host pppd[1]: Serial connection established.\n";
+        QByteArray later;
+        while (later.size() < (1 << 20) - 10)
+            later += "Dec 14 09:00:00 host pppd[2]: Serial connection established.\n";
+        later = later.right((1 << 20) - 10); // the last block begins 10 bytes before target's end
+        later[0] = '\n';
+        QByteArray log = "Dec 13 07:00:00 host pppd[1]: Serial connection established.\n" + target;
+        if (junkLineBytes)
+            log += QByteArray(junkLineBytes, 'j');
+        log += later;
+
+        SelvicSandbox sandbox;
+        QVERIFY(sandbox.writeFile("/var/log/syslog", log));
+        const Lookup lookup = lookUp(sandbox.path("/var/log/syslog"), "12-13-2026", "CARRIER ");
+        QCOMPARE(lookup.line, QByteArray("12-13-2026 08:00:00 pppd[1]: Serial connection established."));
+    }
+
+    void missingOrOddFilesFindNothing_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("missing file") << "/var/log/none.log";
+        QTest::newRow("a folder") << "/var/log";
+        QTest::newRow("empty file") << "/var/log/empty.log";
+        QTest::newRow("empty path") << "";
+    }
+    void missingOrOddFilesFindNothing()
+    {
+        QFETCH(QString, path);
+        SelvicSandbox sandbox;
+        QVERIFY(sandbox.writeFile("/var/log/empty.log", ""));
+        const Lookup lookup = lookUp(path.isEmpty() ? path : sandbox.path(path), "12-13-2026", "");
+        QVERIFY(lookup.result != 0);
+        QCOMPARE(lookup.line, QByteArray());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSelvicModemLog)
+#include "test_selvic_modem_log.moc"
