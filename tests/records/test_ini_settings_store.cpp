@@ -1,5 +1,5 @@
 #include "ini_settings_store.h"
-#include "recording_prompts.h"
+#include "fake_prompts.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -40,13 +40,13 @@ private Q_SLOTS:
 
     void missingFileReadsDefaultsAndStaysMissing()
     {
-        RecordingPrompts prompts;
+        FakePrompts prompts;
         const IniSettingsStore store(path_, &prompts);
         QCOMPARE(store.ReadSetting(KavelinApplication, QStringLiteral("Environments"),
                                    QStringLiteral(" 0"), QStringLiteral("default")),
                  QStringLiteral("default"));
         QVERIFY(!QFile::exists(path_));
-        QVERIFY(prompts.texts.isEmpty());
+        QVERIFY(prompts.texts().isEmpty());
     }
 
     void namesAndValuesRoundTrip_data()
@@ -89,10 +89,10 @@ private Q_SLOTS:
             store.WriteSetting(KavelinApplication, section, key, value);
             QCOMPARE(read(store, section, key), value);
         }
-        RecordingPrompts prompts;
+        FakePrompts prompts;
         const IniSettingsStore reopened(path_, &prompts);
         QCOMPARE(read(reopened, section, key), value);
-        QVERIFY2(prompts.texts.isEmpty(), qPrintable(prompts.texts.join(u'\n')));
+        QVERIFY2(prompts.texts().isEmpty(), qPrintable(prompts.texts().join(u'\n')));
     }
 
     void namesCannotInject_data()
@@ -175,11 +175,11 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(QFileInfo(path_).absolutePath()));
         writeFile(path_, "\xEF\xBB\xBF; settings\r\n[ Environments ]\r\n 0 = MyISP \r\n# note\r\n\r\n"
                          "[MyISP]\r\nRateKind=\" 2\"\r\n");
-        RecordingPrompts prompts;
+        FakePrompts prompts;
         const IniSettingsStore store(path_, &prompts);
         QCOMPARE(read(store, QStringLiteral("environments"), QStringLiteral("0")), QStringLiteral("MyISP"));
         QCOMPARE(read(store, QStringLiteral("MyISP"), QStringLiteral("ratekind")), QStringLiteral(" 2"));
-        QVERIFY(prompts.texts.isEmpty());
+        QVERIFY(prompts.texts().isEmpty());
     }
 
     void defaultPathFollowsXdgConfigHome()

@@ -1,4 +1,4 @@
-#include "clock.h"
+#include "fake_clock.h"
 #include "ini_settings_store.h"
 #include "record_store.h"
 
@@ -7,16 +7,6 @@
 #include <QTest>
 
 namespace {
-
-class FixedClock final : public Clock
-{
-public:
-    explicit FixedClock(const QDateTime &time) : time_(time) {}
-    QDateTime now() const override { return time_; }
-
-private:
-    QDateTime time_;
-};
 
 const QString Environments = QStringLiteral("Environments");
 
@@ -143,7 +133,7 @@ private Q_SLOTS:
         ConnectionTable table;
         table.slots[1] = filledRecord(QString::fromUtf8("ﾌﾟﾛﾊﾞｲﾀﾞ ]="));
         table.EntryCount = 2;
-        SaveConnectionRecord(table, 1, store, FixedClock(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6))));
+        SaveConnectionRecord(table, 1, store, FakeClock(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6))));
         store.WriteSetting(KavelinApplication, Environments, QStringLiteral(" 1"), table.slots[1].EntryName);
 
         const ConnectionTable loaded = loadedTable(IniSettingsStore(path_), 2);
@@ -199,7 +189,7 @@ private Q_SLOTS:
         table.slots[0] = filledRecord(QStringLiteral("ISP"));
         table.slots[0].LastAccessDateAndTime = inMemory;
         table.EntryCount = 1;
-        SaveConnectionRecord(table, 0, store, FixedClock(QDateTime(QDate(2000, 5, 1), QTime(9, 5, 3))));
+        SaveConnectionRecord(table, 0, store, FakeClock(QDateTime(QDate(2000, 5, 1), QTime(9, 5, 3))));
         const auto stamp = [&] {
             return store.ReadSetting(KavelinApplication, QStringLiteral("ISP"),
                                      QStringLiteral("LastAccessDateAndTime"), QString());

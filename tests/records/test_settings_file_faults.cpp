@@ -1,5 +1,5 @@
 #include "ini_settings_store.h"
-#include "recording_prompts.h"
+#include "fake_prompts.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,32 +103,33 @@ private Q_SLOTS:
         QFETCH(QString, totalMoney);
         QVERIFY(writeFile(path_, bytes));
         const QString kept = path_ + QLatin1String(".damaged");
-        RecordingPrompts prompts;
+        FakePrompts prompts;
         IniSettingsStore store(path_, &prompts);
         QCOMPARE(read(store, QStringLiteral("ISP"), QStringLiteral("TotalMoney")), totalMoney);
         QCOMPARE(read(store, QStringLiteral("ISP"), QStringLiteral("TotalTime")), QStringLiteral("<missing>"));
-        QCOMPARE(prompts.texts, QStringList {keptText(path_, kept)});
+        QCOMPARE(prompts.texts(), QStringList {keptText(path_, kept)});
+        QCOMPARE(prompts.shown.first().icon, PromptIcon::Exclamation);
         QCOMPARE(fileBytes(kept), bytes);
 
         write(store, QStringLiteral("TotalTime"), QStringLiteral(" 60"));
         write(store, QStringLiteral("TotalTime"), QStringLiteral(" 61"));
-        QCOMPARE(prompts.texts.size(), 1);
+        QCOMPARE(prompts.texts().size(), 1);
         QCOMPARE(fileBytes(kept), bytes);
-        RecordingPrompts laterPrompts;
+        FakePrompts laterPrompts;
         const IniSettingsStore later(path_, &laterPrompts);
         QCOMPARE(read(later, QStringLiteral("ISP"), QStringLiteral("TotalTime")), QStringLiteral(" 61"));
-        QVERIFY(laterPrompts.texts.isEmpty());
+        QVERIFY(laterPrompts.texts().isEmpty());
     }
 
     void keptCopyNeverReplacesAnEarlierOne()
     {
         QVERIFY(writeFile(path_ + QLatin1String(".damaged"), "first"));
         QVERIFY(writeFile(path_, garbage(100)));
-        RecordingPrompts prompts;
+        FakePrompts prompts;
         const IniSettingsStore store(path_, &prompts);
         read(store, QStringLiteral("ISP"), QStringLiteral("TotalTime"));
         const QString kept = path_ + QLatin1String(".damaged-2");
-        QCOMPARE(prompts.texts, QStringList {keptText(path_, kept)});
+        QCOMPARE(prompts.texts(), QStringList {keptText(path_, kept)});
         QCOMPARE(fileBytes(kept), garbage(100));
         QCOMPARE(fileBytes(path_ + QLatin1String(".damaged")), QByteArray("first"));
     }
@@ -137,7 +138,7 @@ private Q_SLOTS:
     {
         const QByteArray bytes = garbage(4096);
         QVERIFY(writeFile(path_, bytes));
-        RecordingPrompts prompts;
+        FakePrompts prompts;
         IniSettingsStore store(path_, &prompts);
         {
             const FileSizeLimit full(16);
@@ -146,7 +147,7 @@ private Q_SLOTS:
         write(store, QStringLiteral("TotalTime"), QStringLiteral(" 61"));
         QCOMPARE(fileBytes(path_), bytes);
         QCOMPARE(read(store, QStringLiteral("ISP"), QStringLiteral("TotalTime")), QStringLiteral(" 61"));
-        QCOMPARE(prompts.texts,
+        QCOMPARE(prompts.texts(),
                  QStringList {QStringLiteral("設定ファイル「%1」の一部または全部を読み取れませんでした。"
                                              "読み取れなかった設定は既定値になります。\n"
                                              "元のファイルを別の名前で残せなかったため、"
@@ -165,7 +166,7 @@ private Q_SLOTS:
         QFETCH(QString, fault);
         if (fault == QLatin1String("read-only folder") && geteuid() == 0)
             QSKIP("root writes into read-only folders; the disk-full case covers this path");
-        RecordingPrompts prompts;
+        FakePrompts prompts;
         IniSettingsStore store(path_, &prompts);
         write(store, QStringLiteral("TotalMoney"), QStringLiteral(" 1234"));
         const QByteArray old = fileBytes(path_);
@@ -184,26 +185,26 @@ private Q_SLOTS:
         }
         QCOMPARE(fileBytes(path_), old);
         QCOMPARE(QDir(folder_->path()).entryList(QDir::Files), QStringList {QStringLiteral("Kavelin.ini")});
-        QCOMPARE(prompts.texts.size(), 1);
+        QCOMPARE(prompts.texts().size(), 1);
         const QString prefix = QStringLiteral("設定ファイル「%1」に保存できませんでした（").arg(path_);
-        QVERIFY2(prompts.texts.first().startsWith(prefix), qPrintable(prompts.texts.first()));
-        QVERIFY(prompts.texts.first().endsWith(QStringLiteral("）。\n前に保存した内容はそのまま残っています。")));
+        QVERIFY2(prompts.texts().first().startsWith(prefix), qPrintable(prompts.texts().first()));
+        QVERIFY(prompts.texts().first().endsWith(QStringLiteral("）。\n前に保存した内容はそのまま残っています。")));
 
         write(store, QStringLiteral("TotalMoney"), QStringLiteral(" 1235"));
         const IniSettingsStore reopened(path_);
         QCOMPARE(read(reopened, QStringLiteral("ISP"), QStringLiteral("Note")), longValue);
         QCOMPARE(read(reopened, QStringLiteral("ISP"), QStringLiteral("TotalTime")), QStringLiteral(" 60"));
-        QCOMPARE(prompts.texts.size(), 1);
+        QCOMPARE(prompts.texts().size(), 1);
     }
 
     void folderThatCannotBeMadeIsReportedOnce()
     {
         QVERIFY(writeFile(folder_->filePath(QStringLiteral("plain")), "not a folder"));
-        RecordingPrompts prompts;
+        FakePrompts prompts;
         IniSettingsStore store(folder_->filePath(QStringLiteral("plain/Kavelin.ini")), &prompts);
         write(store, QStringLiteral("TotalMoney"), QStringLiteral(" 1"));
         write(store, QStringLiteral("TotalMoney"), QStringLiteral(" 2"));
-        QCOMPARE(prompts.texts.size(), 1);
+        QCOMPARE(prompts.texts().size(), 1);
         QCOMPARE(read(store, QStringLiteral("ISP"), QStringLiteral("TotalMoney")), QStringLiteral(" 2"));
     }
 

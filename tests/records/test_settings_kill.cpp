@@ -1,7 +1,7 @@
 #include "clock.h"
 #include "ini_settings_store.h"
 #include "record_store.h"
-#include "recording_prompts.h"
+#include "fake_prompts.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -101,13 +101,13 @@ private Q_SLOTS:
 private:
     void verifyWholeGeneration(const QString &path)
     {
-        RecordingPrompts prompts;
+        FakePrompts prompts;
         const IniSettingsStore store(path, &prompts);
         ConnectionTable table;
         ReadEntryNames(table, store);
         table.EntryCount = SlotCount;
         LoadConnectionTable(table, store);
-        QVERIFY2(prompts.texts.isEmpty(), qPrintable(prompts.texts.join(u'\n')));
+        QVERIFY2(prompts.texts().isEmpty(), qPrintable(prompts.texts().join(u'\n')));
         const int generation = static_cast<int>(table.slots[0].TotalMoney);
         QVERIFY(generation >= 1);
         const ConnectionTable expected = generationTable(generation);
