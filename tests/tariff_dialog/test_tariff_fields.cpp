@@ -1,0 +1,355 @@
+// The tariff dialog's tabs, working copy and field rules, on the model alone.
+#include "tariff_dialog_texts.h"
+#include "tariff_fixture.h"
+
+using F = TariffField;
+
+class TestTariffFields : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void neverSetEntryOpensWithDefaults();
+    void storedTariffIsShown();
+    void typedTextIsHighlightedButStoredAsItsLeadingNumber();
+    void zoneChargeRule_data();
+    void zoneChargeRule();
+    void emptiedUnitBecomesOne();
+    void emptiedTimeRateChargeIsNotReported();
+    void applyFollowsRequiredFields_data();
+    void applyFollowsRequiredFields();
+    void everyZoneUnitReportsItsChange_data();
+    void everyZoneUnitReportsItsChange();
+    void framesFollowRateKindAndHiddenValuesAreStored();
+    void fixedChargeHidesTheUnitFrame();
+    void tabSwitchStoresAndLoads();
+    void leavingAnEmptiedTabClearsAnEntryWithoutTariff();
+    void leavingAnEmptiedTabKeepsAnEntryWithTariff();
+    void noEntryShowsOneExplainedTabAndAllowsNothing();
+};
+
+void TestTariffFields::neverSetEntryOpensWithDefaults()
+{
+    TariffFixture fx;
+    fx.open();
+    TariffDialogModel &m = *fx.model;
+    QCOMPARE(m.tabCaptions(), QStringList {"A"});
+    QCOMPARE(m.connectNameInImage(), QString("A"));
+    for (F field : {F::StaticRateMonthMoney, F::StaticRateHour, F::StaticRateOverMoney,
+                    F::NoStaticRateMoney, F::TelephoneFixAmountMoney, F::InitHH, F::InitMM,
+                    F::InitSS})
+        QVERIFY(m.text(field).isEmpty());
+    QCOMPARE(m.rateKind(), 0);
+    QCOMPARE(m.staticOverKind(), 0); // "秒"
+    QCOMPARE(m.noStaticKind(), 0);   // "秒"
+    for (int z = 0; z < 4; ++z) {
+        QCOMPARE(m.telephoneKind(z), 0); // "分"
+        QCOMPARE(m.text(F::TelephoneTimeValue, z), QString("1"));
+        QVERIFY(m.text(F::TelephoneMoney, z).isEmpty());
+        QVERIFY(!m.fixTicked(z));
+        QVERIFY(m.frameShown(TariffFrame::FrameTelephoneRateKind, z));
+        QVERIFY(m.text(F::InitTMoneyHH, z).isEmpty());
+        QCOMPARE(m.offered(F::InitTMoneyHH, z), m.offered(F::InitHH));
+        QCOMPARE(m.offered(F::InitTMoneyMM, z).size(), 60);
+    }
+    QVERIFY(!m.noHolidayTicked());
+    QVERIFY(m.frameShown(TariffFrame::FrameStatic));
+    QVERIFY(!m.frameShown(TariffFrame::FrameNoStatic));
+    QVERIFY(!m.frameShown(TariffFrame::FrameTelephone));
+    QVERIFY(!m.frameShown(TariffFrame::FrameOver));
+    QVERIFY(!m.frameShown(TariffFrame::FrameOverTime));
+    QVERIFY(!m.applyEnabled());
+    QVERIFY(!m.tabChanged(1));
+    QCOMPARE(m.offered(F::InitHH).last(), QString("100"));
+    QCOMPARE(m.offered(F::StaticRateHour).last(), QString("50"));
+}
+
+void TestTariffFields::storedTariffIsShown()
+{
+    TariffFixture fx;
+    ConnectionRecord &r = fx.table.slots[0];
+    r.RateSettingFlag = true;
+    r.RateKind = 1;
+    r.StaticRateMonthMoney = 0;
+    r.StaticRateHour = 20;
+    r.StaticOverKind = 2;
+    r.StaticRateOverMoney = 30;
+    r.TelephoneMoney = {0, 0.5, 10, 20, 1800};
+    r.TelephoneKindUnit = {0, 3, 0, 45, 1};
+    r.TelephoneKind = {0, 0, 1, 0, 0};
+    r.TelephoneMoneyFix = {0, 0, 0, 0, 1};
+    r.TelephoneMoneyNoHoliday = 1;
+    SetMonthTime(r, 3 * Hour + 25 * 60 + 7);
+    fx.open();
+    TariffDialogModel &m = *fx.model;
+    QVERIFY(m.text(F::StaticRateMonthMoney).isEmpty()); // a fee of 0 shows empty
+    QCOMPARE(m.text(F::StaticRateHour), QString("20"));
+    QCOMPARE(m.staticOverKind(), 2);
+    QCOMPARE(m.text(F::TelephoneMoney, 0), QString("0.5"));
+    QCOMPARE(m.text(F::TelephoneTimeValue, 0), QString("3"));
+    QCOMPARE(m.text(F::TelephoneTimeValue, 1), QString("1")); // a stored unit of 0 shows 1
+    QCOMPARE(m.telephoneKind(1), 1);
+    QVERIFY(m.fixTicked(3));
+    QVERIFY(!m.frameShown(TariffFrame::FrameTelephoneRateKind, 3));
+    QVERIFY(m.noHolidayTicked());
+    QVERIFY(!m.frameShown(TariffFrame::FrameHoliday));
+    QVERIFY(!m.frameShown(TariffFrame::FrameInitTHoliday));
+    QVERIFY(m.frameShown(TariffFrame::FrameTelephone));
+    QCOMPARE(m.text(F::InitHH), QString("3"));
+    QCOMPARE(m.text(F::InitMM), QString("25"));
+    QCOMPARE(m.text(F::InitSS), QString("7"));
+    QVERIFY(!m.applyEnabled());
+    QVERIFY(!m.tabChanged(1));
+    // Leaving the tab stores the empty fee as 0 again.
+    m.StoreTab(1, false);
+    QCOMPARE(m.workingCopy().entries[0].StaticRateMonthMoney, 0.0);
+    QVERIFY(m.workingCopy().entries[0].RateSettingFlag);
+}
+
+void TestTariffFields::typedTextIsHighlightedButStoredAsItsLeadingNumber()
+{
+    TariffFixture fx;
+    fx.open();
+    TariffDialogModel &m = *fx.model;
+    m.takeSelections();
+    m.typeText(F::StaticRateMonthMoney, 0, "12a");
+    QCOMPARE(m.text(F::StaticRateMonthMoney), QString("12a"));
+    QVERIFY(m.selectedInFull(F::StaticRateMonthMoney));
+    QCOMPARE(m.takeSelections(), (QList<TariffFieldRef> {{F::StaticRateMonthMoney, 0}}));
+    QVERIFY(m.tabChanged(1));
+    m.StoreTab(1, false);
+    QCOMPARE(m.workingCopy().entries[0].StaticRateMonthMoney, 12.0);
+    QVERIFY(m.workingCopy().entries[0].RateSettingFlag);
+    m.typeText(F::StaticRateMonthMoney, 0, "1200");
+    QVERIFY(!m.selectedInFull(F::StaticRateMonthMoney));
+}
+
+void TestTariffFields::zoneChargeRule_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("fraction") << "0.5" << false;
+    QTest::newRow("trailing point") << "10." << false;
+    QTest::newRow("point alone") << "." << false;
+    QTest::newRow("two points") << "1.2." << true;
+    QTest::newRow("letter") << "1a" << true;
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("whole") << "20" << false;
+}
+
+void TestTariffFields::zoneChargeRule()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, selected);
+    TariffFixture fx;
+    fx.open();
+    fx.model->typeText(F::TelephoneMoney, 2, typed);
+    QCOMPARE(fx.model->text(F::TelephoneMoney, 2), typed);
+    QCOMPARE(fx.model->selectedInFull(F::TelephoneMoney, 2), selected);
+    QVERIFY(fx.model->tabChanged(1));
+}
+
+void TestTariffFields::emptiedUnitBecomesOne()
+{
+    TariffFixture fx;
+    fx.open();
+    fx.model->typeText(F::TelephoneTimeValue, 1, "");
+    QCOMPARE(fx.model->text(F::TelephoneTimeValue, 1), QString("1"));
+    QVERIFY(fx.model->selectedInFull(F::TelephoneTimeValue, 1));
+    QVERIFY(fx.model->tabChanged(1));
+    fx.model->typeText(F::TelephoneTimeValue, 1, "x");
+    QCOMPARE(fx.model->text(F::TelephoneTimeValue, 1), QString("1"));
+}
+
+void TestTariffFields::emptiedTimeRateChargeIsNotReported()
+{
+    TariffFixture fx;
+    fx.open();
+    fx.model->typeText(F::NoStaticRateMoney, 0, "");
+    QVERIFY(!fx.model->tabChanged(1));
+    QVERIFY(!fx.model->applyEnabled());
+    fx.model->typeText(F::NoStaticRateMoney, 0, "5");
+    QVERIFY(fx.model->tabChanged(1));
+}
+
+void TestTariffFields::applyFollowsRequiredFields_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("provider"); // monthly fee, hours, overage, time-rate charge
+    QTest::addColumn<QStringList>("charges");  // zone charges 0 to 3
+    QTest::addColumn<int>("fixedZone");        // -1 none
+    QTest::addColumn<bool>("noHoliday");
+    QTest::addColumn<bool>("apply");
+    const QStringList monthly {"3000", "20", "10", ""};
+    const QStringList timeRate {"", "", "", "10"};
+    const QStringList all {"10", "10", "10", "10"};
+    QTest::newRow("0 complete") << 0 << monthly << QStringList(4) << -1 << false << true;
+    QTest::newRow("0 no hours") << 0 << QStringList {"3000", "", "10", ""} << QStringList(4)
+                                << -1 << false << false;
+    QTest::newRow("0 only a time rate") << 0 << timeRate << QStringList(4) << -1 << false << false;
+    QTest::newRow("2 complete") << 2 << timeRate << QStringList(4) << -1 << false << true;
+    QTest::newRow("2 only monthly") << 2 << monthly << QStringList(4) << -1 << false << false;
+    QTest::newRow("1 complete") << 1 << monthly << all << -1 << false << true;
+    QTest::newRow("1 no holiday charge") << 1 << monthly << QStringList {"10", "10", "10", ""}
+                                         << -1 << false << false;
+    QTest::newRow("1 no holiday charge, no discount")
+        << 1 << monthly << QStringList {"10", "10", "10", ""} << -1 << true << true;
+    QTest::newRow("1 fixed zone 2 without charge")
+        << 1 << monthly << QStringList {"10", "10", "", "10"} << 2 << false << false;
+    QTest::newRow("1 fixed zone 2 with charge") << 1 << monthly << all << 2 << false << true;
+    QTest::newRow("3 complete") << 3 << timeRate << all << -1 << false << true;
+    QTest::newRow("3 no day charge") << 3 << timeRate << QStringList {"", "10", "10", "10"}
+                                     << -1 << false << false;
+}
+
+void TestTariffFields::applyFollowsRequiredFields()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, provider);
+    QFETCH(QStringList, charges);
+    QFETCH(int, fixedZone);
+    QFETCH(bool, noHoliday);
+    QFETCH(bool, apply);
+    TariffFixture fx;
+    fx.open();
+    TariffDialogModel &m = *fx.model;
+    m.chooseRateKind(kind);
+    const F providerFields[] = {F::StaticRateMonthMoney, F::StaticRateHour,
+                                F::StaticRateOverMoney, F::NoStaticRateMoney};
+    for (int i = 0; i < 4; ++i)
+        m.typeText(providerFields[i], 0, provider[i]);
+    for (int z = 0; z < 4; ++z)
+        m.typeText(F::TelephoneMoney, z, charges[z]);
+    if (fixedZone >= 0)
+        m.tickFix(fixedZone, true);
+    m.tickNoHoliday(noHoliday);
+    // A last change reports the tab with every field in place.
+    m.chooseStaticOverKind(1);
+    QCOMPARE(m.applyEnabled(), apply);
+    QVERIFY(m.tabChanged(1));
+}
+
+void TestTariffFields::everyZoneUnitReportsItsChange_data()
+{
+    QTest::addColumn<int>("zone");
+    for (int zone = 0; zone < 4; ++zone)
+        QTest::addRow("zone %d", zone) << zone;
+}
+
+void TestTariffFields::everyZoneUnitReportsItsChange()
+{
+    QFETCH(int, zone);
+    TariffFixture fx;
+    SetMonthlyPlan(fx.table.slots[0], 2000, 10);
+    fx.open();
+    fx.model->chooseTelephoneKind(zone, 1);
+    QVERIFY(fx.model->tabChanged(1));
+    fx.model->StoreTab(1, false);
+    QCOMPARE(fx.model->workingCopy().entries[0].TelephoneKind[zone + 1], 1);
+}
+
+void TestTariffFields::framesFollowRateKindAndHiddenValuesAreStored()
+{
+    TariffFixture fx;
+    fx.open();
+    TariffDialogModel &m = *fx.model;
+    m.chooseRateKind(1);
+    m.typeText(F::StaticRateMonthMoney, 0, "3000");
+    m.typeText(F::TelephoneMoney, 0, "10");
+    QVERIFY(m.frameShown(TariffFrame::FrameStatic));
+    QVERIFY(m.frameShown(TariffFrame::FrameTelephone));
+    QVERIFY(m.frameShown(TariffFrame::FrameInitTHoliday));
+    m.chooseRateKind(2);
+    QVERIFY(!m.frameShown(TariffFrame::FrameStatic));
+    QVERIFY(m.frameShown(TariffFrame::FrameNoStatic));
+    QVERIFY(!m.frameShown(TariffFrame::FrameTelephone));
+    QVERIFY(!m.frameShown(TariffFrame::FrameInitTHoliday));
+    QVERIFY(m.frameShown(TariffFrame::FrameInitMoney));
+    QCOMPARE(m.text(F::StaticRateMonthMoney), QString("3000"));
+    m.StoreTab(1, false);
+    QCOMPARE(m.workingCopy().entries[0].StaticRateMonthMoney, 3000.0);
+    QCOMPARE(m.workingCopy().entries[0].TelephoneMoney[1], 10.0);
+    QCOMPARE(m.workingCopy().entries[0].RateKind, 2);
+}
+
+void TestTariffFields::fixedChargeHidesTheUnitFrame()
+{
+    TariffFixture fx;
+    fx.open();
+    fx.model->chooseRateKind(3);
+    fx.model->tickFix(1, true);
+    QVERIFY(!fx.model->frameShown(TariffFrame::FrameTelephoneRateKind, 1));
+    QVERIFY(fx.model->frameShown(TariffFrame::FrameTelephoneRateKind, 0));
+    fx.model->tickFix(1, false);
+    QVERIFY(fx.model->frameShown(TariffFrame::FrameTelephoneRateKind, 1));
+}
+
+void TestTariffFields::tabSwitchStoresAndLoads()
+{
+    TariffFixture fx({"A", "B"});
+    SetMonthlyPlan(fx.table.slots[1], 2000, 10);
+    fx.open();
+    TariffDialogModel &m = *fx.model;
+    QCOMPARE(m.tabCaptions(), (QStringList {"A", "B"}));
+    m.chooseRateKind(0);
+    m.typeText(F::StaticRateMonthMoney, 0, "1500");
+    m.typeText(F::StaticRateHour, 0, "5");
+    m.typeText(F::StaticRateOverMoney, 0, "10");
+    QVERIFY(m.applyEnabled());
+    m.switchToTab(2);
+    QCOMPARE(m.selectedTab(), 2);
+    QCOMPARE(m.connectNameInImage(), QString("B"));
+    QCOMPARE(m.workingCopy().entries[0].StaticRateMonthMoney, 1500.0);
+    QCOMPARE(m.text(F::StaticRateMonthMoney), QString("2000"));
+    QVERIFY(!m.applyEnabled());
+    QVERIFY(!m.tabChanged(2));
+    m.switchToTab(1);
+    QCOMPARE(m.text(F::StaticRateMonthMoney), QString("1500"));
+    QVERIFY(!m.applyEnabled()); // disabled after every switch
+    QVERIFY(m.tabChanged(1));  // yet OK still commits it
+    QCOMPARE(fx.store.writes, 0);
+}
+
+void TestTariffFields::leavingAnEmptiedTabClearsAnEntryWithoutTariff()
+{
+    TariffFixture fx({"A", "B"});
+    fx.table.slots[0].RunningTotalMoney = 700;
+    fx.open();
+    fx.model->typeText(F::StaticRateHour, 0, "5");
+    fx.model->typeText(F::InitHH, 0, "3");
+    fx.model->switchToTab(2);
+    const TariffEntry &tariff = fx.model->workingCopy().entries[0];
+    QVERIFY(!tariff.RateSettingFlag);
+    QCOMPARE(tariff.StaticRateHour, 0.0);
+    QCOMPARE(fx.table.slots[0].RunningTotalTime, 0.0);
+    QCOMPARE(fx.table.slots[0].RunningTotalMoney, 0.0);
+}
+
+void TestTariffFields::leavingAnEmptiedTabKeepsAnEntryWithTariff()
+{
+    TariffFixture fx({"A", "B"});
+    SetMonthlyPlan(fx.table.slots[0], 2000, 10);
+    fx.open();
+    fx.model->typeText(F::StaticRateMonthMoney, 0, "");
+    fx.model->switchToTab(2);
+    const TariffEntry &tariff = fx.model->workingCopy().entries[0];
+    QVERIFY(tariff.RateSettingFlag);
+    QCOMPARE(tariff.StaticRateMonthMoney, 0.0);
+    QCOMPARE(tariff.StaticRateHour, 10.0);
+}
+
+void TestTariffFields::noEntryShowsOneExplainedTabAndAllowsNothing()
+{
+    TariffFixture fx(QStringList {});
+    fx.open();
+    QCOMPARE(fx.model->tabCaptions(), QStringList {NoEntryTabCaption});
+    QVERIFY(!fx.model->okEnabled());
+    QVERIFY(!fx.model->editorsEnabled());
+    QVERIFY(!fx.model->applyEnabled());
+    QVERIFY(!fx.model->pressOk());
+    QCOMPARE(fx.store.writes, 0);
+    QCOMPARE(fx.logRows(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestTariffFields)
+#include "test_tariff_fields.moc"
