@@ -1,10 +1,12 @@
 #include "bar_chart.h"
 
+#include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsLayout>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -15,6 +17,7 @@ QChartView *NewBarChartView(const QStringList &categories, const QList<BarSeries
     chart->legend()->hide();
     chart->setMargins(QMargins(2, 2, 2, 2));
     chart->setBackgroundRoundness(0);
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
 
     auto *bars = new QBarSeries;
     qreal largest = 0;
@@ -37,10 +40,17 @@ QChartView *NewBarChartView(const QStringList &categories, const QList<BarSeries
     auto *valueAxis = new QValueAxis;
     // An empty or all-zero chart still gets a readable scale.
     valueAxis->setRange(0, largest > 0 ? largest : 1);
+    valueAxis->setTickCount(3);
     valueAxis->applyNiceNumbers();
     valueAxis->setLabelFormat(QStringLiteral("%g"));
     chart->addAxis(valueAxis, Qt::AlignLeft);
     bars->attachAxis(valueAxis);
+
+    // Small labels, so the scale stays readable in the narrow tiled chart windows.
+    QFont labels = categoryAxis->labelsFont();
+    labels.setPointSizeF(qMax(6.0, QApplication::font().pointSizeF() - 2));
+    categoryAxis->setLabelsFont(labels);
+    valueAxis->setLabelsFont(labels);
 
     auto *view = new QChartView(chart, parent);
     view->setRenderHint(QPainter::Antialiasing);

@@ -1,11 +1,12 @@
 #include "monthly_chart_window.h"
 
 #include "bar_chart.h"
+#include "caption_frame.h"
 #include "usage_figures.h"
 
 #include <QChartView>
 #include <QCloseEvent>
-#include <QGroupBox>
+#include <QFrame>
 #include <QHBoxLayout>
 
 namespace {
@@ -23,15 +24,11 @@ QList<BarSeriesValues> ZoneSeries(const ZoneValues &values)
     return series;
 }
 
-QGroupBox *ChartFrame(const QString &caption, const QString &chartName, const ZoneValues &values, QWidget *parent)
+QFrame *ChartFrame(const QString &caption, const QString &chartName, const ZoneValues &values, QWidget *parent)
 {
-    auto *frame = new QGroupBox(caption, parent);
-    auto *layout = new QHBoxLayout(frame);
-    layout->setContentsMargins(2, 2, 2, 2);
-    QChartView *chart = NewBarChartView({ QStringLiteral("") }, ZoneSeries(values), frame);
+    QChartView *chart = NewBarChartView({ QStringLiteral("") }, ZoneSeries(values), nullptr);
     chart->setObjectName(chartName);
-    layout->addWidget(chart);
-    return frame;
+    return NewCaptionFrame(caption, chart, parent);
 }
 
 } // namespace
@@ -49,7 +46,8 @@ FormMDINow::FormMDINow(int slot, const ConnectionRecord &record, QWidget *parent
 
     auto *content = new QWidget;
     auto *layout = new QHBoxLayout(content);
-    layout->setContentsMargins(4, 2, 4, 4);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
     layout->addWidget(ChartFrame(QStringLiteral("接続時間（単位：分）"), QStringLiteral("MSChartTime"), figures.minutes, content));
     layout->addWidget(ChartFrame(QStringLiteral("接続料金（単位：千円）"), QStringLiteral("MSChartMoney"), figures.thousandYen, content));
     setWidget(content);

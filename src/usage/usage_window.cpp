@@ -1,6 +1,7 @@
 #include "usage_window.h"
 
 #include "bar_chart.h"
+#include "caption_frame.h"
 #include "mdi_tiling.h"
 #include "monthly_chart_window.h"
 #include "usage_list_model.h"
@@ -110,13 +111,10 @@ QGroupBox *MDIFormViewMoney::newMonthLegend()
     return box;
 }
 
-QGroupBox *MDIFormViewMoney::newList(const QString &caption, QTreeView *&view, const QString &name,
-                                     const QList<ListColumn> &columns, const QList<QStringList> &rows)
+QFrame *MDIFormViewMoney::newList(const QString &caption, QTreeView *&view, const QString &name,
+                                  const QList<ListColumn> &columns, const QList<QStringList> &rows)
 {
-    auto *frame = new QGroupBox(caption, this);
-    auto *layout = new QVBoxLayout(frame);
-    layout->setContentsMargins(4, 4, 4, 4);
-    view = new QTreeView(frame);
+    view = new QTreeView;
     view->setObjectName(name);
     view->setRootIsDecorated(false);
     view->setItemsExpandable(false);
@@ -125,6 +123,8 @@ QGroupBox *MDIFormViewMoney::newList(const QString &caption, QTreeView *&view, c
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The panel's rows share its height by stretch, not by the lists' wish to be tall.
+    view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     view->header()->setStretchLastSection(false);
     view->header()->setSectionsMovable(false);
     view->header()->setMinimumSectionSize(0);
@@ -134,8 +134,7 @@ QGroupBox *MDIFormViewMoney::newList(const QString &caption, QTreeView *&view, c
         view->setColumnWidth(column, model->columnWidthPixels(column));
     if (model->selectedRow() >= 0)
         view->setCurrentIndex(model->index(model->selectedRow(), 0));
-    layout->addWidget(view);
-    return frame;
+    return NewCaptionFrame(caption, view, this);
 }
 
 QWidget *MDIFormViewMoney::newMainInfo(const ConnectionTable &table)
@@ -166,13 +165,9 @@ QWidget *MDIFormViewMoney::newMainInfo(const ConnectionTable &table)
     upper->addWidget(newMonthLegend());
     const auto chartFrame = [&](const QString &caption, QChartView *&chart, const QString &name, const BarSeriesValues &month,
                                 const BarSeriesValues &lastMonth) {
-        auto *frame = new QGroupBox(caption, panel);
-        auto *frameLayout = new QHBoxLayout(frame);
-        frameLayout->setContentsMargins(2, 2, 2, 2);
-        chart = NewBarChartView(letters, { month, lastMonth }, frame);
+        chart = NewBarChartView(letters, { month, lastMonth }, nullptr);
         chart->setObjectName(name);
-        frameLayout->addWidget(chart);
-        upper->addWidget(frame, 1);
+        upper->addWidget(NewCaptionFrame(caption, chart, panel), 1);
     };
     chartFrame(QStringLiteral("接続時間（単位：分）"), MSChartTime, QStringLiteral("MSChartTime"), monthMinutes, lastMonthMinutes);
     chartFrame(QStringLiteral("接続料金（単位：千円）"), MSChartMoney, QStringLiteral("MSChartMoney"), monthThousandYen,
@@ -191,6 +186,8 @@ QWidget *MDIFormViewMoney::newMainInfo(const ConnectionTable &table)
 
     grid->addLayout(upper, 0, 0);
     grid->addLayout(lower, 1, 0);
+    grid->setRowStretch(0, 3);
+    grid->setRowStretch(1, 2);
     return panel;
 }
 

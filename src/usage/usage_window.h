@@ -9,6 +9,7 @@
 
 class FormMDINow;
 class QChartView;
+class QFrame;
 class QGroupBox;
 class QMdiArea;
 class QPushButton;
@@ -42,7 +43,7 @@ private:
     QWidget *newZoneLegend();
     QWidget *newMainInfo(const ConnectionTable &table);
     QGroupBox *newMonthLegend();
-    QGroupBox *newList(const QString &caption, QTreeView *&view, const QString &name, const QList<ListColumn> &columns,
+    QFrame *newList(const QString &caption, QTreeView *&view, const QString &name, const QList<ListColumn> &columns,
                        const QList<QStringList> &rows);
     void centreOn(QWidget *mainWindow);
 

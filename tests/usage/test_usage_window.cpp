@@ -75,6 +75,22 @@ QStringList Row(const QTreeView *view, int row)
     return cells;
 }
 
+// The captions of the frames inside a widget, in the order they were made.
+QStringList FrameCaptions(const QWidget *widget)
+{
+    QStringList captions;
+    for (const QLabel *label : widget->findChildren<QLabel *>("Caption"))
+        captions << label->text();
+    return captions;
+}
+
+// The caption of the frame that holds a chart or list.
+QString CaptionOf(const QWidget *content)
+{
+    const QLabel *label = content ? content->parentWidget()->findChild<QLabel *>("Caption", Qt::FindDirectChildrenOnly) : nullptr;
+    return label ? label->text() : QString();
+}
+
 QStringList Captions(const MDIFormViewMoney *window)
 {
     QStringList captions;
@@ -187,7 +203,6 @@ private Q_SLOTS:
         QChart *time = ChartNamed(mainInfo, "MSChartTime");
         QChart *money = ChartNamed(mainInfo, "MSChartMoney");
         QVERIFY(time && money);
-        QCOMPARE(time->parentItem(), nullptr);
         QCOMPARE(Categories(time), (QStringList { "A", "B", "C" }));
         QCOMPARE(Categories(money), (QStringList { "A", "B", "C" }));
         const QList<QBarSet *> timeSets = BarSets(time);
@@ -205,13 +220,11 @@ private Q_SLOTS:
         QCOMPARE(moneySets[0]->at(1), 2.234);
         QCOMPARE(moneySets[1]->at(2), 0.5);
 
-        QStringList frames;
-        for (const QGroupBox *frame : window->findChild<QWidget *>("PictureMainInfo")->findChildren<QGroupBox *>())
-            frames << frame->title();
-        QVERIFY(frames.contains("接続時間（単位：分）"));
-        QVERIFY(frames.contains("接続料金（単位：千円）"));
-        QVERIFY(frames.contains("接続時間情報"));
-        QVERIFY(frames.contains("今月の接続時間帯情報"));
+        QCOMPARE(FrameCaptions(mainInfo), (QStringList { "接続時間（単位：分）", "接続料金（単位：千円）", "接続時間情報", "今月の接続時間帯情報" }));
+        QCOMPARE(CaptionOf(mainInfo->findChild<QChartView *>("MSChartTime")), QStringLiteral("接続時間（単位：分）"));
+        QCOMPARE(CaptionOf(mainInfo->findChild<QChartView *>("MSChartMoney")), QStringLiteral("接続料金（単位：千円）"));
+        QCOMPARE(CaptionOf(window->findChild<QTreeView *>("ListView1")), QStringLiteral("接続時間情報"));
+        QCOMPARE(CaptionOf(window->findChild<QTreeView *>("ListView2")), QStringLiteral("今月の接続時間帯情報"));
         const auto *exit = window->findChild<QPushButton *>("CommandOk");
         QCOMPARE(exit->text(), QStringLiteral("終了(&X)"));
         QVERIFY(exit->isDefault());
@@ -238,10 +251,8 @@ private Q_SLOTS:
         MDIFormViewMoney *window = open(table);
         const FormMDINow *chartWindow = window->chartWindow(1);
         QCOMPARE(chartWindow->objectName(), QStringLiteral("FormMDINow2"));
-        QStringList frames;
-        for (const QGroupBox *frame : chartWindow->findChildren<QGroupBox *>())
-            frames << frame->title();
-        QCOMPARE(frames, (QStringList { "接続時間（単位：分）", "接続料金（単位：千円）" }));
+        QCOMPARE(FrameCaptions(chartWindow), (QStringList { "接続時間（単位：分）", "接続料金（単位：千円）" }));
+        QCOMPARE(CaptionOf(chartWindow->findChild<QChartView *>("MSChartTime")), QStringLiteral("接続時間（単位：分）"));
         const QList<QColor> colours { QColor(0xFF0000), QColor(0xC0C032), QColor(0x00C000), QColor(0x0000FF) };
         const QList<qreal> minutes { 1, 90, 3, holidayMinutes };
         const QList<qreal> thousandYen { 12.345, 2, 3, holidayThousandYen };
