@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -140,35 +141,34 @@ void splitProgram(LogLine &out)
     out.body = out.message.substr(skipBlanks(out.message, colon + 1));
 }
 
-bool parseLine(std::string_view line, LogLine &out)
+// The time stamp alone, cheap enough for every line of a large log. rest: where it ends;
+// syslogForm: a host name follows it.
+bool parseStamp(std::string_view line, LogLine &out, std::size_t &rest, bool &syslogForm)
 {
-    std::size_t rest = 0;
     if (line.empty())
         return false;
-    bool dated = false;
-    bool syslogForm = false;
     if (isDigit(line[0])) {
-        dated = parseIso(line, out, rest) || parseDashed(line, out, rest);
-        syslogForm = dated && line.size() > 10 && line[10] == 'T';
-    } else {
-        dated = parseClassic(line, out, rest);
-        syslogForm = dated;
+        const bool dated = parseIso(line, out, rest) || parseDashed(line, out, rest);
+        syslogForm = dated && line[10] == 'T';
+        return dated;
     }
-    if (!dated)
-        return false;
+    syslogForm = true;
+    return parseClassic(line, out, rest);
+}
+
+void parseMessage(std::string_view line, std::size_t rest, bool syslogForm, LogLine &out)
+{
     out.message = line.substr(skipBlanks(line, rest));
     if (syslogForm) {
         // Syslog writes the host name before the program tag.
         const std::size_t blank = out.message.find(' ');
         if (blank != std::string_view::npos) {
             const std::string_view next = out.message.substr(blank + 1);
-            const std::size_t nextBlank = next.find(' ');
-            if (next.substr(0, nextBlank).ends_with(':'))
+            if (next.substr(0, next.find(' ')).ends_with(':'))
                 out.message = next;
         }
     }
     splitProgram(out);
-    return true;
 }
 
 bool sameDay(const LogLine &line, const Day &asked)
@@ -209,6 +209,40 @@ bool parseAskedDay(std::string_view date, Day &day)
            && digitsAt(date, 3, 2, day.day) && digitsAt(date, 6, 4, day.year) && day.month >= 1
            && day.month <= 12 && day.day >= 1 && day.day <= 31;
 }
+
+// The beginnings a line of the asked day can have, to pass over other days' lines cheaply.
+struct DayPrefixes
+{
+    explicit DayPrefixes(const Day &day)
+    {
+        static constexpr std::array<std::string_view, 12> months = {
+            "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+        char text[16];
+        const std::string_view month = months[static_cast<std::size_t>(day.month - 1)];
+        std::snprintf(text, sizeof text, "%.3s %2d ", month.data(), day.day);
+        classicBlank = text;
+        std::snprintf(text, sizeof text, "%.3s %02d ", month.data(), day.day);
+        classicZero = text;
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.year, day.month, day.day);
+        iso = text;
+        std::snprintf(text, sizeof text, "%02d-%02d-%04d", day.month, day.day, day.year);
+        dashed = text;
+    }
+
+    bool mayStart(std::string_view line) const
+    {
+        if (line.empty())
+            return false;
+        if (!isDigit(line[0]))
+            return line.starts_with(classicBlank) || line.starts_with(classicZero);
+        return line.starts_with(dashed) || line.starts_with(iso);
+    }
+
+    std::string classicBlank;
+    std::string classicZero;
+    std::string iso;
+    std::string dashed;
+};
 
 std::string recordOf(std::string_view date, const LogLine &line)
 {
@@ -290,16 +324,22 @@ std::optional<std::string> FindModemLogRecord(const std::string &path, std::stri
     struct stat status {};
     std::optional<std::string> record;
     if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        const DayPrefixes prefixes(asked);
         bool inDay = false;
         forEachLineBackwards(fd, status.st_size, [&](std::string_view raw) {
+            if (!inDay && !prefixes.mayStart(raw))
+                return true;
             if (!raw.empty() && raw.back() == '\r')
                 raw.remove_suffix(1);
             LogLine line;
-            if (!parseLine(raw, line))
+            std::size_t rest = 0;
+            bool syslogForm = false;
+            if (!parseStamp(raw, line, rest, syslogForm))
                 return true;
             if (!sameDay(line, asked))
                 return !inDay; // logs run forward in time: past the day's lines, stop
             inDay = true;
+            parseMessage(raw, rest, syslogForm, line);
             if (!matches(raw, line, searchText))
                 return true;
             record = recordOf(date, line);
