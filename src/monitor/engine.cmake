@@ -7,7 +7,3 @@ add_library(kavelin_monitor STATIC
 target_include_directories(kavelin_monitor PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(kavelin_monitor PUBLIC Qt6::Core kavelin_tariff kavelin_rollover
   kavelin_records kavelin_log kavelin_dialup kavelin_ports)
-# ConnectionTable has a member named "slots", which Qt's keyword macro would swallow; the
-# log's headers still declare their signals with the "signals" keyword.
-target_compile_definitions(kavelin_monitor PRIVATE QT_NO_SIGNALS_SLOTS_KEYWORDS
-  signals=Q_SIGNALS)

@@ -9,7 +9,3 @@ target_include_directories(kavelin_rollover PUBLIC ${CMAKE_CURRENT_LIST_DIR}
   PRIVATE ${PROJECT_SOURCE_DIR}/src/monitor)
 target_link_libraries(kavelin_rollover PUBLIC Qt6::Core kavelin_records kavelin_log kavelin_dialup
   kavelin_ports)
-# ConnectionTable has a member named "slots", which Qt's keyword macro would swallow; the
-# log's headers still declare their signals with the "signals" keyword.
-target_compile_definitions(kavelin_rollover PRIVATE QT_NO_SIGNALS_SLOTS_KEYWORDS
-  signals=Q_SIGNALS)

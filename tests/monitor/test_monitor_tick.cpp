@@ -1,0 +1,345 @@
+#include "monitor_rig.h"
+#include "value_text.h"
+
+#include <QTest>
+
+namespace {
+
+const QString ZoneChanged = QStringLiteral(u"時間帯変更");
+const QString InUse = QStringLiteral(u"－");
+
+LogRow usedRow(const QString &c1, const QString &c2, const QString &c3, const QString &c4,
+               const QString &c5 = QString())
+{
+    return {LogIcon::Used, c1, c2, c3, c4, c5};
+}
+
+LogRow inUseRow(const QString &c1, const QString &c2)
+{
+    return {LogIcon::InUse, c1, c2, InUse, InUse, QString()};
+}
+
+} // namespace
+
+class TestMonitorTick : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Wednesday 15 May 2024, 18:30 to 19:10, telephone charges separate.
+    void zoneSplitAtSevenInTheEvening()
+    {
+        MonitorRig rig;
+        ConnectionRecord &entry = rig.addEntry(QStringLiteral("Provider"), 1);
+        entry.TotalMoney = entry.RunningTotalMoney = 2000;
+        rig.dialUp.connectLine(QStringLiteral("Provider"), at(2024, 5, 15, 18, 30, 0));
+        rig.tickThrough(at(2024, 5, 15, 18, 30, 0), at(2024, 5, 15, 18, 59, 59));
+        QCOMPARE(rig.listRows(), QList<LogRow>({inUseRow("2024/05/15 18:30:00", "Provider")}));
+        QCOMPARE(rig.status.statusText(), QStringLiteral(u"接続中"));
+
+        rig.tickAt(at(2024, 5, 15, 19, 0, 0));
+        const LogRow day = usedRow("2024/05/15 18:30:00", "Provider", "000:30:00",
+                                   QStringLiteral(u"￥300"), ZoneChanged);
+        QCOMPARE(rig.listRows(),
+                 QList<LogRow>({day, inUseRow("2024/05/15 19:00:00", "Provider")}));
+        QCOMPARE(rig.fileRows(), QList<LogRow>({day}));
+        QCOMPARE(entry.TotalTimeZoneTime[1], 1799.0);
+        QCOMPARE(entry.TotalTimeZoneMoney[1], 300.0);
+        QCOMPARE(rig.state.monitor.SegmentSeconds, 1);
+        QCOMPARE(rig.status.connectTimes(), QStringLiteral("000:00:01"));
+
+        rig.tickThrough(at(2024, 5, 15, 19, 0, 1), at(2024, 5, 15, 19, 10, 0));
+        rig.dialUp.dropLine();
+        rig.tickAt(at(2024, 5, 15, 19, 10, 1));
+        const LogRow evening = usedRow("2024/05/15 19:00:00", "Provider", "000:10:01",
+                                       QStringLiteral(u"￥220"));
+        QCOMPARE(rig.listRows(), QList<LogRow>({day, evening}));
+        QCOMPARE(rig.fileRows(), QList<LogRow>({day, evening}));
+        QCOMPARE(entry.TotalTime, 2400.0);
+        QCOMPARE(entry.TotalMoney, 2520.0);
+        QCOMPARE(entry.TotalTimeZoneTime[2], 601.0);
+        QCOMPARE(entry.TotalTimeZoneMoney[2], 220.0);
+        QVERIFY(!rig.state.monitor.Connected);
+        QCOMPARE(rig.status.statusText(), QString());
+        QVERIFY(rig.log.model()->logCommandsEnabled());
+    }
+
+    void connectionAcrossTwoZoneChanges()
+    {
+        MonitorRig rig;
+        rig.addEntry(QStringLiteral("Provider"), 3);
+        rig.dialUp.connectLine(QStringLiteral("Provider"), at(2024, 5, 15, 18, 0, 0));
+        rig.tickThrough(at(2024, 5, 15, 18, 0, 0), at(2024, 5, 15, 23, 30, 0));
+        rig.dialUp.dropLine();
+        rig.tickAt(at(2024, 5, 15, 23, 30, 1));
+        const QList<LogRow> rows = rig.fileRows();
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[0].c1, QStringLiteral("2024/05/15 18:00:00"));
+        QCOMPARE(rows[0].c3, QStringLiteral("001:00:00"));
+        QCOMPARE(rows[0].c5, ZoneChanged);
+        QCOMPARE(rows[1].c1, QStringLiteral("2024/05/15 19:00:00"));
+        QCOMPARE(rows[1].c3, QStringLiteral("004:00:01"));
+        QCOMPARE(rows[1].c5, ZoneChanged);
+        QCOMPARE(rows[2].c1, QStringLiteral("2024/05/15 23:00:00"));
+        QCOMPARE(rows[2].c3, QStringLiteral("000:30:01"));
+        QCOMPARE(rows[2].c5, QString());
+        QCOMPARE(rig.listRows(), rows);
+    }
+
+    void fridayNightIntoSaturday_data()
+    {
+        QTest::addColumn<int>("rateKind");
+        QTest::addColumn<int>("noHoliday");
+        QTest::addColumn<bool>("split");
+        QTest::newRow("kind 1 with a holiday rate") << 1 << 0 << true;
+        QTest::newRow("kind 1 without a holiday rate") << 1 << 1 << false;
+        QTest::newRow("kind 0") << 0 << 0 << false;
+        QTest::newRow("kind 2") << 2 << 0 << false;
+    }
+    void fridayNightIntoSaturday()
+    {
+        QFETCH(int, rateKind);
+        QFETCH(int, noHoliday);
+        QFETCH(bool, split);
+        MonitorRig rig;
+        rig.addEntry(QStringLiteral("Provider"), rateKind).TelephoneMoneyNoHoliday = noHoliday;
+        rig.dialUp.connectLine(QStringLiteral("Provider"), at(2024, 5, 17, 23, 30, 0));
+        rig.tickThrough(at(2024, 5, 17, 23, 59, 58), at(2024, 5, 18, 0, 0, 2));
+        QCOMPARE(rig.fileRows().size(), split ? 1 : 0);
+        QCOMPARE(rig.state.monitor.CurrentZone, split ? 4 : 3);
+        QCOMPARE(rig.state.monitor.ZoneChanged, split);
+        if (split)
+            QCOMPARE(rig.fileRows().first().c5, ZoneChanged);
+    }
+
+    void connectionAlreadyUpAtStart()
+    {
+        MonitorRig rig;
+        ConnectionRecord &entry = rig.addEntry(QStringLiteral("Provider"), 2);
+        entry.NoStaticKind = 1;
+        entry.NoStaticRateMoney = 10;
+        entry.TotalTime = entry.RunningTotalTime = 600;
+        rig.dialUp.connectLine(QStringLiteral("Provider"), at(2024, 5, 15, 10, 0, 0));
+        rig.tickAt(at(2024, 5, 15, 10, 30, 0));
+        QCOMPARE(rig.listRows(), QList<LogRow>({inUseRow("2024/05/15 10:30:00", "Provider")}));
+        QCOMPARE(rig.state.monitor.SegmentSeconds, 1800);
+        QCOMPARE(entry.RunningTotalTime, 2400.0);
+        QCOMPARE(rig.status.connectTimes(), QStringLiteral("000:30:00"));
+        QCOMPARE(rig.status.connectMoney(), QStringLiteral(u"￥300"));
+        QCOMPARE(rig.status.totalConnectTimes(), QStringLiteral("000:40:00"));
+        QVERIFY(rig.status.meterRunning());
+        QVERIFY(rig.status.figureFramesEnabled());
+    }
+
+    void entryNotFollowed_data()
+    {
+        QTest::addColumn<QString>("reported");
+        QTest::addColumn<bool>("tariff");
+        QTest::newRow("no tariff") << QStringLiteral("Provider") << false;
+        QTest::newRow("no slot") << QStringLiteral("Other") << true;
+        QTest::newRow("other letter case") << QStringLiteral("provider") << true;
+        QTest::newRow("empty name") << QString() << true;
+    }
+    void entryNotFollowed()
+    {
+        QFETCH(QString, reported);
+        QFETCH(bool, tariff);
+        MonitorRig rig;
+        ConnectionRecord &entry = rig.addEntry(QStringLiteral("Provider"), 1);
+        entry.RateSettingFlag = tariff;
+        entry.TotalTime = entry.RunningTotalTime = 100;
+        rig.dialUp.connectLine(reported, at(2024, 5, 15, 10, 0, 0));
+        rig.tickThrough(at(2024, 5, 15, 10, 0, 0), at(2024, 5, 15, 10, 0, 5));
+        QVERIFY(!rig.state.monitor.Connected);
+        QCOMPARE(rig.state.monitor.CurrentEntryName, QString());
+        QCOMPARE(rig.status.statusText(), QString());
+        QCOMPARE(rig.log.model()->rowCount(), 0);
+        QCOMPARE(entry.RunningTotalTime, 100.0);
+        QVERIFY(rig.status.meterRunning());
+        rig.dialUp.dropLine();
+        rig.tickAt(at(2024, 5, 15, 10, 0, 6));
+        QCOMPARE(rig.log.model()->rowCount(), 0);
+        QVERIFY(!QFile::exists(rig.log.LogFilePath()));
+    }
+
+    void hangUpOfEachRateKind_data()
+    {
+        QTest::addColumn<int>("rateKind");
+        QTest::addColumn<bool>("includedAfter");
+        QTest::addColumn<double>("overTimeAfter");
+        QTest::newRow("0") << 0 << true << 67.0;
+        QTest::newRow("1") << 1 << true << 67.0;
+        QTest::newRow("2") << 2 << false << 7.0;
+        QTest::newRow("3") << 3 << false << 7.0;
+    }
+    void hangUpOfEachRateKind()
+    {
+        QFETCH(int, rateKind);
+        QFETCH(bool, includedAfter);
+        QFETCH(double, overTimeAfter);
+        MonitorRig rig;
+        ConnectionRecord &entry = rig.addEntry(QStringLiteral("Provider"), rateKind);
+        entry.StaticOverKind = 0;
+        entry.StaticRateOverMoney = 1;
+        entry.NoStaticKind = 0;
+        entry.NoStaticRateMoney = 1;
+        entry.StaticTimeZoneOverTime[1] = entry.RunningZoneOverTime[1] = 7;
+        rig.dialUp.connectLine(QStringLiteral("Provider"), at(2024, 5, 15, 10, 0, 0));
+        rig.tickThrough(at(2024, 5, 15, 10, 0, 0), at(2024, 5, 15, 10, 1, 0));
+        rig.dialUp.dropLine();
+        rig.tickAt(at(2024, 5, 15, 10, 1, 0, 300));
+
+        QCOMPARE(entry.IncludedStaticRate, includedAfter);
+        QCOMPARE(entry.StaticTimeZoneOverTime[1], overTimeAfter);
+        QCOMPARE(entry.TotalTime, 60.0);
+        QCOMPARE(entry.TotalTimeZoneTime[1], 60.0);
+        QCOMPARE(entry.TotalMoney, entry.RunningTotalMoney);
+        QCOMPARE(entry.TotalTimeZoneMoney[1], entry.RunningZoneMoney[1]);
+        QCOMPARE(ReadStoredDateTime(entry.LastAccessDateAndTime), at(2024, 5, 15, 10, 1, 0, 0));
+        QCOMPARE(rig.fileRows().size(), 1);
+        QCOMPARE(rig.fileRows().first().c3, QStringLiteral("000:01:00"));
+        QVERIFY(!rig.status.meterRunning());
+        QCOMPARE(rig.status.meterPicture(), 0);
+        QVERIFY(!rig.status.figureFramesEnabled());
+    }
+
+    // Mended: the totals reach the store at every hang-up, not only at exit.
+    void hangUpSavesTheEntrysTotals()
+    {
+        MonitorRig rig;
+        ConnectionRecord &entry = rig.addEntry(QStringLiteral("Provider"), 2);
+        entry.NoStaticKind = 1;
+        entry.NoStaticRateMoney = 10;
+        rig.dialUp.connectLine(QStringLiteral("Provider"), at(2024, 5, 15, 10, 0, 0));
+        rig.tickThrough(at(2024, 5, 15, 10, 0, 0), at(2024, 5, 15, 10, 2, 0));
+        QCOMPARE(rig.store.ReadSetting(KavelinApplication, "Provider", "TotalTime", "none"),
+                 QStringLiteral("none"));
+        rig.dialUp.dropLine();
+        rig.tickAt(at(2024, 5, 15, 10, 2, 1));
+        QCOMPARE(rig.store.ReadSetting(KavelinApplication, "Provider", "TotalTime", "none"),
+                 QStringLiteral(" 120"));
+        QCOMPARE(rig.store.ReadSetting(KavelinApplication, "Provider", "TotalMoney", "none"),
+                 QStringLiteral(" 20"));
+        QCOMPARE(rig.store.ReadSetting(KavelinApplication, "Environments", " 0", "none"),
+                 QStringLiteral("Provider"));
+    }
+
+    // Mended: a zone boundary between the last connected tick and the hang-up tick; the zone
+    // whose running values were raised is committed.
+    void hangUpCommitsTheZoneThatWasBooked()
+    {
+        MonitorRig rig;
+        ConnectionRecord &entry = rig.addEntry(QStringLiteral("Provider"), 1);
+        rig.dialUp.connectLine(QStringLiteral("Provider"), at(2024, 5, 15, 18, 50, 0));
+        rig.tickThrough(at(2024, 5, 15, 18, 50, 0), at(2024, 5, 15, 18, 59, 59));
+        rig.dialUp.dropLine();
+        rig.tickAt(at(2024, 5, 15, 19, 0, 0, 200));
+        QCOMPARE(entry.TotalTimeZoneTime[1], 599.0);
+        QCOMPARE(entry.TotalTimeZoneMoney[1], 100.0);
+        QCOMPARE(entry.TotalTimeZoneTime[2], 0.0);
+        QCOMPARE(entry.TotalTimeZoneMoney[2], 0.0);
+        QCOMPARE(entry.TotalMoney, 100.0);
+    }
+
+    // Mended: another entry reported with no tick between ends the first connection first.
+    void anotherEntryWithoutATickBetween()
+    {
+        MonitorRig rig;
+        ConnectionRecord &first = rig.addEntry(QStringLiteral("First"), 2);
+        first.NoStaticKind = 1;
+        first.NoStaticRateMoney = 10;
+        ConnectionRecord &second = rig.addEntry(QStringLiteral("Second"), 2);
+        rig.dialUp.connectLine(QStringLiteral("First"), at(2024, 5, 15, 10, 0, 0));
+        rig.tickThrough(at(2024, 5, 15, 10, 0, 0), at(2024, 5, 15, 10, 5, 0));
+        rig.dialUp.connectLine(QStringLiteral("Second"), at(2024, 5, 15, 10, 5, 0));
+        rig.tickAt(at(2024, 5, 15, 10, 5, 1));
+
+        const LogRow firstRow = usedRow("2024/05/15 10:00:00", "First", "000:05:00",
+                                        QStringLiteral(u"￥50"));
+        QCOMPARE(rig.listRows(),
+                 QList<LogRow>({firstRow, inUseRow("2024/05/15 10:05:01", "Second")}));
+        QCOMPARE(rig.fileRows(), QList<LogRow>({firstRow}));
+        QCOMPARE(first.TotalTime, 300.0);
+        QCOMPARE(first.TotalMoney, 50.0);
+        QVERIFY(!first.LastAccessDateAndTime.isEmpty());
+        QCOMPARE(rig.store.ReadSetting(KavelinApplication, "First", "TotalTime", "none"),
+                 QStringLiteral(" 300"));
+        QVERIFY(rig.state.monitor.Connected);
+        QCOMPARE(rig.state.monitor.CurrentSlot, 1);
+        QCOMPARE(rig.state.monitor.SegmentSeconds, 1);
+        QCOMPARE(second.RunningTotalTime, 1.0);
+    }
+
+    // Mended: a slot without a name inside EntryCount is passed over.
+    void slotWithoutANameIsPassedOver()
+    {
+        MonitorRig rig;
+        rig.addEntry(QStringLiteral("First"), 2);
+        ConnectionRecord &gap = rig.addEntry(QString(), 2);
+        gap.TotalTime = 999;
+        rig.addEntry(QStringLiteral("Third"), 2).TotalTime = 60;
+        rig.dialUp.connectLine(QString(), at(2024, 5, 15, 10, 0, 0));
+        rig.tickAt(at(2024, 5, 15, 10, 0, 1));
+        QVERIFY(!rig.state.monitor.Connected);
+        rig.dialUp.dropLine();
+        rig.tickAt(at(2024, 5, 15, 10, 0, 2));
+        QCOMPARE(rig.status.allOfTotalConnectTimes(), QStringLiteral("000:01:00"));
+    }
+
+    void tickDoesNotStartInsideATick()
+    {
+        MonitorRig rig;
+        rig.addEntry(QStringLiteral("Provider"), 2);
+        rig.dialUp.connectLine(QStringLiteral("Provider"), at(2024, 5, 15, 10, 0, 0));
+        int nested = 0;
+        rig.events.pending = [&] {
+            ++nested;
+            rig.monitor.MonitorTick();
+        };
+        rig.tickAt(at(2024, 5, 15, 10, 0, 1));
+        QCOMPARE(rig.dialUp.connectionTimeCalls, 1);
+        QCOMPARE(nested, 3);
+        rig.events.pending = nullptr;
+        rig.tickAt(at(2024, 5, 15, 10, 0, 2));
+        QCOMPARE(rig.dialUp.connectionTimeCalls, 2);
+    }
+
+    void idleTickShowsCommittedTotals()
+    {
+        MonitorRig rig;
+        ConnectionRecord &entry = rig.addEntry(QStringLiteral("Provider"), 2);
+        entry.TotalTime = 3600;
+        entry.TotalMoney = 500;
+        entry.RunningTotalMoney = 900;
+        entry.TotalBeforeMonthTime = 7200;
+        rig.status.SetWindowMinimized(true);
+        rig.tickAt(at(2024, 5, 15, 10, 0, 0));
+        QCOMPARE(rig.status.connectName(), QString());
+        QCOMPARE(rig.status.totalBeforeConnectTimes(), QStringLiteral("000:00:00"));
+        QCOMPARE(rig.status.allOfTotalConnectTimes(), QStringLiteral("001:00:00"));
+        QCOMPARE(rig.status.allOfTotalConnectMoney(), QStringLiteral(u"￥500"));
+        QCOMPARE(rig.status.allOfTotalBeforeConnectTimes(), QStringLiteral("002:00:00"));
+        QCOMPARE(rig.status.caption(), QStringLiteral("Kavelin"));
+        QCOMPARE(rig.dialUp.lastFollowedName, QString());
+    }
+
+    void minimizedCaptionDuringAConnection()
+    {
+        MonitorRig rig;
+        ConnectionRecord &entry = rig.addEntry(QStringLiteral("Provider"), 2);
+        entry.NoStaticKind = 1;
+        entry.NoStaticRateMoney = 1234;
+        rig.dialUp.connectLine(QStringLiteral("Provider"), at(2024, 5, 15, 10, 0, 0));
+        rig.status.SetWindowMinimized(true);
+        rig.tickAt(at(2024, 5, 15, 11, 5, 9));
+        QCOMPARE(rig.status.caption(), QStringLiteral(u"  ￥81,444  [001:05:09]"));
+        rig.status.SetWindowMinimized(false);
+        QCOMPARE(rig.status.caption(), QStringLiteral(u"  ￥81,444  [001:05:09]"));
+        rig.tickAt(at(2024, 5, 15, 11, 5, 10));
+        QCOMPARE(rig.status.caption(), QStringLiteral("Kavelin"));
+        QCOMPARE(rig.dialUp.lastFollowedName, QStringLiteral("Provider"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMonitorTick)
+#include "test_monitor_tick.moc"

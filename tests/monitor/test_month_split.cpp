@@ -1,0 +1,144 @@
+#include "monitor_rig.h"
+
+#include <QTest>
+
+namespace {
+
+const QString InUse = QStringLiteral(u"－");
+
+LogRow row(const QString &c1, const QString &c2, const QString &c3, const QString &c4,
+           const QString &c5 = QString())
+{
+    return {LogIcon::Used, c1, c2, c3, c4, c5};
+}
+
+const LogRow Separator {LogIcon::Null, {}, {}, {}, {}, {}};
+
+// Slot 0 "Provider", monthly plan with separate telephone charges and no holiday rate, 30
+// yen a minute at night; slot 1 "Other", monthly plan that was never used; slot 2 without
+// a tariff.
+void addEntries(MonitorRig &rig)
+{
+    ConnectionRecord &provider = rig.addEntry(QStringLiteral("Provider"), 1);
+    provider.TelephoneMoneyNoHoliday = 1;
+    provider.StaticRateMonthMoney = 2000;
+    provider.TelephoneFixAmountMoney = 500;
+    provider.TelephoneMoneyFix[1] = 1;
+    provider.TelephoneMoney[1] = 1800;
+    provider.TotalMoney = provider.RunningTotalMoney = 5000;
+    provider.TotalTime = provider.RunningTotalTime = 10000;
+    provider.LastAccessDateAndTime = QStringLiteral("2024/05/30 21:00:00");
+    rig.addEntry(QStringLiteral("Other"), 0).StaticRateMonthMoney = 1000;
+    ConnectionRecord &plain = rig.addEntry(QStringLiteral("Plain"), 0);
+    plain.RateSettingFlag = false;
+    plain.TotalMoney = plain.RunningTotalMoney = 700;
+    plain.LastAccessDateAndTime = QStringLiteral("2024/05/30 21:00:00");
+}
+
+QList<LogRow> openingRows(const QString &stamp)
+{
+    return {row(stamp, "Provider", "000:00:00", QStringLiteral(u"￥2,000"),
+                QStringLiteral(u"従量料金")),
+            row(stamp, "Provider", "000:00:00", QStringLiteral(u"￥500"),
+                QStringLiteral(u"定額料金")),
+            row(stamp, "Provider", "000:00:00", QStringLiteral(u"￥1,800"),
+                QStringLiteral(u"固定料金")),
+            row(stamp, "Other", "000:00:00", QStringLiteral(u"￥1,000"),
+                QStringLiteral(u"従量料金"))};
+}
+
+} // namespace
+
+class TestMonthSplit : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void connectionAcrossMidnightIntoTheFirst()
+    {
+        MonitorRig rig;
+        addEntries(rig);
+        rig.dialUp.connectLine(QStringLiteral("Provider"), at(2024, 5, 31, 23, 50, 0));
+        rig.tickThrough(at(2024, 5, 31, 23, 59, 58), at(2024, 6, 1, 0, 0, 3), 300);
+
+        const LogRow closed = row("2024/05/31 23:59:58", "Provider", "000:10:01",
+                                  QStringLiteral(u"￥300"));
+        const QList<LogRow> opening = openingRows("2024/06/01 00:00:01");
+        QList<LogRow> list {closed, Separator};
+        list << opening << LogRow {LogIcon::InUse, "2024/06/01 00:00:01", "Provider", InUse,
+                                   InUse, QString()};
+        QCOMPARE(rig.listRows(), list);
+        QList<LogRow> file {Separator};
+        file << opening << closed;
+        QCOMPARE(rig.fileRows(), file);
+
+        const ConnectionRecord &provider = rig.state.table.slots[0];
+        QCOMPARE(provider.TotalBeforeMonthMoney, 5300.0);
+        QCOMPARE(provider.TotalBeforeMonthTime, 10600.0);
+        QCOMPARE(provider.TotalMoney, 4300.0);
+        QCOMPARE(provider.TotalTime, 0.0);
+        QCOMPARE(provider.RunningTotalTime, 2.0);
+        QCOMPARE(rig.state.monitor.MonthOffset, 600);
+        QCOMPARE(rig.state.table.slots[1].TotalMoney, 1000.0);
+        QCOMPARE(rig.state.table.slots[2].TotalBeforeMonthMoney, 0.0);
+        QCOMPARE(rig.store.ReadSetting(KavelinApplication, "Other", "TotalMoney", "none"),
+                 QStringLiteral(" 1000"));
+
+        rig.dialUp.dropLine();
+        rig.tickAt(at(2024, 6, 1, 0, 0, 3, 100));
+        file << row("2024/06/01 00:00:01", "Provider", "000:00:02", QStringLiteral(u"￥30"));
+        QCOMPARE(rig.fileRows(), file);
+        QCOMPARE(rig.state.table.slots[0].TotalTime, 2.0);
+        QCOMPARE(rig.state.table.slots[0].TotalMoney, 4330.0);
+    }
+
+    // Mended: ticks that miss the second 00:00:01 of the 1st still split and roll, once.
+    void missedFirstSecondOfTheMonth()
+    {
+        MonitorRig rig;
+        addEntries(rig);
+        rig.dialUp.connectLine(QStringLiteral("Provider"), at(2024, 5, 31, 23, 50, 0));
+        rig.tickAt(at(2024, 5, 31, 23, 59, 59));
+        rig.tickAt(at(2024, 6, 1, 0, 0, 5));
+        rig.tickThrough(at(2024, 6, 1, 0, 0, 6), at(2024, 6, 1, 0, 1, 0));
+        const QList<LogRow> rows = rig.listRows();
+        QCOMPARE(rows.count(Separator), 1);
+        QCOMPARE(rows.first(), row("2024/05/31 23:59:59", "Provider", "000:10:05",
+                                   QStringLiteral(u"￥300")));
+        QCOMPARE(rows.last().c1, QStringLiteral("2024/06/01 00:00:05"));
+        QCOMPARE(rows.size(), 7);
+        QCOMPARE(rig.state.monitor.SegmentSeconds, 56);
+    }
+
+    void connectionFirstSeenInANewMonth()
+    {
+        MonitorRig rig;
+        addEntries(rig);
+        rig.dialUp.connectLine(QStringLiteral("Provider"), at(2024, 5, 31, 23, 59, 0));
+        rig.tickThrough(at(2024, 6, 1, 0, 0, 0, 500), at(2024, 6, 1, 0, 0, 10));
+        QList<LogRow> file {Separator};
+        file << openingRows("2024/06/01 00:00:00").first(3);
+        QCOMPARE(rig.fileRows(), file);
+        QCOMPARE(rig.listRows().last().c1, QStringLiteral("2024/06/01 00:00:00"));
+        QCOMPARE(rig.state.table.slots[0].TotalBeforeMonthMoney, 5000.0);
+        QVERIFY(!rig.state.monitor.MonthRolledDuringConnection);
+    }
+
+    void idleTickRollsOverInTheNewMonth()
+    {
+        MonitorRig rig;
+        addEntries(rig);
+        rig.tickAt(at(2024, 5, 31, 23, 59, 59, 900));
+        QCOMPARE(rig.log.model()->rowCount(), 0);
+        rig.tickAt(at(2024, 6, 1, 0, 0, 0, 200));
+        rig.tickAt(at(2024, 6, 1, 0, 0, 0, 500));
+        QList<LogRow> file {Separator};
+        file << openingRows("2024/06/01 00:00:00").first(3);
+        QCOMPARE(rig.fileRows(), file);
+        QCOMPARE(rig.status.allOfTotalConnectMoney(), QStringLiteral(u"￥5,000"));
+        QCOMPARE(rig.status.allOfTotalBeforeConnectMoney(), QStringLiteral(u"￥5,000"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMonthSplit)
+#include "test_month_split.moc"

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "prompts.h"
+
+#include <QList>
+
+// Records every message box and answers with a preset answer.
+class FakePrompts final : public Prompts
+{
+public:
+    struct Shown
+    {
+        QString text;
+        PromptIcon icon;
+        PromptButtons buttons;
+        QString caption;
+    };
+
+    PromptAnswer ask(const QString &text, PromptIcon icon, PromptButtons buttons,
+                     const QString &caption) override
+    {
+        shown.append({text, icon, buttons, caption});
+        return answer;
+    }
+
+    QStringList texts() const
+    {
+        QStringList result;
+        for (const Shown &box : shown)
+            result.append(box.text);
+        return result;
+    }
+
+    QList<Shown> shown;
+    PromptAnswer answer = PromptAnswer::Ok;
+};
