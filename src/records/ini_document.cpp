@@ -35,10 +35,8 @@ bool needsQuotes(const QString &text)
     return false;
 }
 
-QString token(const QString &text)
+QString quotedText(const QString &text)
 {
-    if (!needsQuotes(text))
-        return text;
     QString quoted = QStringLiteral("\"");
     for (qsizetype at = 0; at < text.size(); ++at) {
         const QChar c = text.at(at);
@@ -58,7 +56,12 @@ QString token(const QString &text)
     return quoted + QLatin1Char('"');
 }
 
-// Reads one line's tokens; a malformed line leaves ok false.
+QString nameText(const QString &text)
+{
+    return needsQuotes(text) ? quotedText(text) : text;
+}
+
+// Reads the tokens of one line; std::nullopt marks a malformed one.
 class LineReader
 {
 public:
@@ -165,9 +168,9 @@ QByteArray IniDocument::text() const
     for (const Section &section : sections_) {
         if (!text.isEmpty())
             text += QLatin1Char('\n');
-        text += QLatin1Char('[') + token(section.name) + QLatin1String("]\n");
+        text += QLatin1Char('[') + nameText(section.name) + QLatin1String("]\n");
         for (const Entry &entry : section.entries)
-            text += token(entry.key) + QLatin1Char('=') + token(entry.value) + QLatin1Char('\n');
+            text += nameText(entry.key) + QLatin1Char('=') + quotedText(entry.value) + QLatin1Char('\n');
     }
     return text.toUtf8();
 }

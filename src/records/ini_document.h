@@ -7,9 +7,10 @@
 #include <optional>
 
 // The sections and keys of an INI file, matched without regard to letter case.
-// The text is UTF-8. A name or value with blanks at either end, control characters or any of
-// " \ [ ] = ; # is written in double quotes with the escapes \" \\ \n \r \t \uXXXX, so no
-// name can form a key or a section of its own; every other one is written bare.
+// The text is UTF-8. Values, and names with blanks at either end, control characters or any
+// of " \ [ ] = ; #, are written in double quotes with the escapes \" \\ \n \r \t \uXXXX, so no
+// name can form a key or a section of its own, and a file cut short anywhere inside a line
+// leaves that line malformed rather than a shortened value. Other names are written bare.
 class IniDocument
 {
 public:

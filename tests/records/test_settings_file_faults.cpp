@@ -1,3 +1,4 @@
+#include "ini_document.h"
 #include "ini_settings_store.h"
 #include "fake_prompts.h"
 
@@ -119,6 +120,38 @@ private Q_SLOTS:
         const IniSettingsStore later(path_, &laterPrompts);
         QCOMPARE(read(later, QStringLiteral("ISP"), QStringLiteral("TotalTime")), QStringLiteral(" 61"));
         QVERIFY(laterPrompts.texts().isEmpty());
+    }
+
+    void fileCutShortNeverYieldsAShortenedValue()
+    {
+        const QList<QStringList> settings {
+            {QStringLiteral("Environments"), QStringLiteral(" 0"), QString::fromUtf8("ﾌﾟﾛﾊﾞｲﾀﾞ ]=")},
+            {QString::fromUtf8("ﾌﾟﾛﾊﾞｲﾀﾞ ]="), QStringLiteral("TotalMoney"), QStringLiteral(" 12345.75")},
+            {QString::fromUtf8("ﾌﾟﾛﾊﾞｲﾀﾞ ]="), QStringLiteral("RateSettingFlag"), QStringLiteral("True")},
+            {QString::fromUtf8("ﾌﾟﾛﾊﾞｲﾀﾞ ]="), QStringLiteral("LastAccessDateAndTime"),
+             QStringLiteral("2000/05/01 9:05:03")},
+            {QStringLiteral("Settings"), QStringLiteral("MainLeft"), QStringLiteral("1200")},
+        };
+        {
+            IniSettingsStore store(path_);
+            const SettingsBatch batch(store);
+            for (const QStringList &setting : settings)
+                store.WriteSetting(KavelinApplication, setting[0], setting[1], setting[2]);
+        }
+        const QByteArray whole = fileBytes(path_);
+        for (qsizetype length = 0; length <= whole.size(); ++length) {
+            bool damaged = false;
+            const IniDocument cut = IniDocument::parse(whole.left(length), &damaged);
+            for (const QStringList &setting : settings) {
+                const std::optional<QString> value = cut.value(setting[0], setting[1]);
+                // A line cut right after "=" holds an empty value, which every field reads
+                // as its default.
+                QVERIFY2(!value || value->isEmpty() || *value == setting[2],
+                         qPrintable(QStringLiteral("cut at %1: %2").arg(length).arg(value.value_or(QString()))));
+            }
+            if (length == whole.size())
+                QVERIFY(!damaged);
+        }
     }
 
     void keptCopyNeverReplacesAnEarlierOne()
