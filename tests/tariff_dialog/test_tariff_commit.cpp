@@ -1,0 +1,363 @@
+// OK, Apply, the booking of the month's fixed fees and the two reset buttons, on the model.
+#include "tariff_dialog_opening.h"
+#include "tariff_dialog_texts.h"
+#include "tariff_fixture.h"
+
+#include "app_state.h"
+#include "fake_event_pump.h"
+#include "fake_prompts.h"
+
+#include <QSignalSpy>
+
+using F = TariffField;
+
+namespace {
+
+const QString Stamp = QStringLiteral("2026/12/13 10:00:00");
+
+LogRow feeRow(const QString &entry, const QString &amount, const QString &remark)
+{
+    return {LogIcon::Used, Stamp, entry, QStringLiteral("000:00:00"), amount, remark};
+}
+
+const LogRow Separator {LogIcon::Null, {}, {}, {}, {}, {}};
+
+} // namespace
+
+class TestTariffCommit : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void okWithoutChangesWritesNothing();
+    void okBooksOneSeparatorThenEachEntrysFees();
+    void feeRowsFollowTheRateKind_data();
+    void feeRowsFollowTheRateKind();
+    void bookedFeesAreNotBookedAgain();
+    void applyCommitsTheSelectedTabOnly();
+    void applyOnAnUnchangedTabWritesNothing();
+    void zoneChargeCheckKeepsTheDialogOpen_data();
+    void zoneChargeCheckKeepsTheDialogOpen();
+    void resetAllThenCancelChangesNothing();
+    void resetAllThenOkClearsTheEntry();
+    void resetTimeThenOkBooksTheFeesAgain();
+    void emptiedFeesClearTheSelectedTabOnly();
+    void openingWaitsForTheConnectionToEnd_data();
+    void openingWaitsForTheConnectionToEnd();
+};
+
+void TestTariffCommit::okWithoutChangesWritesNothing()
+{
+    TariffFixture fx;
+    SetMonthlyPlan(fx.table.slots[0], 3000, 10);
+    fx.open();
+    QVERIFY(fx.model->pressOk());
+    QCOMPARE(fx.store.writes, 0);
+    QCOMPARE(fx.logRows(), 0);
+}
+
+void TestTariffCommit::okBooksOneSeparatorThenEachEntrysFees()
+{
+    TariffFixture fx({"A", "B"});
+    SetMonthlyPlan(fx.table.slots[0], 2000, 10);
+    SetMonthlyPlan(fx.table.slots[1], 3000, 10);
+    fx.open();
+    TariffDialogModel &m = *fx.model;
+    m.typeText(F::StaticRateMonthMoney, 0, "2500");
+    m.switchToTab(2);
+    m.typeText(F::StaticRateMonthMoney, 0, "3500");
+    QVERIFY(m.pressOk());
+    QCOMPARE(fx.logRows(), 3);
+    QCOMPARE(fx.logRow(0), Separator);
+    QCOMPARE(fx.logRow(1), feeRow("A", u"￥2,500"_qs, u"従量料金"_qs));
+    QCOMPARE(fx.logRow(2), feeRow("B", u"￥3,500"_qs, u"従量料金"_qs));
+    QCOMPARE(fx.stored("A", "StaticRateMonthMoney"), QString(" 2500"));
+    QCOMPARE(fx.stored("B", "StaticRateMonthMoney"), QString(" 3500"));
+    QCOMPARE(fx.stored("B", "IncludedStaticRate"), QString("True"));
+    QCOMPARE(fx.table.slots[0].LastAccessDateAndTime, QString("2026/12/13 10:00:00"));
+    QVERIFY(fx.table.slots[0].IncludedStaticRate);
+}
+
+void TestTariffCommit::feeRowsFollowTheRateKind_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<double>("flatFee");
+    QTest::addColumn<QStringList>("remarks");
+    QTest::addColumn<QStringList>("amounts");
+    QTest::newRow("1, fixed zones 0 and 3")
+        << 1 << 0.0 << QStringList {u"従量料金"_qs, u"固定料金"_qs, u"固定料金"_qs}
+        << QStringList {u"￥3,000"_qs, u"￥1,000"_qs, u"￥800"_qs};
+    QTest::newRow("1 with a flat fee")
+        << 1 << 500.0
+        << QStringList {u"従量料金"_qs, u"定額料金"_qs, u"固定料金"_qs, u"固定料金"_qs}
+        << QStringList {u"￥3,000"_qs, u"￥500"_qs, u"￥1,000"_qs, u"￥800"_qs};
+    QTest::newRow("3 with a flat fee")
+        << 3 << 500.0 << QStringList {u"定額料金"_qs, u"固定料金"_qs, u"固定料金"_qs}
+        << QStringList {u"￥500"_qs, u"￥1,000"_qs, u"￥800"_qs};
+    QTest::newRow("2: no row") << 2 << 500.0 << QStringList {} << QStringList {};
+}
+
+void TestTariffCommit::feeRowsFollowTheRateKind()
+{
+    QFETCH(int, kind);
+    QFETCH(double, flatFee);
+    QFETCH(QStringList, remarks);
+    QFETCH(QStringList, amounts);
+    TariffFixture fx;
+    ConnectionRecord &r = fx.table.slots[0];
+    SetMonthlyPlan(r, 3000, 10);
+    r.RateKind = kind;
+    r.NoStaticRateMoney = 10;
+    r.TelephoneFixAmountMoney = flatFee;
+    r.TelephoneMoney = {0, 1000, 10, 10, 800};
+    r.TelephoneMoneyFix = {0, 1, 0, 0, 1};
+    r.TelephoneKindUnit = {0, 0, 3, 3, 0};
+    fx.open();
+    fx.model->chooseStaticOverKind(2);
+    QVERIFY(fx.model->pressOk());
+    QCOMPARE(fx.logRows(), remarks.size() + 1);
+    QCOMPARE(fx.logRow(0), Separator);
+    for (int i = 0; i < remarks.size(); ++i)
+        QCOMPARE(fx.logRow(i + 1), feeRow("A", amounts[i], remarks[i]));
+    QVERIFY(r.IncludedStaticRate);
+    QCOMPARE(r.LastAccessDateAndTime.isEmpty(), kind == 2);
+    QCOMPARE(fx.stored("A", "StaticOverKind"), QString(" 2"));
+}
+
+void TestTariffCommit::bookedFeesAreNotBookedAgain()
+{
+    TariffFixture fx;
+    ConnectionRecord &r = fx.table.slots[0];
+    SetMonthlyPlan(r, 3000, 10);
+    r.IncludedStaticRate = true;
+    SetMonthTime(r, Hour);
+    fx.open();
+    fx.model->typeText(F::StaticRateOverMoney, 0, "20");
+    QVERIFY(fx.model->pressOk());
+    QCOMPARE(fx.logRows(), 0);
+    QCOMPARE(fx.stored("A", "StaticRateOverMoney"), QString(" 20"));
+    QCOMPARE(fx.stored("A", "TotalMoney"), QString(" 3000"));
+}
+
+void TestTariffCommit::applyCommitsTheSelectedTabOnly()
+{
+    TariffFixture fx({"A", "B"});
+    SetMonthlyPlan(fx.table.slots[0], 2000, 10);
+    SetMonthlyPlan(fx.table.slots[1], 3000, 10);
+    fx.table.slots[0].IncludedStaticRate = fx.table.slots[1].IncludedStaticRate = true;
+    SetMonthTime(fx.table.slots[0], Hour);
+    SetMonthTime(fx.table.slots[1], Hour);
+    fx.open();
+    TariffDialogModel &m = *fx.model;
+    m.typeText(F::StaticRateMonthMoney, 0, "2100");
+    m.switchToTab(2);
+    m.typeText(F::StaticRateMonthMoney, 0, "3100");
+    QVERIFY(m.applyEnabled());
+    m.pressApply();
+    QVERIFY(!m.applyEnabled());
+    QVERIFY(!m.tabChanged(2));
+    QVERIFY(m.tabChanged(1));
+    QCOMPARE(fx.stored("B", "StaticRateMonthMoney"), QString(" 3100"));
+    QCOMPARE(fx.stored("A", "StaticRateMonthMoney"), QString("<none>"));
+    QCOMPARE(m.text(F::StaticRateMonthMoney), QString("3100"));
+}
+
+void TestTariffCommit::applyOnAnUnchangedTabWritesNothing()
+{
+    TariffFixture fx;
+    SetMonthlyPlan(fx.table.slots[0], 2000, 10);
+    fx.open();
+    fx.model->pressApply();
+    QCOMPARE(fx.store.writes, 0);
+    QCOMPARE(fx.logRows(), 0);
+    QVERIFY(!fx.model->applyEnabled());
+}
+
+void TestTariffCommit::zoneChargeCheckKeepsTheDialogOpen_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("charges");
+    QTest::addColumn<int>("fixedZone");
+    QTest::addColumn<bool>("noHoliday");
+    QTest::addColumn<int>("focusZone"); // -1: OK goes through
+    QTest::newRow("3, evening empty") << 3 << QStringList {"10", "", "10", "10"} << -1 << false << 1;
+    QTest::newRow("1, day and night empty") << 1 << QStringList {"", "10", "", "10"} << -1
+                                            << false << 0;
+    QTest::newRow("3, fixed evening empty") << 3 << QStringList {"10", "", "10", "10"} << 1
+                                            << false << -1;
+    QTest::newRow("3, holiday empty") << 3 << QStringList {"10", "10", "10", ""} << -1 << false
+                                      << 3;
+    QTest::newRow("3, holiday empty without discount")
+        << 3 << QStringList {"10", "10", "10", ""} << -1 << true << -1;
+    QTest::newRow("2 needs no zone charge") << 2 << QStringList(4) << -1 << false << -1;
+}
+
+void TestTariffCommit::zoneChargeCheckKeepsTheDialogOpen()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, charges);
+    QFETCH(int, fixedZone);
+    QFETCH(bool, noHoliday);
+    QFETCH(int, focusZone);
+    TariffFixture fx;
+    fx.open();
+    TariffDialogModel &m = *fx.model;
+    m.chooseRateKind(kind);
+    m.typeText(F::StaticRateMonthMoney, 0, "3000");
+    m.typeText(F::NoStaticRateMoney, 0, "10");
+    for (int z = 0; z < 4; ++z)
+        m.typeText(F::TelephoneMoney, z, charges[z]);
+    if (fixedZone >= 0)
+        m.tickFix(fixedZone, true);
+    m.tickNoHoliday(noHoliday);
+    QSignalSpy focus(&m, &TariffDialogModel::focusRequested);
+    QCOMPARE(m.pressOk(), focusZone < 0);
+    if (focusZone < 0) {
+        QCOMPARE(focus.size(), 0);
+        QCOMPARE(fx.stored("A", "RateSettingFlag"), QString("True"));
+    } else {
+        QCOMPARE(focus.size(), 1);
+        QCOMPARE(focus.first().first().value<TariffFieldRef>(),
+                 (TariffFieldRef {F::TelephoneMoney, focusZone}));
+        QCOMPARE(fx.store.writes, 0);
+        QCOMPARE(fx.logRows(), 0);
+    }
+}
+
+void TestTariffCommit::resetAllThenCancelChangesNothing()
+{
+    TariffFixture fx;
+    ConnectionRecord &r = fx.table.slots[0];
+    SetMonthlyPlan(r, 3000, 10);
+    SetMonthTime(r, 5 * Hour);
+    r.TotalMoney = r.RunningTotalMoney = 3000;
+    r.IncludedStaticRate = true;
+    const ConnectionRecord before = r;
+    fx.open();
+    fx.model->pressResetAll();
+    QVERIFY(fx.model->applyEnabled());
+    QVERIFY(fx.model->tabChanged(1));
+    QVERIFY(fx.model->text(F::StaticRateMonthMoney).isEmpty());
+    QCOMPARE(fx.model->text(F::TelephoneTimeValue, 2), QString("1"));
+    // Cancel commits nothing: the committed fields and the store stay as they were.
+    QCOMPARE(r.RateSettingFlag, before.RateSettingFlag);
+    QCOMPARE(r.StaticRateMonthMoney, before.StaticRateMonthMoney);
+    QCOMPARE(r.TotalTime, before.TotalTime);
+    QCOMPARE(r.TotalMoney, before.TotalMoney);
+    QCOMPARE(fx.store.writes, 0);
+    QCOMPARE(fx.logRows(), 0);
+}
+
+void TestTariffCommit::resetAllThenOkClearsTheEntry()
+{
+    TariffFixture fx;
+    ConnectionRecord &r = fx.table.slots[0];
+    SetMonthlyPlan(r, 3000, 10);
+    r.RateKind = 2;
+    r.NoStaticRateMoney = 10;
+    SetMonthTime(r, 5 * Hour);
+    r.TotalMoney = r.RunningTotalMoney = 3000;
+    r.TotalBeforeMonthMoney = 4321;
+    r.IncludedStaticRate = true;
+    fx.open();
+    fx.model->pressResetAll();
+    QCOMPARE(fx.model->rateKind(), 2); // the selected rate kind stays
+    QVERIFY(fx.model->pressOk());
+    QVERIFY(!r.RateSettingFlag);
+    QCOMPARE(r.RateKind, 0);
+    QCOMPARE(r.StaticRateMonthMoney, 0.0);
+    QCOMPARE(r.TotalTime, 0.0);
+    QCOMPARE(r.TotalMoney, 0.0);
+    QCOMPARE(r.TotalBeforeMonthMoney, 4321.0);
+    QCOMPARE(fx.stored("A", "RateSettingFlag"), QString("False"));
+    QCOMPARE(fx.stored("A", "RateKind"), QString(" 0"));
+    QCOMPARE(fx.logRows(), 0);
+}
+
+void TestTariffCommit::resetTimeThenOkBooksTheFeesAgain()
+{
+    TariffFixture fx;
+    ConnectionRecord &r = fx.table.slots[0];
+    SetMonthlyPlan(r, 3000, 1);
+    SetMonthTime(r, 5 * Hour);
+    r.TotalTimeZoneTime = r.RunningZoneTime = {0, 5 * Hour, 0, 0, 0};
+    r.TotalMoney = r.RunningTotalMoney = 5400;
+    r.IncludedStaticRate = true;
+    fx.open();
+    QVERIFY(fx.model->frameShown(TariffFrame::FrameOver));
+    fx.model->pressResetTime();
+    QCOMPARE(fx.model->text(F::InitHH), QString("0"));
+    QVERIFY(!fx.model->frameShown(TariffFrame::FrameOver));
+    QVERIFY(!fx.model->frameShown(TariffFrame::FrameOverTime));
+    QVERIFY(fx.model->tabChanged(1));
+    QVERIFY(fx.model->pressOk());
+    QCOMPARE(fx.logRows(), 2);
+    QCOMPARE(fx.logRow(0), Separator);
+    QCOMPARE(fx.logRow(1), feeRow("A", u"￥3,000"_qs, u"従量料金"_qs));
+    QCOMPARE(r.TotalTime, 0.0);
+    QCOMPARE(r.TotalTimeZoneTime[1], 0.0);
+    QCOMPARE(r.TotalMoney, 3000.0);
+    QCOMPARE(fx.stored("A", "IncludedStaticRate"), QString("True"));
+}
+
+void TestTariffCommit::emptiedFeesClearTheSelectedTabOnly()
+{
+    TariffFixture fx({"A", "B"});
+    SetMonthlyPlan(fx.table.slots[0], 2000, 10);
+    SetMonthlyPlan(fx.table.slots[1], 3000, 10);
+    fx.table.slots[0].IncludedStaticRate = fx.table.slots[1].IncludedStaticRate = true;
+    fx.open();
+    TariffDialogModel &m = *fx.model;
+    m.typeText(F::StaticRateMonthMoney, 0, "");
+    m.switchToTab(2);
+    m.typeText(F::StaticRateMonthMoney, 0, "");
+    QVERIFY(m.pressOk());
+    QVERIFY(fx.table.slots[0].RateSettingFlag);
+    QCOMPARE(fx.table.slots[0].StaticRateHour, 10.0);
+    QVERIFY(!fx.table.slots[1].RateSettingFlag);
+    QCOMPARE(fx.table.slots[1].StaticRateHour, 0.0);
+}
+
+void TestTariffCommit::openingWaitsForTheConnectionToEnd_data()
+{
+    QTest::addColumn<int>("upForPumps"); // the line drops after this many pending-event runs
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<int>("messages");
+    QTest::newRow("no connection") << 0 << int(PromptAnswer::Ok) << true << 0;
+    QTest::newRow("hang-up seen at the first check") << 1 << int(PromptAnswer::Ok) << true << 0;
+    QTest::newRow("OK until the line is down") << 4 << int(PromptAnswer::Ok) << true << 3;
+    QTest::newRow("Cancel") << 4 << int(PromptAnswer::Cancel) << false << 1;
+}
+
+void TestTariffCommit::openingWaitsForTheConnectionToEnd()
+{
+    QFETCH(int, upForPumps);
+    QFETCH(int, answer);
+    QFETCH(bool, opens);
+    QFETCH(int, messages);
+    AppState state;
+    state.table.EntryCount = 2;
+    state.table.slots[1].EntryName = QStringLiteral("ISP");
+    state.monitor.Connected = upForPumps > 0;
+    state.monitor.CurrentSlot = 1;
+    FakeEventPump pump;
+    pump.pending = [&] {
+        if (pump.processed >= upForPumps)
+            state.monitor.Connected = false;
+    };
+    FakePrompts prompts;
+    prompts.answer = PromptAnswer(answer);
+    QCOMPARE(MayOpenTariffDialog(state, prompts, pump), opens);
+    QCOMPARE(prompts.shown.size(), messages);
+    for (const FakePrompts::Shown &box : prompts.shown) {
+        QCOMPARE(box.text, u"只今、ﾀﾞｲﾔﾙｱｯﾌﾟ ﾈｯﾄﾜｰｸ(ISP)が起動されています。\n"
+                           u"ﾀﾞｲﾔﾙｱｯﾌﾟ ﾈｯﾄﾜｰｸ(ISP) を終了して下さい。"_qs);
+        QCOMPARE(box.caption, u"料金 設定"_qs);
+        QCOMPARE(box.icon, PromptIcon::Stop);
+        QCOMPARE(box.buttons, PromptButtons::OkCancel);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestTariffCommit)
+#include "test_tariff_commit.moc"
