@@ -60,6 +60,7 @@ MDIFormViewMoney::MDIFormViewMoney(const ConnectionTable &table, QWidget *mainWi
     setWindowTitle(QStringLiteral("接続料金 表示"));
 
     area_ = new QMdiArea(this);
+    // The nearest a palette comes to the system's application-workspace colour.
     area_->setBackground(palette().brush(QPalette::Dark));
 
     auto *layout = new QVBoxLayout(this);
@@ -111,10 +112,10 @@ QGroupBox *MDIFormViewMoney::newMonthLegend()
     return box;
 }
 
-QFrame *MDIFormViewMoney::newList(const QString &caption, QTreeView *&view, const QString &name,
-                                  const QList<ListColumn> &columns, const QList<QStringList> &rows)
+QFrame *MDIFormViewMoney::newList(const QString &caption, const QString &name, const QList<ListColumn> &columns,
+                                  const QList<QStringList> &rows)
 {
-    view = new QTreeView;
+    auto *view = new QTreeView;
     view->setObjectName(name);
     view->setRootIsDecorated(false);
     view->setItemsExpandable(false);
@@ -163,15 +164,14 @@ QWidget *MDIFormViewMoney::newMainInfo(const ConnectionTable &table)
 
     auto *upper = new QHBoxLayout;
     upper->addWidget(newMonthLegend());
-    const auto chartFrame = [&](const QString &caption, QChartView *&chart, const QString &name, const BarSeriesValues &month,
+    const auto chartFrame = [&](const QString &caption, const QString &name, const BarSeriesValues &month,
                                 const BarSeriesValues &lastMonth) {
-        chart = NewBarChartView(letters, { month, lastMonth }, nullptr);
+        QChartView *chart = NewBarChartView(letters, { month, lastMonth }, nullptr);
         chart->setObjectName(name);
         upper->addWidget(NewCaptionFrame(caption, chart, panel), 1);
     };
-    chartFrame(QStringLiteral("接続時間（単位：分）"), MSChartTime, QStringLiteral("MSChartTime"), monthMinutes, lastMonthMinutes);
-    chartFrame(QStringLiteral("接続料金（単位：千円）"), MSChartMoney, QStringLiteral("MSChartMoney"), monthThousandYen,
-               lastMonthThousandYen);
+    chartFrame(QStringLiteral("接続時間（単位：分）"), QStringLiteral("MSChartTime"), monthMinutes, lastMonthMinutes);
+    chartFrame(QStringLiteral("接続料金（単位：千円）"), QStringLiteral("MSChartMoney"), monthThousandYen, lastMonthThousandYen);
 
     CommandOk = new QPushButton(QStringLiteral("終了(&X)"), panel);
     CommandOk->setObjectName(QStringLiteral("CommandOk"));
@@ -181,8 +181,8 @@ QWidget *MDIFormViewMoney::newMainInfo(const ConnectionTable &table)
     upper->addWidget(CommandOk);
 
     auto *lower = new QHBoxLayout;
-    lower->addWidget(newList(QStringLiteral("接続時間情報"), ListView1, QStringLiteral("ListView1"), TimeListColumns(), timeRows));
-    lower->addWidget(newList(QStringLiteral("今月の接続時間帯情報"), ListView2, QStringLiteral("ListView2"), ZoneListColumns(), zoneRows));
+    lower->addWidget(newList(QStringLiteral("接続時間情報"), QStringLiteral("ListView1"), TimeListColumns(), timeRows));
+    lower->addWidget(newList(QStringLiteral("今月の接続時間帯情報"), QStringLiteral("ListView2"), ZoneListColumns(), zoneRows));
 
     grid->addLayout(upper, 0, 0);
     grid->addLayout(lower, 1, 0);

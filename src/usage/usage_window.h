@@ -8,12 +8,10 @@
 #include <array>
 
 class FormMDINow;
-class QChartView;
 class QFrame;
 class QGroupBox;
 class QMdiArea;
 class QPushButton;
-class QTreeView;
 
 // The usage window: this month's and last month's time and charges of every entry in use,
 // a snapshot taken when it is made, and a tiled area holding one chart window per entry.
@@ -43,15 +41,10 @@ private:
     QWidget *newZoneLegend();
     QWidget *newMainInfo(const ConnectionTable &table);
     QGroupBox *newMonthLegend();
-    QFrame *newList(const QString &caption, QTreeView *&view, const QString &name, const QList<ListColumn> &columns,
-                       const QList<QStringList> &rows);
+    QFrame *newList(const QString &caption, const QString &name, const QList<ListColumn> &columns, const QList<QStringList> &rows);
     void centreOn(QWidget *mainWindow);
 
     QMdiArea *area_ = nullptr;
     QPushButton *CommandOk = nullptr;
-    QChartView *MSChartTime = nullptr;
-    QChartView *MSChartMoney = nullptr;
-    QTreeView *ListView1 = nullptr;
-    QTreeView *ListView2 = nullptr;
     std::array<QPointer<FormMDINow>, SlotCount> chartWindows_;
 };

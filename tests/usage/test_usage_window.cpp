@@ -351,13 +351,23 @@ private Q_SLOTS:
         QCOMPARE(window->mdiArea()->subWindowList().size(), 3);
     }
 
+    void exitButtonClosesEverything_data()
+    {
+        QTest::addColumn<bool>("byEnterKey");
+        QTest::newRow("clicked") << false;
+        QTest::newRow("Enter on the default button") << true;
+    }
     void exitButtonClosesEverything()
     {
+        QFETCH(bool, byEnterKey);
         MDIFormViewMoney *window = open(TableWith(3));
         QPointer<FormMDINow> chartWindow = window->chartWindow(0);
         QPointer<MDIFormViewMoney> guard = window;
-        QTest::mouseClick(window->findChild<QPushButton *>("CommandOk"), Qt::LeftButton);
-        QVERIFY(!window->isVisible());
+        if (byEnterKey)
+            QTest::keyClick(window->findChild<QTreeView *>("ListView1"), Qt::Key_Return);
+        else
+            QTest::mouseClick(window->findChild<QPushButton *>("CommandOk"), Qt::LeftButton);
+        QTRY_VERIFY(!guard || !guard->isVisible());
         QVERIFY(!opener->window());
         QTRY_VERIFY(!guard);
         QVERIFY(!chartWindow);
