@@ -121,6 +121,8 @@ private Q_SLOTS:
         QCOMPARE(GetConnectionTimes().name, QByteArray("first"));
         QCOMPARE(GetConnectionTimes("first").name, QByteArray("first"));
         QCOMPARE(GetConnectionTimes("unknown").name, QByteArray("first"));
+        QVERIFY(QFile::exists(sandbox.path("/var/run/ppp0.pid")));
+        QVERIFY(QFile::exists(sandbox.path("/var/run/ppp1.pid")));
     }
 
     void hangUpEndsTheLinkAndWritesItsLogLines()

@@ -30,13 +30,14 @@ namespace {
 // pppd's exit codes for a user's request and for the connect time limit.
 constexpr int kExitUserRequest = 5;
 constexpr int kExitConnectTime = 13;
+constexpr int kExitFatalError = 1;
 constexpr int kExitOptionError = 2;
 // Bytes per second the fake link "carries", for the statistics line.
 constexpr unsigned kSentPerSecond = 420;
 constexpr unsigned kReceivedPerSecond = 3100;
 
 const char kUsage[] =
-    "usage: kavelin-fake-pppd [--root DIR] [--setup] call PEER [linkname NAME] [unit N]\n"
+    "usage: kavelin-fake-pppd [--help] [--root DIR] [--setup] call PEER [linkname NAME] [unit N]\n"
     "                         [logfile PATH] [--delay SECONDS] [--duration SECONDS]\n"
     "                         [--carrier-lead SECONDS] [--pid-dir DIR]\n"
     "  --root DIR           folder standing for / (default: $SELVIC_ROOT, else /)\n"
@@ -80,6 +81,10 @@ bool parseOptions(int argc, char **argv, Options &options)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string_view word = argv[i];
+        if (word == "--help") {
+            std::cout << kUsage;
+            std::exit(0);
+        }
         if (word == "--setup") {
             options.setup = true;
             continue;
@@ -221,13 +226,24 @@ std::optional<int> waitForSignal(const sigset_t &signals, double seconds)
     }
 }
 
-int firstFreeUnit(const fs::path &pidDir)
+// Like the kernel handing out ppp units: the first unit (or the one asked for) whose pid
+// file this pppd creates; link() fails when the file exists, so two never share a unit.
+std::optional<int> claimUnit(const fs::path &pidDir, std::optional<int> wanted, pid_t pid)
 {
-    int unit = 0;
+    const fs::path temporary = pidDir / (".kavelin-fake-pppd." + std::to_string(pid) + ".unit");
+    if (!writeFileAtomically(temporary, std::to_string(pid) + "\n"))
+        return std::nullopt;
+    std::optional<int> claimed;
+    for (int unit = wanted.value_or(0); unit < 10000 && !claimed; ++unit) {
+        const fs::path file = pidDir / ("ppp" + std::to_string(unit) + ".pid");
+        if (link(temporary.c_str(), file.c_str()) == 0)
+            claimed = unit;
+        else if (errno != EEXIST || wanted)
+            break;
+    }
     std::error_code code;
-    while (fs::exists(pidDir / ("ppp" + std::to_string(unit) + ".pid"), code))
-        ++unit;
-    return unit;
+    fs::remove(temporary, code);
+    return claimed;
 }
 
 std::string userName()
@@ -307,16 +323,23 @@ int main(int argc, char **argv)
         return kExitUserRequest;
     }
 
-    const int unit = options.unit.value_or(firstFreeUnit(pidDir));
-    const std::string interface = "ppp" + std::to_string(unit);
+    const std::optional<int> unit = claimUnit(pidDir, options.unit, pid);
+    if (!unit) {
+        log.pppd("Couldn't allocate PPP unit " + std::to_string(options.unit.value_or(0))
+                 + " as it is already in use");
+        if (!linkPidFile.empty())
+            fs::remove(linkPidFile, code);
+        log.pppd("Exit.");
+        return kExitFatalError;
+    }
+    const std::string interface = "ppp" + std::to_string(*unit);
     const fs::path unitPidFile = pidDir / (interface + ".pid");
     log.pppd("Script /usr/sbin/chat -v -f /etc/chatscripts/" + options.peer + " finished (pid "
              + std::to_string(pid + 1) + "), status = 0x0");
     log.pppd("Serial connection established.");
-    log.pppd("using channel " + std::to_string(unit + 1));
+    log.pppd("using channel " + std::to_string(*unit + 1));
     log.pppd("Using interface " + interface);
     log.pppd("Connect: " + interface + " <--> /dev/ttyS0");
-    writeFileAtomically(unitPidFile, std::to_string(pid) + "\n");
     if (!linkPidFile.empty())
         writeFileAtomically(linkPidFile, std::to_string(pid) + "\n" + interface + "\n");
     const auto upSince = std::chrono::steady_clock::now();
