@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <cstring>
+
 namespace {
 
 constexpr qsizetype ChunkBytes = 1 << 20;
@@ -134,8 +136,18 @@ class Utf8Census
 public:
     void feed(QByteArrayView bytes)
     {
-        for (const char c : bytes) {
-            const uchar b = uchar(c);
+        const char *p = bytes.data();
+        const char *const end = p + bytes.size();
+        while (p < end) {
+            // Plain ASCII, the bulk of a log, eight bytes at a time.
+            if (pending == 0) {
+                quint64 word;
+                while (end - p >= 8 && (memcpy(&word, p, 8), (word & 0x8080808080808080ULL) == 0))
+                    p += 8;
+                if (p == end)
+                    break;
+            }
+            const uchar b = uchar(*p++);
             if (pending > 0) {
                 if (b >= low && b <= high) {
                     low = 0x80, high = 0xBF;
@@ -181,16 +193,35 @@ private:
     qint64 strays = 0;
 };
 
-bool isUtf8File(QFile &file, QByteArray &chunk)
+enum class Encoding { Utf8, ShiftJis };
+
+// Parses the whole file into rows; for UTF-8 returns whether the bytes really were UTF-8.
+bool parseFile(QFile &file, Encoding encoding, LogRowStore &rows)
 {
+    // The shortest row is `"","","","",""` and its line end; Shift-JIS grows by half in UTF-8.
+    const qint64 size = file.size();
+    rows.reserve(size / 16 + 1, encoding == Encoding::Utf8 ? size : size + size / 2);
+    LogFileParser parser(rows);
     Utf8Census census;
+    QStringDecoder shiftJis(encoding == Encoding::ShiftJis ? "Shift_JIS" : "UTF-8");
+    QByteArray chunk(ChunkBytes, Qt::Uninitialized);
+    bool first = true;
     while (!file.atEnd()) {
-        chunk.resize(ChunkBytes);
         const qint64 got = file.read(chunk.data(), ChunkBytes);
         if (got <= 0)
             break;
-        census.feed(QByteArrayView(chunk.constData(), got));
+        QByteArrayView bytes(chunk.constData(), got);
+        if (encoding == Encoding::Utf8) {
+            census.feed(bytes);
+            if (first && bytes.startsWith("\xEF\xBB\xBF"))
+                bytes = bytes.sliced(3);
+            parser.feed(bytes);
+        } else {
+            parser.feed(QString(shiftJis.decode(bytes)).toUtf8());
+        }
+        first = false;
     }
+    parser.finish();
     return census.looksUtf8();
 }
 
@@ -213,32 +244,14 @@ bool ReadLogFileRows(const QString &path, LogRowStore &rows)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    QByteArray chunk;
-    const bool utf8 = isUtf8File(file, chunk);
-    if (!file.seek(0))
-        return false;
-
-    // The shortest row is `"","","","",""` and its line end; Shift-JIS grows by half in UTF-8.
-    const qint64 size = file.size();
-    rows.reserve(size / 16 + 1, utf8 ? size : size + size / 2);
-    LogFileParser parser(rows);
-    QStringDecoder shiftJis("Shift_JIS");
-    bool first = true;
-    while (!file.atEnd()) {
-        chunk.resize(ChunkBytes);
-        const qint64 got = file.read(chunk.data(), ChunkBytes);
-        if (got <= 0)
-            break;
-        QByteArrayView bytes(chunk.constData(), got);
-        if (utf8) {
-            if (first && bytes.startsWith("\xEF\xBB\xBF"))
-                bytes = bytes.sliced(3);
-            parser.feed(bytes);
-        } else {
-            parser.feed(QString(shiftJis.decode(bytes)).toUtf8());
-        }
-        first = false;
+    // Taken as UTF-8 while it is read, and read again when it turns out to be Shift-JIS.
+    LogRowStore read;
+    if (!parseFile(file, Encoding::Utf8, read)) {
+        read.clear();
+        if (!file.seek(0))
+            return false;
+        parseFile(file, Encoding::ShiftJis, read);
     }
-    parser.finish();
+    rows.take(std::move(read));
     return true;
 }

@@ -1,6 +1,8 @@
 #include "log_row_store.h"
 
+#include <cstring>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -23,17 +25,17 @@ qsizetype completeUtf8Length(const char *value, qsizetype length)
 
 LogRow LogRowStore::row(qsizetype index) const
 {
-    return {rows[index].icon, value(index, 0), value(index, 1), value(index, 2), value(index, 3),
+    return {icon(index), value(index, 0), value(index, 1), value(index, 2), value(index, 3),
             value(index, 4)};
 }
 
 QString LogRowStore::value(qsizetype index, int column) const
 {
-    const PackedRow &packed = rows[index];
+    const PackedRow &packed = rows[size_t(index)];
     qsizetype offset = packed.offset;
     for (int c = 0; c < column; ++c)
         offset += packed.length[c];
-    return QString::fromUtf8(arena.constData() + offset, packed.length[column]);
+    return QString::fromUtf8(arena.get() + offset, packed.length[column]);
 }
 
 void LogRowStore::append(const LogRow &row)
@@ -43,87 +45,106 @@ void LogRowStore::append(const LogRow &row)
         addToValue(value->toUtf8());
         endValue();
     }
-    const qsizetype before = rows.size();
+    const size_t before = rows.size();
     endRow();
     if (rows.size() > before)
-        rows.last().icon = row.icon;
+        rows.back().icon = row.icon;
 }
 
 void LogRowStore::removeLast()
 {
-    arena.truncate(rows.last().offset);
-    rows.removeLast();
+    arenaSize = rows.back().offset;
+    rows.pop_back();
 }
 
 void LogRowStore::clear()
 {
-    arena.clear();
-    rows.clear();
+    arena.reset();
+    arenaSize = arenaCapacity = 0;
+    std::vector<PackedRow>().swap(rows);
 }
 
 void LogRowStore::take(LogRowStore &&other)
 {
-    if (rows.isEmpty()) {
-        arena.swap(other.arena);
+    if (rows.empty()) {
+        std::swap(arena, other.arena);
+        std::swap(arenaSize, other.arenaSize);
+        std::swap(arenaCapacity, other.arenaCapacity);
         rows.swap(other.rows);
-    } else {
-        const qsizetype base = arena.size();
-        if (base + other.arena.size() > MaxArenaBytes)
-            return;
-        arena.append(other.arena);
+    } else if (arenaSize + other.arenaSize <= MaxArenaBytes) {
+        const qsizetype base = arenaSize;
+        growArena(other.arenaSize);
+        if (other.arenaSize > 0)
+            memcpy(arena.get() + base, other.arena.get(), size_t(other.arenaSize));
+        arenaSize += other.arenaSize;
         rows.reserve(rows.size() + other.rows.size());
-        for (PackedRow packed : std::as_const(other.rows)) {
+        for (PackedRow packed : other.rows) {
             packed.offset += quint32(base);
-            rows.append(packed);
+            rows.push_back(packed);
         }
     }
-    arena.squeeze();
-    rows.squeeze();
     other.clear();
 }
 
 void LogRowStore::reserve(qsizetype rowCount, qsizetype textBytes)
 {
-    rows.reserve(rowCount);
-    arena.reserve(qMin(textBytes, MaxArenaBytes));
+    rows.reserve(size_t(rowCount));
+    growArena(qMin(textBytes, MaxArenaBytes) - arenaSize);
+}
+
+void LogRowStore::growArena(qsizetype needed)
+{
+    if (arenaSize + needed <= arenaCapacity)
+        return;
+    const qsizetype capacity = qMax(arenaSize + needed, arenaCapacity + arenaCapacity / 2 + 256);
+    char *grown = static_cast<char *>(std::realloc(arena.get(), size_t(capacity)));
+    if (!grown)
+        throw std::bad_alloc();
+    arena.release();
+    arena.reset(grown);
+    arenaCapacity = capacity;
 }
 
 void LogRowStore::beginRow()
 {
     building = {};
-    building.offset = quint32(qMin(arena.size(), MaxArenaBytes));
+    building.offset = quint32(qMin(arenaSize, MaxArenaBytes));
     buildingColumn = 0;
-    valueStart = arena.size();
+    valueStart = arenaSize;
 }
 
 void LogRowStore::addToValue(QByteArrayView bytes)
 {
     if (buildingColumn >= 5)
         return;
-    const qsizetype room =
-        qMin(MaxValueBytes - (arena.size() - valueStart), MaxArenaBytes - arena.size());
-    arena.append(bytes.first(qBound(qsizetype(0), bytes.size(), room)));
+    const qsizetype room = qMin(MaxValueBytes - (arenaSize - valueStart), MaxArenaBytes - arenaSize);
+    const qsizetype count = qBound(qsizetype(0), bytes.size(), room);
+    if (count == 0)
+        return;
+    growArena(count);
+    memcpy(arena.get() + arenaSize, bytes.data(), size_t(count));
+    arenaSize += count;
 }
 
 void LogRowStore::endValue()
 {
     if (buildingColumn >= 5)
         return;
-    qsizetype length = arena.size() - valueStart;
-    if (length == MaxValueBytes || arena.size() == MaxArenaBytes) {
-        length = completeUtf8Length(arena.constData() + valueStart, length);
-        arena.truncate(valueStart + length);
+    qsizetype length = arenaSize - valueStart;
+    if (length == MaxValueBytes || arenaSize == MaxArenaBytes) {
+        length = completeUtf8Length(arena.get() + valueStart, length);
+        arenaSize = valueStart + length;
     }
     building.length[buildingColumn++] = quint16(length);
-    valueStart = arena.size();
+    valueStart = arenaSize;
 }
 
 void LogRowStore::endRow()
 {
     if (building.offset == MaxArenaBytes) {
-        arena.truncate(building.offset);
+        arenaSize = building.offset;
         return;
     }
     building.icon = building.length[0] == 0 ? LogIcon::Null : LogIcon::Used;
-    rows.append(building);
+    rows.push_back(building);
 }

@@ -2,9 +2,11 @@
 
 #include "log_row.h"
 
-#include <QByteArray>
 #include <QByteArrayView>
-#include <QList>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
 
 // Rows held compactly: the five values of every row as UTF-8 in one arena, and per row
 // its arena offset, five lengths and icon (16 bytes). A million rows fit in well under
@@ -14,11 +16,11 @@ class LogRowStore
 public:
     static constexpr int MaxValueBytes = 0xFFFF;
 
-    qsizetype size() const { return rows.size(); }
-    bool isEmpty() const { return rows.isEmpty(); }
+    qsizetype size() const { return qsizetype(rows.size()); }
+    bool isEmpty() const { return rows.empty(); }
     LogRow row(qsizetype index) const;
     QString value(qsizetype index, int column) const;
-    LogIcon icon(qsizetype index) const { return rows[index].icon; }
+    LogIcon icon(qsizetype index) const { return rows[size_t(index)].icon; }
 
     // Past 4 GiB of text a row is no longer kept.
     void append(const LogRow &row);
@@ -26,13 +28,14 @@ public:
     void clear();
     // Moves other's rows to the end of this store.
     void take(LogRowStore &&other);
+    // Room for what a file is expected to hold; pages stay unused until written.
     void reserve(qsizetype rowCount, qsizetype textBytes);
 
     // Building a row value by value, for the file reader: bytes are UTF-8.
     void beginRow();
     void addToValue(QByteArrayView bytes);
     void endValue();
-    // A row with any value is kept; its icon follows from its first value.
+    // Keeps the row; its icon follows from its first value.
     void endRow();
 
 private:
@@ -42,11 +45,19 @@ private:
         quint16 length[5];
         LogIcon icon;
     };
+    struct Free
+    {
+        void operator()(char *bytes) const { std::free(bytes); }
+    };
 
-    QByteArray arena;
-    QList<PackedRow> rows;
+    void growArena(qsizetype needed);
+
+    // malloc'd so that growing a large arena is a realloc, which remaps instead of copying.
+    std::unique_ptr<char, Free> arena;
+    qsizetype arenaSize = 0;
+    qsizetype arenaCapacity = 0;
+    std::vector<PackedRow> rows;
     PackedRow building {};
     int buildingColumn = 0;
     qsizetype valueStart = 0;
-    bool buildingAny = false;
 };
