@@ -1,6 +1,7 @@
 #include "monitor_rig.h"
 #include "value_text.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -214,8 +215,10 @@ private Q_SLOTS:
         rig.tickThrough(at(2024, 5, 15, 10, 0, 0), at(2024, 5, 15, 10, 2, 0));
         QCOMPARE(rig.store.ReadSetting(KavelinApplication, "Provider", "TotalTime", "none"),
                  QStringLiteral("none"));
+        QSignalSpy ended(&rig.monitor, &Monitor::connectionEnded);
         rig.dialUp.dropLine();
         rig.tickAt(at(2024, 5, 15, 10, 2, 1));
+        QCOMPARE(ended.count(), 1);
         QCOMPARE(rig.store.ReadSetting(KavelinApplication, "Provider", "TotalTime", "none"),
                  QStringLiteral(" 120"));
         QCOMPARE(rig.store.ReadSetting(KavelinApplication, "Provider", "TotalMoney", "none"),

@@ -1,0 +1,173 @@
+#include "fake_clock.h"
+#include "fake_dial_up.h"
+#include "fake_prompts.h"
+#include "memory_settings_store.h"
+#include "reconciliation.h"
+
+#include <QTest>
+
+namespace {
+
+QString vanished(const QString &name)
+{
+    return QStringLiteral(u"ﾀﾞﾔﾙｱｯﾌﾟ ﾈｯﾄﾜｰｸ(") + name
+        + QStringLiteral(u")の定義情報が削除されています。\nこの接続に関する情報はすべて削除されました。");
+}
+
+QStringList names(const ConnectionTable &table)
+{
+    QStringList result;
+    for (const ConnectionRecord &record : table.slots)
+        result.append(record.EntryName);
+    return result;
+}
+
+QStringList padded(QStringList list)
+{
+    while (list.size() < SlotCount)
+        list.append(QString());
+    return list;
+}
+
+struct Rig
+{
+    Rig() : dialUp(clock) {}
+
+    void store(const QStringList &stored)
+    {
+        for (int slot = 0; slot < stored.size(); ++slot) {
+            table.slots[slot].EntryName = stored[slot];
+            if (!stored[slot].isEmpty())
+                settings.WriteSetting(KavelinApplication, stored[slot], "TotalTime", " 60");
+        }
+    }
+
+    void reconcile() { ReconcileEntries(table, modemLogFiles, dialUp, settings, prompts); }
+
+    FakeClock clock;
+    FakeDialUp dialUp;
+    MemorySettingsStore settings;
+    FakePrompts prompts;
+    ConnectionTable table;
+    QStringList modemLogFiles;
+};
+
+} // namespace
+
+class TestReconciliation : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void vanishedAndNewEntries()
+    {
+        Rig rig;
+        rig.store({"A", "B", "C"});
+        rig.dialUp.dupNames = {"A", "C", "D"};
+        rig.reconcile();
+        QCOMPARE(names(rig.table), padded({"A", "C", "D"}));
+        QCOMPARE(rig.table.EntryCount, 3);
+        QCOMPARE(rig.settings.deletedSections, QStringList({"B"}));
+        QVERIFY(!rig.settings.hasSection(KavelinApplication, "B"));
+        QVERIFY(rig.settings.hasSection(KavelinApplication, "A"));
+        QCOMPARE(rig.prompts.texts(), QStringList({vanished("B")}));
+        QCOMPARE(rig.prompts.shown.first().icon, PromptIcon::Information);
+        QCOMPARE(rig.prompts.shown.first().buttons, PromptButtons::Ok);
+        QCOMPARE(rig.prompts.shown.first().caption, QString());
+    }
+
+    void firstRun()
+    {
+        Rig rig;
+        rig.dialUp.dupNames = {"Second", "First", QStringLiteral(u"ﾌﾟﾛﾊﾞｲﾀﾞ")};
+        rig.reconcile();
+        QCOMPARE(names(rig.table), padded({"Second", "First", QStringLiteral(u"ﾌﾟﾛﾊﾞｲﾀﾞ")}));
+        QCOMPARE(rig.table.EntryCount, 3);
+        QVERIFY(rig.prompts.shown.isEmpty());
+    }
+
+    void twelveSystemEntries()
+    {
+        Rig rig;
+        for (int index = 0; index < 12; ++index)
+            rig.dialUp.dupNames.append(QStringLiteral("Entry %1").arg(index));
+        rig.reconcile();
+        QCOMPARE(rig.table.EntryCount, 10);
+        QCOMPARE(names(rig.table), rig.dialUp.dupNames.first(10));
+    }
+
+    void namesCompareExactly()
+    {
+        Rig rig;
+        rig.store({"Provider"});
+        rig.dialUp.dupNames = {"provider"};
+        rig.reconcile();
+        QCOMPARE(names(rig.table), padded({"provider"}));
+        QCOMPARE(rig.prompts.texts(), QStringList({vanished("Provider")}));
+    }
+
+    void knownEntriesKeepTheirOrderAndNewOnesFillGaps()
+    {
+        Rig rig;
+        rig.store({"A", "", "C"});
+        rig.dialUp.dupNames = {"N", "C", "A", "M"};
+        rig.reconcile();
+        QCOMPARE(names(rig.table), padded({"A", "N", "C", "M"}));
+        QCOMPARE(rig.table.EntryCount, 4);
+    }
+
+    // A full table whose entry was replaced keeps an empty slot inside EntryCount for this run.
+    void fullTableWithAReplacedEntry()
+    {
+        Rig rig;
+        QStringList stored;
+        for (int index = 0; index < 10; ++index)
+            stored.append(QStringLiteral("Entry %1").arg(index));
+        rig.store(stored);
+        QStringList system = stored;
+        system[4] = QStringLiteral("Renamed");
+        rig.dialUp.dupNames = system;
+        rig.reconcile();
+        QCOMPARE(rig.table.EntryCount, 10);
+        stored.removeAt(4);
+        QCOMPARE(names(rig.table), padded(stored));
+        QCOMPARE(rig.settings.deletedSections, QStringList({"Entry 4"}));
+    }
+
+    // Mended: without the system's list nothing is deleted and the known entries keep slots.
+    void entryListUnavailable()
+    {
+        Rig rig;
+        rig.store({"A", "", "C"});
+        rig.dialUp.dupNamesError = 87;
+        rig.reconcile();
+        QCOMPARE(rig.prompts.texts(), QStringList({"CorrectDupNames LastError =  87"}));
+        QCOMPARE(rig.prompts.shown.first().icon, PromptIcon::Exclamation);
+        QCOMPARE(rig.prompts.shown.first().buttons, PromptButtons::YesNo);
+        QCOMPARE(names(rig.table), padded({"A", "", "C"}));
+        QCOMPARE(rig.table.EntryCount, 3);
+        QVERIFY(rig.settings.deletedSections.isEmpty());
+    }
+
+    void negativeLastError()
+    {
+        Rig rig;
+        rig.dialUp.dupNamesError = -5;
+        rig.reconcile();
+        QCOMPARE(rig.prompts.texts(), QStringList({"CorrectDupNames LastError = -5"}));
+        QCOMPARE(rig.table.EntryCount, 0);
+    }
+
+    void modemLogFiles()
+    {
+        Rig rig;
+        rig.dialUp.modemLogFileNames = {"/var/log/ppp.log", QString(), "", "/var/log/ppp.log",
+                                        "/var/log/other.log"};
+        rig.modemLogFiles = {"stale"};
+        rig.reconcile();
+        QCOMPARE(rig.modemLogFiles, QStringList({"/var/log/ppp.log", "/var/log/other.log"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReconciliation)
+#include "test_reconciliation.moc"
