@@ -109,6 +109,42 @@ private Q_SLOTS:
         QCOMPARE(seconds, int16_t(9));
     }
 
+    // The link's pid file names an interface: up while that interface's pid file names
+    // the same pppd (pppd removes it when the link drops and it redials with persist).
+    void linkPidFileCountsWhileTheInterfacePidFileNamesTheSamePppd_data()
+    {
+        QTest::addColumn<QByteArray>("interface");
+        QTest::addColumn<QString>("interfacePidFile");
+        QTest::addColumn<bool>("samePid");
+        QTest::addColumn<bool>("up");
+        QTest::newRow("redialing: interface pid file gone") << QByteArray("ppp0") << "" << true << false;
+        QTest::newRow("up") << QByteArray("ppp0") << "/var/run/ppp0.pid" << true << true;
+        QTest::newRow("interface named by ifname") << QByteArray("isp0") << "/var/run/isp0.pid"
+                                                   << true << true;
+        QTest::newRow("interface pid file of another pppd")
+            << QByteArray("isp0") << "/var/run/isp0.pid" << false << false;
+        QTest::newRow("interface name leaving the folder")
+            << QByteArray("../run/isp0") << "/var/run/isp0.pid" << true << false;
+    }
+    void linkPidFileCountsWhileTheInterfacePidFileNamesTheSamePppd()
+    {
+        QFETCH(QByteArray, interface);
+        QFETCH(QString, interfacePidFile);
+        QFETCH(bool, samePid);
+        QFETCH(bool, up);
+        SelvicSandbox sandbox;
+        QVERIFY(sandbox.setupPeer("isp", {"linkname", "isp"}));
+        QProcess *pppd = sandbox.dial("isp", {"--delay", "60"});
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(sandbox.path("/var/run/ppp-isp.pid")), kTimeoutMs);
+        const QByteArray pid = QByteArray::number(pppd->processId());
+        QVERIFY(sandbox.writeFile("/var/run/ppp-isp.pid", pid + "\n" + interface + "\n"));
+        if (!interfacePidFile.isEmpty())
+            QVERIFY(sandbox.writeFile(interfacePidFile, (samePid ? pid : QByteArray("1")) + "\n"));
+        QCOMPARE(GetConnectionTimes().result == 0, up);
+        if (up)
+            QCOMPARE(GetConnectionTimes().name, QByteArray("isp"));
+    }
+
     void followedEntryIsReportedAmongSeveral()
     {
         SelvicSandbox sandbox;

@@ -71,6 +71,18 @@ bool readPidFile(int folder, const char *name, PidFile &file)
     return true;
 }
 
+// pppd keeps ppp-LINKNAME.pid naming the interface while it redials (persist) but removes
+// the interface's own pid file when the link goes down; the link is up while both name it.
+bool interfaceIsUp(int folder, const PidFile &linkFile)
+{
+    const std::string_view interface = linkFile.interface;
+    if (interface.empty() || interface.front() == '.' || interface.find('/') != std::string_view::npos)
+        return false;
+    PidFile interfaceFile;
+    const std::string name = std::string(interface) + ".pid";
+    return readPidFile(folder, name.c_str(), interfaceFile) && interfaceFile.pid == linkFile.pid;
+}
+
 void collectPidFiles(const std::string &folderPath, std::vector<PidFile> &files)
 {
     DIR *folder = opendir(folderPath.c_str());
@@ -91,6 +103,8 @@ void collectPidFiles(const std::string &folderPath, std::vector<PidFile> &files)
             if (!readPidFile(dirfd(folder), entry->d_name, file))
                 continue;
             file.linkName.assign(middle.substr(1));
+            if (!interfaceIsUp(dirfd(folder), file))
+                file.interface.clear();
         } else {
             continue;
         }

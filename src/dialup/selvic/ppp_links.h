@@ -10,7 +10,8 @@ struct PppLink
     pid_t pid = 0;
     // The peer it was called with, else its linkname, else its interface.
     std::string entry;
-    // True once its unit exists: a pppN.pid, or a ppp-LINKNAME.pid naming the interface.
+    // True while its interface exists: a pppN.pid, or a ppp-LINKNAME.pid naming an interface
+    // whose own pid file names this pppd too.
     bool up = false;
     // Seconds since the epoch at which the link came up (valid when up).
     double upSince = 0;
