@@ -90,6 +90,9 @@ void Monitor::noConnection()
     if (m.Connected) {
         hangUp();
     } else {
+        // A connection that was not followed has ended too: the meter rests, the panel greys.
+        status.StopMeter();
+        status.EnableFigureFrames(false);
         m.TickTime = clock.now();
         MonthRollover(state.table, log, store, clock).RollOverMonths(m.TickTime);
         status.ShowIdleFigures();

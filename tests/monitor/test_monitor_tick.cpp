@@ -161,6 +161,8 @@ private Q_SLOTS:
         rig.tickAt(at(2024, 5, 15, 10, 0, 6));
         QCOMPARE(rig.log.model()->rowCount(), 0);
         QVERIFY(!QFile::exists(rig.log.LogFilePath()));
+        QVERIFY(!rig.status.meterRunning());
+        QVERIFY(!rig.status.figureFramesEnabled());
     }
 
     void hangUpOfEachRateKind_data()
