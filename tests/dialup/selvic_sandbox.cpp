@@ -57,10 +57,14 @@ bool SelvicSandbox::setupPeer(const QString &name, const QStringList &words) con
 
 QProcess *SelvicSandbox::dial(const QString &name, const QStringList &words)
 {
+    return start(QStringList{"call", name} + words);
+}
+
+QProcess *SelvicSandbox::start(const QStringList &words)
+{
     auto process = std::make_unique<QProcess>();
     process->setProcessChannelMode(QProcess::ForwardedChannels);
-    process->start(QStringLiteral(KAVELIN_FAKE_PPPD),
-                   QStringList{"--root", m_root.path(), "call", name} + words);
+    process->start(QStringLiteral(KAVELIN_FAKE_PPPD), QStringList{"--root", m_root.path()} + words);
     process->waitForStarted(10000);
     m_processes.push_back(std::move(process));
     return m_processes.back().get();

@@ -27,6 +27,8 @@ public:
     bool setupPeer(const QString &name, const QStringList &words = {}) const;
     // Starts kavelin-fake-pppd call NAME under the root; it dies with the sandbox.
     QProcess *dial(const QString &name, const QStringList &words = {});
+    // Starts kavelin-fake-pppd under the root with these words alone.
+    QProcess *start(const QStringList &words);
 
 private:
     QTemporaryDir m_root;

@@ -81,6 +81,15 @@ private Q_SLOTS:
         QVERIFY(times.seconds >= 0 && times.seconds < 60);
     }
 
+    void dashedPeerOptionNamesTheEntryAsCallDoes()
+    {
+        SelvicSandbox sandbox;
+        QVERIFY(sandbox.setupPeer("isp"));
+        sandbox.start({"--peer", "isp", "--linkname", "line", "--delay", "0"});
+        QTRY_COMPARE_WITH_TIMEOUT(GetConnectionTimes().name, QByteArray("isp"), kTimeoutMs);
+        QVERIFY(QFile::exists(sandbox.path("/var/run/ppp-line.pid")));
+    }
+
     void elapsedTimeGrows()
     {
         SelvicSandbox sandbox;

@@ -6,6 +6,7 @@
 #include "system_root.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -43,6 +44,7 @@ const char kUsage[] =
     "  --root DIR           folder standing for / (default: $SELVIC_ROOT, else /)\n"
     "  --setup              create etc/ppp/peers/PEER (with linkname and logfile when given) and exit\n"
     "  call PEER            dial the peer of etc/ppp/peers/PEER, which must exist\n"
+    "  (--peer, --linkname, --unit and --logfile are taken for call, linkname, unit, logfile)\n"
     "  linkname NAME        also write ppp-NAME.pid, as pppd's linkname option does\n"
     "  unit N               use interface pppN (default: the first free unit)\n"
     "  logfile PATH         log file below the root (default: the peer file's, else /var/log/ppp.log)\n"
@@ -254,8 +256,41 @@ std::string userName()
 
 } // namespace
 
+// pppd's own words for the dashed spellings of its options.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kPppdWords = {{
+    {"--peer", "call"}, {"--linkname", "linkname"}, {"--unit", "unit"}, {"--logfile", "logfile"}}};
+
+// Starts this program again with pppd's words in place of their dashed spellings, so that
+// its command line reads as pppd's ("call NAME") to whoever looks at /proc. Returns only
+// when there is nothing to replace.
+void execWithPppdWords(int argc, char **argv)
+{
+    std::vector<std::string> words(argv, argv + argc);
+    bool replaced = false;
+    for (std::string &word : words) {
+        for (const auto &[dashed, pppdWord] : kPppdWords) {
+            if (word == dashed) {
+                word = pppdWord;
+                replaced = true;
+            }
+        }
+    }
+    if (!replaced)
+        return;
+    std::error_code code;
+    const fs::path self = fs::read_symlink("/proc/self/exe", code);
+    if (code)
+        return;
+    std::vector<char *> arguments;
+    for (std::string &word : words)
+        arguments.push_back(word.data());
+    arguments.push_back(nullptr);
+    execv(self.c_str(), arguments.data());
+}
+
 int main(int argc, char **argv)
 {
+    execWithPppdWords(argc, argv);
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::cerr << kUsage;
