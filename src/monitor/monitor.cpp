@@ -150,6 +150,7 @@ void Monitor::connected(const QString &reportedName, qint16 hours, qint16 minute
     if (m.Connected && reportedName != m.CurrentEntryName) {
         hangUp();
         endFollowing();
+        m.CurrentZone = ClockZone(m.TimeOfDay);
     }
     m.ConnectedEntryName = reportedName;
     m.ElapsedHours = hours;

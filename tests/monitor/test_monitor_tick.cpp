@@ -275,6 +275,23 @@ private Q_SLOTS:
         QCOMPARE(second.RunningTotalTime, 1.0);
     }
 
+    void anotherEntryAtAZoneBoundary()
+    {
+        MonitorRig rig;
+        ConnectionRecord &first = rig.addEntry(QStringLiteral("First"), 3);
+        ConnectionRecord &second = rig.addEntry(QStringLiteral("Second"), 3);
+        rig.dialUp.connectLine(QStringLiteral("First"), at(2024, 5, 15, 18, 59, 0));
+        rig.tickThrough(at(2024, 5, 15, 18, 59, 0), at(2024, 5, 15, 18, 59, 59));
+        rig.dialUp.connectLine(QStringLiteral("Second"), at(2024, 5, 15, 19, 0, 0));
+        rig.tickAt(at(2024, 5, 15, 19, 0, 1));
+        QCOMPARE(first.TotalTimeZoneTime[1], 59.0);
+        QCOMPARE(first.TotalTimeZoneTime[2], 0.0);
+        QCOMPARE(rig.state.monitor.CurrentZone, 2);
+        QCOMPARE(second.RunningZoneTime[2], 1.0);
+        QCOMPARE(second.RunningZoneTime[1], 0.0);
+        QVERIFY(!rig.state.monitor.ZoneChanged);
+    }
+
     // Mended: a slot without a name inside EntryCount is passed over.
     void slotWithoutANameIsPassedOver()
     {
