@@ -1,7 +1,10 @@
 #include "main_window.h"
 
+#include "connection_log_model.h"
 #include "fonts.h"
+#include "log_icons.h"
 #include "meter_pictures.h"
+#include "status_model.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -11,7 +14,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTimer>
 #include <QTreeView>
 
 namespace {
@@ -76,9 +78,9 @@ frmMain::frmMain(QWidget *parent)
     statusBar()->setSizeGripEnabled(false);
     statusBar()->addWidget(m_statusText, 1);
 
-    m_timer2 = new QTimer(this);
-    m_timer2->setObjectName(QStringLiteral("Timer2"));
-    connect(m_timer2, &QTimer::timeout, this, &frmMain::meterTick);
+    // Until a log is bound there is nothing to save or delete.
+    m_logSaveAs->setEnabled(false);
+    m_logDelete->setEnabled(false);
 }
 
 void frmMain::buildMenus()
@@ -241,31 +243,100 @@ void frmMain::setAboutHandler(std::function<void()> handler)
     m_about->setEnabled(bool(m_aboutHandler));
 }
 
-void frmMain::EnableFigureFrames(bool on)
+void frmMain::bindStatus(StatusModel &status)
 {
+    m_status = &status;
+    connect(&status, &StatusModel::textsChanged, this, &frmMain::showStatus);
+    connect(&status, &StatusModel::figureFramesEnabledChanged, this, &frmMain::showStatus);
+    connect(&status, &StatusModel::meterChanged, this,
+            [this] { showMeterPicture(m_status->meterPicture()); });
+    connect(&status, &StatusModel::statusTextChanged, this, &frmMain::showStatus);
+    connect(&status, &StatusModel::captionChanged, this, &frmMain::showStatus);
+    status.SetWindowMinimized(isMinimized());
+    showStatus();
+}
+
+void frmMain::showStatus()
+{
+    const StatusModel &status = *m_status;
+    const std::pair<const char *, QString> figures[] = {
+        {"ConnectName", status.connectName()},
+        {"ConnectTimes", status.connectTimes()},
+        {"TotalConnectTimes", status.totalConnectTimes()},
+        {"ConnectMoney", status.connectMoney()},
+        {"TotalConnectMoney", status.totalConnectMoney()},
+        {"TotalBeforeConnectTimes", status.totalBeforeConnectTimes()},
+        {"TotalBeforeConnectMoney", status.totalBeforeConnectMoney()},
+        {"AllOfTotalConnectTimes", status.allOfTotalConnectTimes()},
+        {"AllOfTotalConnectMoney", status.allOfTotalConnectMoney()},
+        {"AllOfTotalBeforeConnectTimes", status.allOfTotalBeforeConnectTimes()},
+        {"AllOfTotalBeforeConnectMoney", status.allOfTotalBeforeConnectMoney()},
+    };
+    for (const auto &[name, text] : figures)
+        label(name)->setText(text);
     for (QWidget *widget : std::as_const(m_figureWidgets))
-        widget->setEnabled(on);
+        widget->setEnabled(status.figureFramesEnabled());
+    showMeterPicture(status.meterPicture());
+    m_statusText->setText(status.statusText());
+    if (windowTitle() != status.caption())
+        setWindowTitle(status.caption());
 }
 
-void frmMain::StartMeter()
+void frmMain::showMeterPicture(int picture)
 {
-    m_timer2->start(1000);
-}
-
-void frmMain::StopMeter()
-{
-    m_timer2->stop();
     for (int i = 0; i < MeterPictureCount; ++i)
-        m_meterPictures[i]->setVisible(i == 0);
+        m_meterPictures[i]->setVisible(i == picture);
 }
 
-void frmMain::meterTick()
+int frmMain::shownMeterPicture() const
 {
-    if (m_meterFrame > 10)
-        m_meterFrame = 0;
-    for (int i = 0; i < MeterPictureCount; ++i)
-        m_meterPictures[i]->setVisible(i == m_meterFrame);
-    ++m_meterFrame;
+    for (int i = 0; i < MeterPictureCount; ++i) {
+        if (!m_meterPictures[i]->isHidden())
+            return i;
+    }
+    return -1;
+}
+
+void frmMain::bindLog(ConnectionLogModel &log)
+{
+    m_log = &log;
+    auto *icons = new LogIconProxy(this);
+    icons->setSourceModel(&log);
+    m_listView->setModel(icons);
+    std::array<int, 5> widths {};
+    for (int column = 0; column < 5; ++column)
+        widths[column] = (LogColumnWidthsTwips[column] + TwipsPerPixel / 2) / TwipsPerPixel;
+    // The Japanese face here is wider than the one the widths were made for: the date column
+    // grows to show a whole date and time beside its icon, at the cost of the name column.
+    const int dateWidth = m_listView->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00 00:00:00"))
+        + m_listView->iconSize().width() + 16;
+    if (dateWidth > widths[0]) {
+        widths[1] -= dateWidth - widths[0];
+        widths[0] = dateWidth;
+    }
+    for (int column = 0; column < 5; ++column)
+        m_listView->setColumnWidth(column, widths[column]);
+    connect(&log, &ConnectionLogModel::selectedRowChanged, this, &frmMain::selectLogRow);
+    auto enableCommands = [this](bool enabled) {
+        m_logSaveAs->setEnabled(enabled);
+        m_logDelete->setEnabled(enabled);
+    };
+    connect(&log, &ConnectionLogModel::logCommandsEnabledChanged, this, enableCommands);
+    enableCommands(log.logCommandsEnabled());
+    selectLogRow(log.selectedRow());
+}
+
+void frmMain::selectLogRow(int row)
+{
+    QAbstractItemModel *model = m_listView->model();
+    if (row < 0 || row >= model->rowCount()) {
+        m_listView->clearSelection();
+        return;
+    }
+    const QModelIndex index = model->index(row, 0);
+    m_listView->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_listView->scrollTo(index);
 }
 
 void frmMain::exitCommand()
@@ -289,6 +360,6 @@ void frmMain::closeEvent(QCloseEvent *event)
 void frmMain::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange)
-        Q_EMIT minimizedChanged(isMinimized());
+    if (event->type() == QEvent::WindowStateChange && m_status)
+        m_status->SetWindowMinimized(isMinimized());
 }

@@ -5,12 +5,13 @@
 #include <array>
 #include <functional>
 
+class ConnectionLogModel;
 class QAction;
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class QTimer;
 class QTreeView;
+class StatusModel;
 
 // Twips (1/1440 inch) to pixels at 96 dots per inch.
 constexpr int TwipsPerPixel = 15;
@@ -31,15 +32,16 @@ public:
     void setRateHandler(std::function<void()> handler);
     void setAboutHandler(std::function<void()> handler);
 
-    // EnableFigureFrames: the seven frames and labels of the connection panel.
-    void EnableFigureFrames(bool on);
-    // StartMeter / StopMeter: Timer2 at one second, or stopped with the resting picture shown.
-    void StartMeter();
-    void StopMeter();
-    int MeterFrame() const { return m_meterFrame; }
-    void setMeterFrame(int frame) { m_meterFrame = frame; }
+    // The status panel, the meter, the status bar and the caption follow the model; the
+    // window tells it when it is minimized or restored.
+    void bindStatus(StatusModel &status);
+    // ListView1 shows the log rows with their icons and selected row; the log commands follow
+    // the model's enabled state.
+    void bindLog(ConnectionLogModel &log);
 
     QLabel *label(const char *name) const;
+    // The meter picture on show, 0 (at rest) to 10.
+    int shownMeterPicture() const;
     QTreeView *logList() const { return m_listView; }
     QLabel *statusText() const { return m_statusText; }
     QAction *logSaveAsAction() const { return m_logSaveAs; }
@@ -50,8 +52,6 @@ protected:
     void changeEvent(QEvent *event) override;
 
 Q_SIGNALS:
-    // The window was minimized or restored.
-    void minimizedChanged(bool minimized);
     // The log commands of the menu were chosen.
     void logSaveAsRequested();
     void logDeleteRequested();
@@ -62,7 +62,9 @@ private:
     void buildTotalsPanel(QWidget *central);
     void buildMeter(QWidget *central);
     void buildLogList(QWidget *central);
-    void meterTick();
+    void showStatus();
+    void showMeterPicture(int picture);
+    void selectLogRow(int row);
     void exitCommand();
 
     std::function<bool()> m_exitHandler;
@@ -71,10 +73,10 @@ private:
     std::function<void()> m_aboutHandler;
     bool m_leaving = false;
 
+    StatusModel *m_status = nullptr;
+    ConnectionLogModel *m_log = nullptr;
     QList<QWidget *> m_figureWidgets;
     std::array<QLabel *, 11> m_meterPictures {};
-    QTimer *m_timer2 = nullptr;
-    int m_meterFrame = 0;
 
     QTreeView *m_listView = nullptr;
     QLabel *m_statusText = nullptr;

@@ -1,0 +1,79 @@
+#include "log_commands.h"
+
+#include "connection_log.h"
+#include "log_texts.h"
+#include "prompts.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+QFileDialog *MakeLogSaveDialog(QWidget *parent)
+{
+    auto *dialog = new QFileDialog(parent, LogSaveDialogTitle);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilters(LogSaveDialogFilters());
+    dialog->selectNameFilter(LogSaveDialogFilters().constFirst());
+    dialog->setDefaultSuffix(QString());
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
+    // Qt's own dialog, so the overwrite question and the look are the same on every desktop.
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    return dialog;
+}
+
+QString CreateFileQuestion(const QString &path)
+{
+    return path + QStringLiteral("\nこのﾌｧｲﾙは存在しません。\nﾌｧｲﾙを作成しますか?");
+}
+
+QString WriteProtectedText(const QString &path)
+{
+    return path + QStringLiteral("\nこのﾌｧｲﾙは書き込み禁止です。\n別のﾌｧｲﾙ名を指定してください。");
+}
+
+LogCommands::LogCommands(ConnectionLog &log, Prompts &prompts, QWidget *window)
+    : QObject(window), m_log(log), m_prompts(prompts), m_window(window)
+{
+}
+
+QString LogCommands::choosePath()
+{
+    for (;;) {
+        QFileDialog *dialog = MakeLogSaveDialog(m_window);
+        const bool accepted = dialog->exec() == QDialog::Accepted;
+        const QString path = accepted ? dialog->selectedFiles().value(0) : QString();
+        delete dialog;
+        if (path.isEmpty())
+            return {};
+        const QFileInfo target(path);
+        const QFileInfo folder(target.absolutePath());
+        if ((target.exists() && !target.isWritable()) || !folder.isWritable()) {
+            m_prompts.ask(WriteProtectedText(path), PromptIcon::Exclamation, PromptButtons::Ok,
+                          LogSaveDialogTitle);
+            continue;
+        }
+        if (!target.exists()
+            && m_prompts.ask(CreateFileQuestion(path), PromptIcon::Question, PromptButtons::YesNo,
+                             LogSaveDialogTitle) != PromptAnswer::Yes)
+            continue;
+        return path;
+    }
+}
+
+void LogCommands::saveAs()
+{
+    const QString path = choosePath();
+    if (path.isEmpty() || !m_log.SaveLogAs(path))
+        return;
+    m_prompts.ask(LogSavedMessage(path), PromptIcon::Information, PromptButtons::Ok, LogSavedCaption);
+}
+
+void LogCommands::deleteLog()
+{
+    if (m_prompts.ask(LogDeleteQuestion, PromptIcon::Question, PromptButtons::YesNo, LogDeleteCaption)
+        != PromptAnswer::Yes)
+        return;
+    if (!m_log.DeleteLog())
+        m_prompts.ask(LogDeleteFailedMessage(m_log.LogFilePath()), PromptIcon::Exclamation,
+                      PromptButtons::Ok, LogDeleteCaption);
+}

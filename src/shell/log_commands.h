@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+
+class ConnectionLog;
+class Prompts;
+class QFileDialog;
+class QWidget;
+
+// The save dialog of "名前を付けて保存(&S)": its title, filters (CSV first), no preset name
+// and no default extension; it asks before replacing a file.
+QFileDialog *MakeLogSaveDialog(QWidget *parent);
+// "<path>", a line feed and the question whether to create the file that does not exist yet.
+QString CreateFileQuestion(const QString &path);
+// The refusal of a read-only file or a folder that cannot be written.
+QString WriteProtectedText(const QString &path);
+
+// The two commands of the menu "ﾛｸﾞ(&L)".
+class LogCommands : public QObject
+{
+    Q_OBJECT
+
+public:
+    LogCommands(ConnectionLog &log, Prompts &prompts, QWidget *window);
+
+    // Save as: the chosen path, then the copy and its message. Cancel or a failed copy ends
+    // silently.
+    void saveAs();
+    // Delete, after the question.
+    void deleteLog();
+
+    // The path the user chose in the dialog, or empty on cancel; tests replace it.
+    virtual QString choosePath();
+
+private:
+    ConnectionLog &m_log;
+    Prompts &m_prompts;
+    QWidget *m_window;
+};

@@ -1,0 +1,156 @@
+#include "program.h"
+
+#include "about_dialog.h"
+#include "app_state.h"
+#include "clock.h"
+#include "connection_log.h"
+#include "log_commands.h"
+#include "main_window.h"
+#include "monitor.h"
+#include "prompts.h"
+#include "reconciliation.h"
+#include "record_store.h"
+#include "rollover.h"
+#include "settings_store.h"
+#include "status_model.h"
+#include "usage_window_opener.h"
+#include "value_text.h"
+
+#include <QApplication>
+#include <QDir>
+
+namespace {
+const QString SettingsSection = QStringLiteral("Settings");
+const QString MainLeftKey = QStringLiteral("MainLeft");
+const QString MainTopKey = QStringLiteral("MainTop");
+const QString DefaultPosition = QStringLiteral("1000");
+}
+
+Program::Program(const ProgramPorts &ports, int platformCode)
+    : m_ports(ports), m_state(std::make_unique<AppState>()),
+      m_status(std::make_unique<StatusModel>())
+{
+    m_state->PlatformCode = platformCode;
+    m_exit = std::make_unique<ExitSequence>(*m_state, ports.dialUp, ports.prompts, ports.pump,
+                                            ports.clock, *this);
+}
+
+Program::~Program()
+{
+    delete m_window;
+}
+
+void Program::LoadMainWindow()
+{
+    m_window = new frmMain;
+    frmMain &window = *m_window;
+    placeWindow();
+    window.setWindowTitle(QStringLiteral("Kavelin"));
+    m_state->ProgramFolder = QDir::currentPath();
+    m_log = std::make_unique<ConnectionLog>(m_state->ProgramFolder);
+    connect(m_log.get(), &ConnectionLog::appendFailed, this, [this](const QString &message) {
+        m_ports.prompts.ask(message, PromptIcon::Exclamation, PromptButtons::Ok);
+    });
+    m_monitor = std::make_unique<Monitor>(*m_state, m_ports.clock, m_ports.dialUp, m_ports.pump,
+                                          m_ports.store, *m_log, *m_status);
+
+    ReadEntryNames(m_state->table, m_ports.store);
+    ReconcileEntries(m_state->table, m_state->ModemLogFiles, m_ports.dialUp, m_ports.store,
+                     m_ports.prompts);
+    LoadConnectionTable(m_state->table, m_ports.store);
+    m_state->monitor = MonitorState();
+
+    m_log->ReadLogFile();
+    window.bindLog(*m_log->model());
+
+    m_state->monitor.TickTime = m_ports.clock.now();
+    MonthRollover(m_state->table, *m_log, m_ports.store, m_ports.clock)
+        .RollOverMonths(m_state->monitor.TickTime);
+
+    m_status->EnableFigureFrames(false);
+    m_status->ShowIdleFigures();
+    m_status->ShowAllEntryTotals(m_state->table, 0, false);
+    window.bindStatus(*m_status);
+
+    m_logCommands = new LogCommands(*m_log, m_ports.prompts, &window);
+    connect(&window, &frmMain::logSaveAsRequested, m_logCommands, &LogCommands::saveAs);
+    connect(&window, &frmMain::logDeleteRequested, m_logCommands, &LogCommands::deleteLog);
+    window.setExitHandler([this] { return MeExit(); });
+    window.setAboutHandler([this] { openAbout(); });
+    m_usage = std::make_unique<UsageWindowOpener>(&window);
+    window.setUsageHandler([this] { openUsage(); });
+}
+
+void Program::placeWindow()
+{
+    const SettingsStore &store = m_ports.store;
+    const float left = float(ReadNumber(store.ReadSetting(KavelinApplication, SettingsSection, MainLeftKey, DefaultPosition)));
+    const float top = float(ReadNumber(store.ReadSetting(KavelinApplication, SettingsSection, MainTopKey, DefaultPosition)));
+    m_window->move(qRound(left / TwipsPerPixel), qRound(top / TwipsPerPixel));
+}
+
+void Program::start()
+{
+    m_window->show();
+    m_monitor->start();
+}
+
+void Program::requestClose()
+{
+    if (m_window)
+        m_window->close();
+}
+
+bool Program::MeExit()
+{
+    return m_exit->MeExit();
+}
+
+QString Program::connectName() const
+{
+    return m_status->connectName();
+}
+
+void Program::saveTotals()
+{
+    SaveTotalsOnExit(m_state->table, m_ports.store);
+}
+
+void Program::storeWindowPosition()
+{
+    if (m_window->isMinimized())
+        return;
+    const QPoint position = m_window->pos();
+    SettingsBatch batch(m_ports.store);
+    m_ports.store.WriteSetting(KavelinApplication, SettingsSection, MainLeftKey,
+                               SingleText(float(position.x() * TwipsPerPixel)));
+    m_ports.store.WriteSetting(KavelinApplication, SettingsSection, MainTopKey,
+                               SingleText(float(position.y() * TwipsPerPixel)));
+}
+
+void Program::closeOtherWindows()
+{
+    // Modal dialogs stand over every window opened before them, so they close first.
+    while (QWidget *modal = QApplication::activeModalWidget()) {
+        if (modal == m_window || !modal->close())
+            break;
+    }
+    if (m_usage)
+        m_usage->closeUsageWindow();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *other : windows) {
+        if (other != m_window && other->isVisible())
+            other->close();
+    }
+}
+
+void Program::openUsage()
+{
+    m_usage->ShowUsageWindow(m_state->table);
+}
+
+void Program::openAbout()
+{
+    AboutDialog about(m_window);
+    about.exec();
+}
