@@ -1,6 +1,7 @@
 #include "log_file_format.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void shiftJisCharacterAcrossChunks();
     void damagedFiles_data();
     void damagedFiles();
+    void junkReadsToRowsThatRoundTrip();
     void overlongValueIsCutAtCharacter();
     void missingFileIsNotRead();
 
@@ -202,6 +204,26 @@ void TestLogFileFormat::damagedFiles()
     QFETCH(QByteArray, bytes);
     QFETCH(Rows, rows);
     QCOMPARE(read(bytes), rows);
+}
+
+void TestLogFileFormat::junkReadsToRowsThatRoundTrip()
+{
+    // Whatever a damaged file holds, it gives at most one row per line, and the rows it
+    // gives are written and read back unchanged.
+    const char alphabet[] = {'"', '"', ',', ',', '\r', '\n', ' ', 'a', '\0', '\x82', '\xA0',
+                             '\xE3', '\x81', '\xFF'};
+    QRandomGenerator random(4711);
+    for (int round = 0; round < 300; ++round) {
+        QByteArray junk(random.bounded(3000), Qt::Uninitialized);
+        for (char &c : junk)
+            c = alphabet[random.bounded(int(sizeof alphabet))];
+        const Rows rows = read(junk);
+        QVERIFY(rows.size() <= junk.count('\r') + junk.count('\n') + 1);
+        QByteArray written;
+        for (const LogRow &row : rows)
+            written += FormatLogFileLine(row);
+        QCOMPARE(read(written), rows);
+    }
 }
 
 void TestLogFileFormat::overlongValueIsCutAtCharacter()
