@@ -201,7 +201,8 @@ private Q_SLOTS:
         const QByteArray carrier = logRecord(sandbox.path("/var/log/ppp.log"), "CARRIER ");
         QCOMPARE(carrier.left(11), (date + " ").toLatin1());
         QVERIFY(QTime::fromString(QString::fromLatin1(carrier.mid(11, 8)), "hh:mm:ss").isValid());
-        QCOMPARE(carrier.mid(19), " pppd[" + pid + "]: Serial connection established.");
+        // chat, started by pppd, reports the modem's CONNECT before the link is up.
+        QCOMPARE(carrier.mid(19), " chat[" + QByteArray::number(pid.toLongLong() + 1) + "]: CONNECT 115200");
         const QByteArray statistics =
             logRecord(sandbox.path("/var/log/ppp.log"), QString::fromUtf8("の統計").toUtf8());
         QCOMPARE(statistics.mid(19), " pppd[" + pid + "]: Connection terminated.");

@@ -36,6 +36,29 @@ const QByteArray kModemLog =
     "12-13-2026 08:00:00.12 - Recv: CARRIER 28800\r\n"
     "12-13-2026 08:40:00.50 - モデムの統計\r\n";
 
+const QByteArray kCallLog =
+    "Dec 13 07:00:00 host chat[5]: CONNECT 28800\n"
+    "Dec 13 07:00:02 host pppd[4]: Serial connection established.\n"
+    "Dec 13 07:30:00 host pppd[4]: Connection terminated.\n"
+    "Dec 13 07:30:00 host pppd[4]: Exit.\n"
+    "Dec 13 08:00:00 host pppd[10]: pppd 2.4.9 started by user, uid 1000\n"
+    "Dec 13 08:00:20 host chat[11]: CONNECT 115200\n"
+    "Dec 13 08:00:21 host chat[11]:  -- got it\n"
+    "Dec 13 08:00:22 host pppd[10]: Serial connection established.\n"
+    "Dec 13 08:00:22 host pppd[10]: Using interface ppp0\n";
+
+// The latest call's chat logged nothing (no chat -v).
+const QByteArray kQuietChatLog =
+    "Dec 12 23:59:58 host chat[3]: CONNECT 9600\n"
+    "Dec 13 00:00:01 host pppd[2]: Serial connection established.\n"
+    "Dec 13 07:00:00 host chat[5]: CONNECT 28800\n"
+    "Dec 13 07:00:02 host pppd[4]: Serial connection established.\n"
+    "Dec 13 07:30:00 host pppd[4]: Connection terminated.\n"
+    "Dec 13 07:30:00 host pppd[4]: Exit.\n"
+    "Dec 13 09:00:00 host pppd[20]: pppd 2.4.9 started by user, uid 1000\n"
+    "Dec 13 09:00:05 host pppd[20]: Serial connection established.\n"
+    "Dec 14 00:00:00 host pppd[20]: Connect time 60.0 minutes.\n";
+
 struct Lookup
 {
     int result = -1;
@@ -118,6 +141,16 @@ private Q_SLOTS:
         QTest::newRow("carrier: chat's CONNECT report")
             << kSyslog << QByteArray("12-13-2026") << QByteArray("CARRIER ")
             << QByteArray("12-13-2026 09:00:00 chat[20]: CONNECT 57600");
+        QTest::newRow("carrier: the modem's report before pppd's serial line")
+            << kCallLog << QByteArray("12-13-2026") << QByteArray("CARRIER ")
+            << QByteArray("12-13-2026 08:00:20 chat[11]: CONNECT 115200");
+        QTest::newRow("carrier: pppd's serial line when chat reported nothing for the call")
+            << kQuietChatLog << QByteArray("12-13-2026") << QByteArray("CARRIER ")
+            << QByteArray("12-13-2026 09:00:05 pppd[20]: Serial connection established.");
+        QTest::newRow("carrier: a report of the day before does not count")
+            << kQuietChatLog.left(kQuietChatLog.indexOf("Dec 13 07:00:00")) << QByteArray("12-13-2026")
+            << QByteArray("CARRIER ")
+            << QByteArray("12-13-2026 00:00:01 pppd[2]: Serial connection established.");
         QTest::newRow("statistics: pppd's connection terminated, not sshd's")
             << kSyslog << QByteArray("12-13-2026") << kStatistics
             << QByteArray("12-13-2026 08:30:01 pppd[10]: Connection terminated.");

@@ -187,14 +187,32 @@ bool fromProgram(const LogLine &line, std::string_view program)
     return line.program.empty() || line.program == program;
 }
 
+// The modem's own carrier report: a "CARRIER " line, or chat's log of the modem's CONNECT.
+bool isCarrierReport(std::string_view rawLine, const LogLine &line)
+{
+    return contains(rawLine, kCarrierText)
+           || (fromProgram(line, "chat") && line.body.starts_with("CONNECT"));
+}
+
+bool isSerialLinkUp(const LogLine &line)
+{
+    return fromProgram(line, "pppd") && line.body.starts_with("Serial connection established.");
+}
+
+// A pppd line that belongs to an earlier call than the one being traced back.
+bool isEarlierCall(const LogLine &line)
+{
+    return fromProgram(line, "pppd")
+           && (isSerialLinkUp(line) || line.body.starts_with("Connection terminated.")
+               || line.body.starts_with("Exit.") || contains(line.body, " started by "));
+}
+
 bool matches(std::string_view rawLine, const LogLine &line, std::string_view searchText)
 {
     if (contains(rawLine, searchText))
         return true;
-    if (searchText == kCarrierText) {
-        return (fromProgram(line, "chat") && line.body.starts_with("CONNECT"))
-               || (fromProgram(line, "pppd") && line.body.starts_with("Serial connection established."));
-    }
+    if (searchText == kCarrierText)
+        return isCarrierReport(rawLine, line) || isSerialLinkUp(line);
     if (searchText == kStatisticsText) {
         return fromProgram(line, "pppd")
                && (line.body.starts_with("Connection terminated.")
@@ -323,6 +341,9 @@ std::optional<std::string> FindModemLogRecord(const std::string &path, std::stri
         return std::nullopt;
     struct stat status {};
     std::optional<std::string> record;
+    // pppd's "Serial connection established." of the latest call, while its carrier report
+    // (logged by chat a moment or seconds earlier) is looked for.
+    std::optional<std::string> serialLinkUp;
     if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
         const DayPrefixes prefixes(asked);
         bool inDay = false;
@@ -340,12 +361,21 @@ std::optional<std::string> FindModemLogRecord(const std::string &path, std::stri
                 return !inDay; // logs run forward in time: past the day's lines, stop
             inDay = true;
             parseMessage(raw, rest, syslogForm, line);
+            if (serialLinkUp) {
+                if (isCarrierReport(raw, line))
+                    record = recordOf(date, line);
+                return !record && !isEarlierCall(line);
+            }
             if (!matches(raw, line, searchText))
                 return true;
+            if (searchText == kCarrierText && !isCarrierReport(raw, line)) {
+                serialLinkUp = recordOf(date, line);
+                return true;
+            }
             record = recordOf(date, line);
             return false;
         });
     }
     close(fd);
-    return record;
+    return record ? record : serialLinkUp;
 }
