@@ -54,6 +54,7 @@ private Q_SLOTS:
     void deleteFailureKeepsRows();
     void saveAsCopiesAndReplaces_data();
     void saveAsCopiesAndReplaces();
+    void saveAsOntoTheLogItself();
     void saveAsFailures_data();
     void saveAsFailures();
     void appendFailureReportedOnceRowsKept_data();
@@ -261,6 +262,15 @@ void TestConnectionLog::saveAsCopiesAndReplaces()
     QVERIFY(log.SaveLogAs(target));
     QCOMPARE(fileBytes(target), fileBytes(log.LogFilePath()));
     QCOMPARE(log.model()->rowCount(), 2);
+}
+
+void TestConnectionLog::saveAsOntoTheLogItself()
+{
+    ConnectionLog log(dir->path());
+    log.AddLogRow(false, true, booking.c1, booking.c2, booking.c3, booking.c4, booking.c5);
+    const QByteArray before = fileBytes(log.LogFilePath());
+    QVERIFY(log.SaveLogAs(log.LogFilePath()));
+    QCOMPARE(fileBytes(log.LogFilePath()), before);
 }
 
 void TestConnectionLog::saveAsFailures_data()
