@@ -146,12 +146,16 @@ void Monitor::connected(const QString &reportedName, qint16 hours, qint16 minute
                         qint16 seconds)
 {
     MonitorState &m = state.monitor;
-    // Another entry without a tick in between: the followed connection has ended.
-    if (m.Connected && reportedName != m.CurrentEntryName) {
+    const qint32 reportedSeconds = qint32(hours) * 3600 + qint32(minutes) * 60 + seconds;
+    // Another entry, or a time that went back (the line was redialled), without a tick in
+    // between: the followed connection has ended.
+    if (m.Connected
+        && (reportedName != m.CurrentEntryName || reportedSeconds < m.ReportedSeconds)) {
         hangUp();
         endFollowing();
         m.CurrentZone = ClockZone(m.TimeOfDay);
     }
+    m.ReportedSeconds = reportedSeconds;
     m.ConnectedEntryName = reportedName;
     m.ElapsedHours = hours;
     m.ElapsedMinutes = minutes;

@@ -29,6 +29,8 @@ struct MonitorState
     double SegmentOverCharge = 0;
     // First day of the month the followed connection's time is booked in.
     QDate ConnectionMonth;
+    // The library's elapsed seconds of the last connected tick, before any split offset.
+    qint32 ReportedSeconds = 0;
 };
 
 // The split offset in force: ZoneOffset after a zone split, MonthOffset after a month split.

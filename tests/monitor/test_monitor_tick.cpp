@@ -275,6 +275,27 @@ private Q_SLOTS:
         QCOMPARE(second.RunningTotalTime, 1.0);
     }
 
+    // A redial of the followed entry between two ticks (the machine slept meanwhile).
+    void sameEntryRedialledWithoutATickBetween()
+    {
+        MonitorRig rig;
+        ConnectionRecord &entry = rig.addEntry(QStringLiteral("Provider"), 2);
+        entry.NoStaticKind = 1;
+        entry.NoStaticRateMoney = 10;
+        rig.dialUp.connectLine(QStringLiteral("Provider"), at(2024, 5, 15, 10, 0, 0));
+        rig.tickThrough(at(2024, 5, 15, 10, 0, 0), at(2024, 5, 15, 10, 5, 0));
+        rig.dialUp.connectLine(QStringLiteral("Provider"), at(2024, 5, 15, 11, 0, 0));
+        rig.tickAt(at(2024, 5, 15, 11, 0, 30));
+        const LogRow firstRow = usedRow("2024/05/15 10:00:00", "Provider", "000:05:00",
+                                        QStringLiteral(u"￥50"));
+        QCOMPARE(rig.listRows(),
+                 QList<LogRow>({firstRow, inUseRow("2024/05/15 11:00:30", "Provider")}));
+        QCOMPARE(rig.fileRows(), QList<LogRow>({firstRow}));
+        QCOMPARE(entry.TotalTime, 300.0);
+        QCOMPARE(entry.RunningTotalTime, 330.0);
+        QCOMPARE(entry.RunningTotalMoney, 60.0);
+    }
+
     void anotherEntryAtAZoneBoundary()
     {
         MonitorRig rig;
