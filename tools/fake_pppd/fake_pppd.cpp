@@ -358,6 +358,9 @@ int main(int argc, char **argv)
         return kExitUserRequest;
     }
 
+    log.pppd("Script /usr/sbin/chat -v -f /etc/chatscripts/" + options.peer + " finished (pid "
+             + std::to_string(pid + 1) + "), status = 0x0");
+    log.pppd("Serial connection established.");
     const std::optional<int> unit = claimUnit(pidDir, options.unit, pid);
     if (!unit) {
         log.pppd("Couldn't allocate PPP unit " + std::to_string(options.unit.value_or(0))
@@ -369,9 +372,6 @@ int main(int argc, char **argv)
     }
     const std::string interface = "ppp" + std::to_string(*unit);
     const fs::path unitPidFile = pidDir / (interface + ".pid");
-    log.pppd("Script /usr/sbin/chat -v -f /etc/chatscripts/" + options.peer + " finished (pid "
-             + std::to_string(pid + 1) + "), status = 0x0");
-    log.pppd("Serial connection established.");
     log.pppd("using channel " + std::to_string(*unit + 1));
     log.pppd("Using interface " + interface);
     log.pppd("Connect: " + interface + " <--> /dev/ttyS0");
