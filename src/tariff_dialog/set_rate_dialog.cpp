@@ -296,6 +296,7 @@ QWidget *frmSetRate::buildTelephone()
     connect(noHoliday_, &QCheckBox::clicked, &model_, &TariffDialogModel::tickNoHoliday);
     layout->addWidget(noHoliday_);
     QWidget *holiday = buildZoneFrame(3);
+    holiday->setObjectName(QStringLiteral("FrameHoliday"));
     addFrame(holiday, TariffFrame::FrameHoliday);
     layout->addWidget(holiday);
     addFrame(frame, TariffFrame::FrameTelephone);

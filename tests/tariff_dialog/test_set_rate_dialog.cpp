@@ -1,0 +1,348 @@
+// The tariff dialog's widgets: they show what the model holds, and typing, picking and
+// clicking reach the model.
+#include "tariff_fixture.h"
+
+#include "app_state.h"
+#include "fake_event_pump.h"
+#include "fake_prompts.h"
+#include "open_tariff_dialog.h"
+#include "set_rate_dialog.h"
+#include "tariff_dialog_texts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTimer>
+
+using F = TariffField;
+
+namespace {
+
+// A dialog over a fixture whose entry A has a monthly plan and B a time-rate plan.
+struct DialogFixture : TariffFixture
+{
+    DialogFixture() : TariffFixture({"A", "B"})
+    {
+        SetMonthlyPlan(table.slots[0], 2000, 10);
+        table.slots[1].RateSettingFlag = true;
+        table.slots[1].RateKind = 2;
+        table.slots[1].NoStaticRateMoney = 20;
+        table.slots[1].TelephoneMoney = {0, 0.1255, 0, 0, 0};
+        dialog = std::make_unique<frmSetRate>(*model, prompts);
+        dialog->show();
+    }
+
+    template<typename T>
+    T *child(const QString &name) const
+    {
+        T *found = dialog->findChild<T *>(name);
+        if (!found)
+            qFatal("no control %s", qPrintable(name));
+        return found;
+    }
+    bool shown(const QString &name) const { return !child<QWidget>(name)->isHidden(); }
+
+    FakePrompts prompts;
+    std::unique_ptr<frmSetRate> dialog;
+};
+
+} // namespace
+
+class TestSetRateDialog : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void showsWhatTheModelHolds();
+    void typingReachesTheModelAndApplyFollows();
+    void pickingFromAListReachesTheModel();
+    void tabSwitchingStoresAndLoads();
+    void framesFollowTheRateKind();
+    void anEmptiedUnitShowsOneSelected();
+    void aLongStoredValueIsShownWhole();
+    void cancelWritesNothing();
+    void okCommitsAndCloses();
+    void zoneChargeCheckPutsTheFocusInTheEmptyBox();
+    void calculatorMissingIsSaid();
+    void calculatorIsStartedWhenInstalled();
+    void noEntryDisablesTheEditors();
+    void openerRefusesWhileConnected();
+    void monitorKeepsTickingWhileTheDialogIsOpen();
+};
+
+void TestSetRateDialog::showsWhatTheModelHolds()
+{
+    DialogFixture fx;
+    QCOMPARE(fx.dialog->windowTitle(), u"料金 設定"_qs);
+    QVERIFY(fx.dialog->isModal());
+    QCOMPARE(fx.dialog->minimumSize(), fx.dialog->maximumSize());
+    auto *tabs = fx.child<QTabBar>("TabsConnections");
+    QCOMPARE(tabs->count(), 2);
+    QCOMPARE(tabs->tabText(1), QString("B"));
+    QCOMPARE(fx.child<QLabel>("ConnectNameInImage")->text(), QString("A"));
+    QVERIFY(fx.child<QRadioButton>("OptionRateKind0")->isChecked());
+    QCOMPARE(fx.child<QRadioButton>("OptionRateKind1")->text(), u"従量制      （電話料金別）"_qs);
+    auto *fee = fx.child<QLineEdit>("StaticRateMonthMoney");
+    QCOMPARE(fee->text(), QString("2000"));
+    QCOMPARE(fee->maxLength(), 5);
+    QVERIFY(fee->alignment() & Qt::AlignRight);
+    QCOMPARE(fx.child<QLineEdit>("StaticRateOverMoney")->maxLength(), 4);
+    QCOMPARE(fx.child<QComboBox>("StaticRateHour")->currentText(), QString("10"));
+    QCOMPARE(fx.child<QComboBox>("StaticRateHour")->count(), 51);
+    QCOMPARE(fx.child<QComboBox>("TelephoneTimeValue2")->currentText(), QString("1"));
+    QVERIFY(fx.child<QRadioButton>("OptionStaticOverKind1")->isChecked());
+    QCOMPARE(fx.child<QLabel>("ZonePicture0")->text(), u"午前8時から 午後7時"_qs);
+    QCOMPARE(fx.child<QLabel>("ZonePicture3")->text(), u"土日祝日"_qs);
+    QCOMPARE(fx.child<QPushButton>("CommandAllReset")->text(), u"すべてﾘｾｯﾄ(&A)"_qs);
+    QCOMPARE(fx.child<QPushButton>("CommandInitReset")->text(), u"ﾘｾｯﾄ(&T)"_qs);
+    QCOMPARE(fx.child<QPushButton>("cmdCancel")->text(), u"ｷｬﾝｾﾙ(&C)"_qs);
+    QVERIFY(fx.child<QPushButton>("cmdApply")->isDefault());
+    QVERIFY(!fx.child<QPushButton>("cmdApply")->isEnabled());
+    QVERIFY(fx.child<QPushButton>("cmdOK")->isEnabled());
+}
+
+void TestSetRateDialog::typingReachesTheModelAndApplyFollows()
+{
+    DialogFixture fx;
+    auto *fee = fx.child<QLineEdit>("StaticRateMonthMoney");
+    auto *apply = fx.child<QPushButton>("cmdApply");
+    fee->setFocus();
+    fee->selectAll();
+    QTest::keyClicks(fee, "12a");
+    QCOMPARE(fx.model->text(F::StaticRateMonthMoney), QString("12a"));
+    QCOMPARE(fee->selectedText(), QString("12a"));
+    QVERIFY(apply->isEnabled());
+    QTest::keyClick(fee, Qt::Key_Backspace);
+    QVERIFY(fee->text().isEmpty());
+    QVERIFY(!apply->isEnabled()); // a required field is empty
+    QTest::keyClicks(fee, "2500");
+    QVERIFY(apply->isEnabled());
+    QTest::mouseClick(apply, Qt::LeftButton);
+    QVERIFY(!apply->isEnabled());
+    QCOMPARE(fx.stored("A", "StaticRateMonthMoney"), QString(" 2500"));
+}
+
+void TestSetRateDialog::pickingFromAListReachesTheModel()
+{
+    DialogFixture fx;
+    auto *hours = fx.child<QComboBox>("StaticRateHour");
+    hours->setCurrentIndex(30);
+    Q_EMIT hours->activated(30);
+    QCOMPARE(fx.model->text(F::StaticRateHour), QString("30"));
+    QVERIFY(fx.model->tabChanged(1));
+    auto *initialHours = fx.child<QComboBox>("InitHH");
+    initialHours->setCurrentIndex(5);
+    Q_EMIT initialHours->activated(5);
+    QCOMPARE(fx.model->text(F::InitHH), QString("5"));
+    QCOMPARE(fx.child<QComboBox>("InitTMoneyHH0")->count(), 6); // rows offer 0 to 5 hours
+}
+
+void TestSetRateDialog::tabSwitchingStoresAndLoads()
+{
+    DialogFixture fx;
+    auto *fee = fx.child<QLineEdit>("StaticRateMonthMoney");
+    fee->selectAll();
+    QTest::keyClicks(fee, "1800");
+    auto *tabs = fx.child<QTabBar>("TabsConnections");
+    tabs->setCurrentIndex(1);
+    QCOMPARE(fx.model->selectedTab(), 2);
+    QCOMPARE(fx.child<QLabel>("ConnectNameInImage")->text(), QString("B"));
+    QVERIFY(fx.child<QRadioButton>("OptionRateKind2")->isChecked());
+    QCOMPARE(fx.child<QLineEdit>("NoStaticRateMoney")->text(), QString("20"));
+    QVERIFY(fee->text().isEmpty());
+    QVERIFY(!fx.child<QPushButton>("cmdApply")->isEnabled());
+    tabs->setCurrentIndex(0);
+    QCOMPARE(fee->text(), QString("1800"));
+    QCOMPARE(fx.model->workingCopy().entries[0].StaticRateMonthMoney, 1800.0);
+}
+
+void TestSetRateDialog::framesFollowTheRateKind()
+{
+    DialogFixture fx;
+    QVERIFY(fx.shown("FrameStatic"));
+    QVERIFY(!fx.shown("FrameNoStatic"));
+    QVERIFY(!fx.shown("FrameTelephone"));
+    QTest::mouseClick(fx.child<QRadioButton>("OptionRateKind3"), Qt::LeftButton);
+    QCOMPARE(fx.model->rateKind(), 3);
+    QVERIFY(!fx.shown("FrameStatic"));
+    QVERIFY(fx.shown("FrameNoStatic"));
+    QVERIFY(fx.shown("FrameTelephone"));
+    QVERIFY(fx.shown("FrameInitTHoliday"));
+    fx.child<QCheckBox>("CheckNoHoliday")->click();
+    QVERIFY(fx.model->noHolidayTicked());
+    QVERIFY(!fx.shown("FrameHoliday"));
+    QVERIFY(!fx.shown("FrameInitTHoliday"));
+    fx.child<QCheckBox>("CheckFix1")->click();
+    QVERIFY(!fx.shown("FrameTelephoneRateKind1"));
+    QVERIFY(fx.shown("FrameTelephoneRateKind0"));
+}
+
+void TestSetRateDialog::anEmptiedUnitShowsOneSelected()
+{
+    DialogFixture fx;
+    QTest::mouseClick(fx.child<QRadioButton>("OptionRateKind1"), Qt::LeftButton);
+    auto *unit = fx.child<QComboBox>("TelephoneTimeValue0");
+    unit->lineEdit()->setFocus();
+    unit->lineEdit()->selectAll();
+    QTest::keyClick(unit->lineEdit(), Qt::Key_Delete);
+    QCOMPARE(unit->currentText(), QString("1"));
+    QCOMPARE(unit->lineEdit()->selectedText(), QString("1"));
+}
+
+void TestSetRateDialog::aLongStoredValueIsShownWhole()
+{
+    DialogFixture fx;
+    fx.child<QTabBar>("TabsConnections")->setCurrentIndex(1);
+    QCOMPARE(fx.child<QLineEdit>("TelephoneMoney0")->text(), QString("0.1255"));
+}
+
+void TestSetRateDialog::cancelWritesNothing()
+{
+    DialogFixture fx;
+    const ConnectionRecord before = fx.table.slots[0];
+    auto *fee = fx.child<QLineEdit>("StaticRateMonthMoney");
+    fee->selectAll();
+    QTest::keyClicks(fee, "9999");
+    QTest::mouseClick(fx.child<QPushButton>("CommandAllReset"), Qt::LeftButton);
+    QVERIFY(fee->text().isEmpty());
+    QTest::mouseClick(fx.child<QPushButton>("cmdCancel"), Qt::LeftButton);
+    QCOMPARE(fx.dialog->result(), int(QDialog::Rejected));
+    QVERIFY(fx.dialog->isHidden());
+    QCOMPARE(fx.store.writes, 0);
+    QCOMPARE(fx.logRows(), 0);
+    QCOMPARE(fx.table.slots[0].StaticRateMonthMoney, before.StaticRateMonthMoney);
+    QCOMPARE(fx.table.slots[0].RateSettingFlag, before.RateSettingFlag);
+}
+
+void TestSetRateDialog::okCommitsAndCloses()
+{
+    DialogFixture fx;
+    auto *hours = fx.child<QComboBox>("StaticRateHour");
+    hours->lineEdit()->selectAll();
+    QTest::keyClicks(hours->lineEdit(), "15");
+    QTest::mouseClick(fx.child<QPushButton>("cmdOK"), Qt::LeftButton);
+    QCOMPARE(fx.dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(fx.stored("A", "StaticRateHour"), QString(" 15"));
+    QCOMPARE(fx.logRows(), 2); // a separator and the monthly fee
+}
+
+void TestSetRateDialog::zoneChargeCheckPutsTheFocusInTheEmptyBox()
+{
+    DialogFixture fx;
+    QApplication::setActiveWindow(fx.dialog.get());
+    QTest::mouseClick(fx.child<QRadioButton>("OptionRateKind1"), Qt::LeftButton);
+    for (int zone : {0, 2, 3})
+        QTest::keyClicks(fx.child<QLineEdit>(QStringLiteral("TelephoneMoney%1").arg(zone)), "10");
+    QTest::mouseClick(fx.child<QPushButton>("cmdOK"), Qt::LeftButton);
+    QVERIFY(fx.dialog->isVisible());
+    QCOMPARE(QApplication::focusWidget(), fx.child<QLineEdit>("TelephoneMoney1"));
+    QCOMPARE(fx.store.writes, 0);
+}
+
+void TestSetRateDialog::calculatorMissingIsSaid()
+{
+    DialogFixture fx;
+    const QByteArray path = qgetenv("PATH");
+    QTemporaryDir empty;
+    qputenv("PATH", QFile::encodeName(empty.path()));
+    QTest::mouseClick(fx.child<QPushButton>("CommandCalc"), Qt::LeftButton);
+    qputenv("PATH", path);
+    QCOMPARE(fx.prompts.texts(), QStringList {NoCalculatorMessage});
+    QVERIFY(fx.dialog->isVisible());
+}
+
+void TestSetRateDialog::calculatorIsStartedWhenInstalled()
+{
+    DialogFixture fx;
+    QTemporaryDir bin;
+    const QString marker = bin.filePath("started");
+    QFile script(bin.filePath("xcalc"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n: > '" + QFile::encodeName(marker) + "'\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    QTest::mouseClick(fx.child<QPushButton>("CommandCalc"), Qt::LeftButton);
+    qputenv("PATH", path);
+    QTRY_VERIFY(QFile::exists(marker));
+    QVERIFY(fx.prompts.shown.isEmpty());
+    QVERIFY(fx.dialog->isVisible());
+}
+
+void TestSetRateDialog::noEntryDisablesTheEditors()
+{
+    TariffFixture fx(QStringList {});
+    FakePrompts prompts;
+    frmSetRate dialog(*fx.model, prompts);
+    dialog.show();
+    auto *tabs = dialog.findChild<QTabBar *>("TabsConnections");
+    QCOMPARE(tabs->count(), 1);
+    QCOMPARE(tabs->tabText(0), NoEntryTabCaption);
+    QVERIFY(!dialog.findChild<QPushButton *>("cmdOK")->isEnabled());
+    QVERIFY(!dialog.findChild<QPushButton *>("cmdApply")->isEnabled());
+    QVERIFY(!dialog.findChild<QLineEdit *>("StaticRateMonthMoney")->isEnabled());
+    QVERIFY(dialog.findChild<QPushButton *>("cmdCancel")->isEnabled());
+}
+
+void TestSetRateDialog::openerRefusesWhileConnected()
+{
+    QTemporaryDir folder;
+    AppState state;
+    state.table.EntryCount = 1;
+    state.table.slots[0].EntryName = "A";
+    state.monitor.Connected = true;
+    MemorySettingsStore store;
+    ConnectionLog log(folder.path());
+    FakeClock clock;
+    FakePrompts prompts;
+    prompts.answer = PromptAnswer::Cancel;
+    FakeEventPump pump;
+    OpenTariffDialog(nullptr, state, store, log, clock, prompts, pump);
+    QCOMPARE(prompts.shown.size(), 1);
+    QCOMPARE(prompts.shown.first().caption, u"料金 設定"_qs);
+}
+
+void TestSetRateDialog::monitorKeepsTickingWhileTheDialogIsOpen()
+{
+    QTemporaryDir folder;
+    AppState state;
+    state.table.EntryCount = 1;
+    state.table.slots[0].EntryName = "A";
+    MemorySettingsStore store;
+    ConnectionLog log(folder.path());
+    FakeClock clock;
+    FakePrompts prompts;
+    FakeEventPump pump;
+    QWidget mainWindow;
+    mainWindow.resize(400, 300);
+    mainWindow.show();
+    int ticks = 0;
+    QTimer monitor;
+    connect(&monitor, &QTimer::timeout, [&] { ++ticks; });
+    monitor.start(0);
+    int ticksWhileOpen = -1;
+    QString caption;
+    // A little later the user closes the dialog with Esc.
+    QTimer::singleShot(50, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        caption = dialog->windowTitle();
+        ticksWhileOpen = ticks;
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    OpenTariffDialog(&mainWindow, state, store, log, clock, prompts, pump);
+    QCOMPARE(caption, u"料金 設定"_qs);
+    QVERIFY(ticksWhileOpen > 0);
+    QCOMPARE(pump.processed, 1);
+    QCOMPARE(store.writes, 0);
+}
+
+QTEST_MAIN(TestSetRateDialog)
+#include "test_set_rate_dialog.moc"
