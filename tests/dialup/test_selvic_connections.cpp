@@ -239,8 +239,9 @@ private Q_SLOTS:
         if (holder == "gone") {
             QProcess done;
             done.start("true", {});
+            QVERIFY(done.waitForStarted(kTimeoutMs));
+            pid = done.processId();
             QVERIFY(done.waitForFinished(kTimeoutMs));
-            pid = done.processId() ? done.processId() : 0x3FFFFF;
         } else if (holder == "sleep") {
             sleeper.start("sleep", {"60"});
             QVERIFY(sleeper.waitForStarted(kTimeoutMs));
