@@ -23,6 +23,7 @@ private Q_SLOTS:
     void framesFollowRateKindAndHiddenValuesAreStored();
     void fixedChargeHidesTheUnitFrame();
     void tabSwitchStoresAndLoads();
+    void tabTenStandsForSlotNine();
     void leavingAnEmptiedTabClearsAnEntryWithoutTariff();
     void leavingAnEmptiedTabKeepsAnEntryWithTariff();
     void noEntryShowsOneExplainedTabAndAllowsNothing();
@@ -308,6 +309,20 @@ void TestTariffFields::tabSwitchStoresAndLoads()
     QVERIFY(!m.applyEnabled()); // disabled after every switch
     QVERIFY(m.tabChanged(1));  // yet OK still commits it
     QCOMPARE(fx.store.writes, 0);
+}
+
+void TestTariffFields::tabTenStandsForSlotNine()
+{
+    QStringList names;
+    for (int i = 0; i < SlotCount; ++i)
+        names << QStringLiteral("E%1").arg(i);
+    TariffFixture fx(names);
+    SetMonthlyPlan(fx.table.slots[9], 1900, 9);
+    fx.open();
+    QCOMPARE(fx.model->tabCaptions().size(), 10);
+    fx.model->switchToTab(10);
+    QCOMPARE(fx.model->connectNameInImage(), QString("E9"));
+    QCOMPARE(fx.model->text(F::StaticRateMonthMoney), QString("1900"));
 }
 
 void TestTariffFields::leavingAnEmptiedTabClearsAnEntryWithoutTariff()
