@@ -7,6 +7,7 @@
 #include "log_commands.h"
 #include "main_window.h"
 #include "monitor.h"
+#include "open_tariff_dialog.h"
 #include "prompts.h"
 #include "reconciliation.h"
 #include "record_store.h"
@@ -79,6 +80,7 @@ void Program::LoadMainWindow()
     window.setAboutHandler([this] { openAbout(); });
     m_usage = std::make_unique<UsageWindowOpener>(&window);
     window.setUsageHandler([this] { openUsage(); });
+    window.setRateHandler([this] { openTariffDialog(); });
 }
 
 void Program::placeWindow()
@@ -147,6 +149,12 @@ void Program::closeOtherWindows()
 void Program::openUsage()
 {
     m_usage->ShowUsageWindow(m_state->table);
+}
+
+void Program::openTariffDialog()
+{
+    OpenTariffDialog(m_window, *m_state, m_ports.store, *m_log, m_ports.clock, m_ports.prompts,
+                     m_ports.pump);
 }
 
 void Program::openAbout()

@@ -63,6 +63,7 @@ public:
 private:
     void placeWindow();
     void openUsage();
+    void openTariffDialog();
     void openAbout();
 
     ProgramPorts m_ports;

@@ -79,3 +79,57 @@ public:
         return 0;
     }
 };
+
+// A dial-up line driven by the test: the system's entries, and a connection that is up or not.
+class ScriptedLine final : public DialUp
+{
+public:
+    QStringList entries;
+    bool up = false;
+    QString connectedName;
+    qint16 hours = 0;
+    qint16 minutes = 0;
+    qint16 seconds = 0;
+    // Hang-up ends the connection at once, as the library would a moment later.
+    bool hangUpDrops = true;
+    QStringList hungUp;
+
+    void connect(const QString &name, int h, int m, int s)
+    {
+        up = true;
+        connectedName = name;
+        hours = qint16(h);
+        minutes = qint16(m);
+        seconds = qint16(s);
+    }
+
+    int correctModemLogFileName(int, QString &) override { return 1; }
+    int correctDupNames(int &count, int &) override
+    {
+        count = int(entries.size());
+        return 0;
+    }
+    int getDupName(int index, QString &name) override
+    {
+        name = entries.value(index);
+        return 0;
+    }
+    int getConnectionTimes(int, const QString &, QString &name, qint16 &h, qint16 &m, qint16 &s) override
+    {
+        if (!up)
+            return 1;
+        name = connectedName;
+        h = hours;
+        m = minutes;
+        s = seconds;
+        return 0;
+    }
+    int getModemLogRecord(const QString &, const QString &, const QString &, QString &) override { return 1; }
+    int disconnectDup(int, const QString &name) override
+    {
+        hungUp.append(name);
+        if (hangUpDrops)
+            up = false;
+        return 0;
+    }
+};

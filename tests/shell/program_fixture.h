@@ -1,0 +1,69 @@
+#pragma once
+
+#include "application_event_pump.h"
+#include "app_state.h"
+#include "ini_settings_store.h"
+#include "program.h"
+#include "shell_fakes.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A whole program in a temporary folder (settings file and log file), on a scripted line,
+// with scripted message boxes and a fixed clock: Monday 2 March 2026, 10:00 (day zone).
+struct ProgramFixture
+{
+    QTemporaryDir folder;
+    SettableClock clock;
+    ApplicationEventPump pump;
+    ScriptedPrompts prompts;
+    ScriptedLine line;
+    std::unique_ptr<IniSettingsStore> store;
+    std::unique_ptr<Program> program;
+
+    ProgramFixture()
+    {
+        QDir::setCurrent(folder.path());
+        store = std::make_unique<IniSettingsStore>(folder.filePath(QStringLiteral("Kavelin.ini")));
+    }
+
+    // An entry with a time-rate tariff of 10 yen per started minute, telephone included,
+    // last used this month.
+    void addEntry(const QString &name, int slot, double totalTime = 0, double totalMoney = 0)
+    {
+        line.entries.append(name);
+        write(QStringLiteral("Environments"), QStringLiteral(" %1").arg(slot), name);
+        write(name, QStringLiteral("RateSettingFlag"), QStringLiteral("True"));
+        write(name, QStringLiteral("RateKind"), QStringLiteral(" 2"));
+        write(name, QStringLiteral("NoStaticKind"), QStringLiteral(" 1"));
+        write(name, QStringLiteral("NoStaticRateMoney"), QStringLiteral(" 10"));
+        write(name, QStringLiteral("TotalTime"), QStringLiteral(" %1").arg(totalTime));
+        write(name, QStringLiteral("TotalMoney"), QStringLiteral(" %1").arg(totalMoney));
+        write(name, QStringLiteral("LastAccessDateAndTime"), QStringLiteral("2026/03/01 12:00:00"));
+    }
+
+    void write(const QString &section, const QString &key, const QString &value)
+    {
+        store->WriteSetting(QStringLiteral("Kavelin"), section, key, value);
+    }
+
+    QString read(const QString &section, const QString &key) const
+    {
+        return store->ReadSetting(QStringLiteral("Kavelin"), section, key, QStringLiteral("(none)"));
+    }
+
+    Program &load()
+    {
+        program = std::make_unique<Program>(ProgramPorts {clock, line, pump, prompts, *store}, 98);
+        program->LoadMainWindow();
+        return *program;
+    }
+
+    void tick()
+    {
+        clock.time = clock.time.addSecs(1);
+        program->monitor().MonitorTick();
+    }
+};

@@ -1,0 +1,254 @@
+#include "connection_log.h"
+#include "connection_log_model.h"
+#include "log_icons.h"
+#include "main_window.h"
+#include "monitor.h"
+#include "program_fixture.h"
+#include "status_model.h"
+
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTest>
+#include <QTreeView>
+
+namespace {
+
+const char *const ConnectionPanel[] = {
+    "FrameConnect", "FrameConnectTimes", "FrameTotalConnectTimes", "FrameConnectMoney",
+    "FrameTotalConnectMoney", "FrameTotalBeforeConnectTimes", "FrameTotalBeforeConnectMoney"};
+const char *const AllEntriesPanel[] = {"Frame2", "Frame3", "Frame4", "Frame5"};
+
+QString text(frmMain &window, const char *label)
+{
+    return window.label(label)->text();
+}
+
+QImage iconImage(const QVariant &decoration)
+{
+    return decoration.value<QIcon>().pixmap(16, 16).toImage();
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void layoutHasTheFixedSizeMenusAndFonts()
+    {
+        frmMain window;
+        QCOMPARE(window.size(), QSize(564, 403));
+        QCOMPARE(window.minimumSize(), window.maximumSize());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Kavelin"));
+        QStringList menus;
+        for (QAction *menu : window.menuBar()->actions()) {
+            QStringList commands;
+            for (QAction *command : menu->menu()->actions())
+                commands << (command->isSeparator() ? QStringLiteral("-") : command->text());
+            menus << menu->text() + QLatin1Char(':') + commands.join(QLatin1Char('|'));
+        }
+        QCOMPARE(menus, (QStringList {QStringLiteral("ﾌﾟﾛﾊﾟﾃｨ(&P):終了(&X)"),
+                                      QStringLiteral("表示(&V):使用料金(&U)"),
+                                      QStringLiteral("ﾛｸﾞ(&L):名前を付けて保存(&S)|-|削除(&D)"),
+                                      QStringLiteral("設定(&S):料金(&R)"),
+                                      QStringLiteral("その他(&O):ﾊﾞｰｼﾞｮﾝ情報(&A)")}));
+        QCOMPARE(window.label("ConnectTimes")->font().pointSize(), 12);
+        QVERIFY(window.label("ConnectTimes")->font().bold());
+        QCOMPARE(window.label("ConnectMoney")->font().pointSize(), 12);
+        QCOMPARE(window.label("ConnectName")->font().pointSize(), 9);
+        QVERIFY(window.label("ConnectName")->font().bold());
+        QCOMPARE(window.label("ConnectName")->font().family(), QStringLiteral("IPAPGothic"));
+        QVERIFY(window.label("ConnectTimes")->alignment() & Qt::AlignHCenter);
+        QVERIFY(window.label("TotalConnectMoney")->alignment() & Qt::AlignRight);
+        QVERIFY(window.label("AllOfTotalConnectTimes")->alignment() & Qt::AlignHCenter);
+        QVERIFY(window.label("AllOfTotalBeforeConnectMoney")->alignment() & Qt::AlignRight);
+        const QColor grey(0x40, 0x40, 0x40);
+        for (const char *name : {"TotalBeforeConnectTimes", "TotalBeforeConnectMoney",
+                                 "AllOfTotalBeforeConnectTimes", "AllOfTotalBeforeConnectMoney"})
+            QCOMPARE(window.label(name)->palette().color(QPalette::Active, QPalette::WindowText), grey);
+        QVERIFY(window.label("ConnectTimes")->palette().color(QPalette::Active, QPalette::WindowText) != grey);
+        // Without their windows, the commands are there but disabled.
+        QVERIFY(!window.findChild<QAction *>(QStringLiteral("mnuViewMoney"))->isEnabled());
+        QVERIFY(!window.findChild<QAction *>(QStringLiteral("mnuSetRate"))->isEnabled());
+    }
+
+    void idlePanelIsGreyedWithZeroFigures()
+    {
+        ProgramFixture f;
+        f.addEntry(QStringLiteral("Provider-A"), 0, 3600, 600);
+        f.write(QStringLiteral("Provider-A"), QStringLiteral("TotalBeforeMonthTime"), QStringLiteral(" 7200"));
+        f.write(QStringLiteral("Provider-A"), QStringLiteral("TotalBeforeMonthMoney"), QStringLiteral(" 1200"));
+        frmMain &window = f.load().window();
+
+        for (const char *frame : ConnectionPanel)
+            QVERIFY2(!window.findChild<QGroupBox *>(QLatin1String(frame))->isEnabled(), frame);
+        for (const char *frame : AllEntriesPanel)
+            QVERIFY2(window.findChild<QGroupBox *>(QLatin1String(frame))->isEnabled(), frame);
+        QCOMPARE(text(window, "ConnectName"), QString());
+        for (const char *label : {"ConnectTimes", "TotalConnectTimes", "TotalBeforeConnectTimes"})
+            QCOMPARE(text(window, label), QStringLiteral("000:00:00"));
+        for (const char *label : {"ConnectMoney", "TotalConnectMoney", "TotalBeforeConnectMoney"})
+            QCOMPARE(text(window, label), QStringLiteral("￥0"));
+        QCOMPARE(text(window, "AllOfTotalConnectTimes"), QStringLiteral("001:00:00"));
+        QCOMPARE(text(window, "AllOfTotalConnectMoney"), QStringLiteral("￥600"));
+        QCOMPARE(text(window, "AllOfTotalBeforeConnectTimes"), QStringLiteral("002:00:00"));
+        QCOMPARE(text(window, "AllOfTotalBeforeConnectMoney"), QStringLiteral("￥1,200"));
+        QCOMPARE(window.statusText()->text(), QString());
+        QCOMPARE(window.shownMeterPicture(), 0);
+    }
+
+    void connectionShowsItsFigures()
+    {
+        ProgramFixture f;
+        f.addEntry(QStringLiteral("プロバイダA"), 0, 600, 100);
+        frmMain &window = f.load().window();
+        f.line.connect(QStringLiteral("プロバイダA"), 0, 1, 5);
+        f.tick();
+
+        for (const char *frame : ConnectionPanel)
+            QVERIFY2(window.findChild<QGroupBox *>(QLatin1String(frame))->isEnabled(), frame);
+        QCOMPARE(text(window, "ConnectName"), QStringLiteral("プロバイダA"));
+        QCOMPARE(text(window, "ConnectTimes"), QStringLiteral("000:01:05"));
+        QCOMPARE(text(window, "TotalConnectTimes"), QStringLiteral("000:11:05"));
+        // Two started minutes at 10 yen.
+        QCOMPARE(text(window, "ConnectMoney"), QStringLiteral("￥20"));
+        QCOMPARE(text(window, "TotalConnectMoney"), QStringLiteral("￥120"));
+        QCOMPARE(window.statusText()->text(), QStringLiteral("接続中"));
+        QVERIFY(f.program->status().meterRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(window.shownMeterPicture() != 0, 5000);
+
+        f.line.up = false;
+        f.tick();
+        QCOMPARE(window.shownMeterPicture(), 0);
+        QVERIFY(!window.findChild<QGroupBox *>(QStringLiteral("FrameConnect"))->isEnabled());
+        QCOMPARE(window.statusText()->text(), QString());
+    }
+
+    void allEntriesTotalsAddTheRunningSegment()
+    {
+        ProgramFixture f;
+        f.addEntry(QStringLiteral("A"), 0, 3600);
+        f.addEntry(QStringLiteral("B"), 1, 1800);
+        frmMain &window = f.load().window();
+        QCOMPARE(text(window, "AllOfTotalConnectTimes"), QStringLiteral("001:30:00"));
+        f.line.connect(QStringLiteral("A"), 0, 1, 0);
+        f.tick();
+        QCOMPARE(text(window, "AllOfTotalConnectTimes"), QStringLiteral("001:31:00"));
+    }
+
+    void longSegmentsShowAllHourDigits_data()
+    {
+        QTest::addColumn<int>("hours");
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("125 hours") << 125 << 3 << 4 << QStringLiteral("125:03:04");
+        QTest::newRow("1000 hours") << 1000 << 0 << 0 << QStringLiteral("1000:00:00");
+    }
+    void longSegmentsShowAllHourDigits()
+    {
+        QFETCH(int, hours);
+        QFETCH(int, minutes);
+        QFETCH(int, seconds);
+        ProgramFixture f;
+        f.addEntry(QStringLiteral("A"), 0);
+        frmMain &window = f.load().window();
+        f.line.connect(QStringLiteral("A"), hours, minutes, seconds);
+        f.tick();
+        QTEST(text(window, "ConnectTimes"), "shown");
+    }
+
+    void minimizedCaptionShowsChargeAndTime()
+    {
+        ProgramFixture f;
+        f.addEntry(QStringLiteral("A"), 0);
+        Program &program = f.load();
+        frmMain &window = program.window();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        f.line.connect(QStringLiteral("A"), 1, 5, 9);
+        f.tick();
+        QCOMPARE(window.windowTitle(), QStringLiteral("Kavelin"));
+
+        window.setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(window.isMinimized());
+        f.tick();
+        // 65 started minutes at 10 yen.
+        QCOMPARE(window.windowTitle(), QStringLiteral("  ￥660  [001:05:09]"));
+        f.line.seconds = 30;
+        f.tick();
+        QCOMPARE(window.windowTitle(), QStringLiteral("  ￥660  [001:05:30]"));
+
+        window.setWindowState(Qt::WindowNoState);
+        QTRY_VERIFY(!window.isMinimized());
+        f.tick();
+        QCOMPARE(window.windowTitle(), QStringLiteral("Kavelin"));
+    }
+
+    void logListShowsRowsWithIcons()
+    {
+        ProgramFixture f;
+        f.addEntry(QStringLiteral("A"), 0);
+        QFile log(QDir::current().filePath(QStringLiteral("ﾛｸﾞ.Csv")));
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        log.write(QStringLiteral("\"\",\"\",\"\",\"\",\"\"\r\n"
+                                 "\"2026/03/01 09:00:00\",\"A\",\"001:05:09\",\"￥660\",\"\"\r\n").toUtf8());
+        log.close();
+        frmMain &window = f.load().window();
+        QTreeView *list = window.logList();
+        QCOMPARE(list->objectName(), QStringLiteral("ListView1"));
+        QAbstractItemModel *model = list->model();
+        QCOMPARE(model->rowCount(), 2);
+        QStringList headings;
+        for (int column = 0; column < 5; ++column)
+            headings << model->headerData(column, Qt::Horizontal).toString();
+        QCOMPARE(headings, (QStringList {QStringLiteral("         接続日時"), QStringLiteral("接続先"),
+                                         QStringLiteral("接続時間"), QStringLiteral("料金   "),
+                                         QStringLiteral("　　備考")}));
+        QCOMPARE(list->columnWidth(2), 73);
+        QCOMPARE(list->columnWidth(3), 60);
+        QCOMPARE(list->columnWidth(4), 73);
+        QVERIFY(list->columnWidth(0) >= 140);
+        QVERIFY(list->columnWidth(0) > list->fontMetrics().horizontalAdvance(QStringLiteral("2026/03/01 09:00:00")) + 16);
+        QCOMPARE(model->index(1, 2).data().toString(), QStringLiteral("001:05:09"));
+        QVERIFY(model->index(1, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHCenter);
+        QVERIFY(model->index(1, 3).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+        QCOMPARE(iconImage(model->index(0, 0).data(Qt::DecorationRole)), iconImage(LogRowIcon(QStringLiteral("NULL"))));
+        QCOMPARE(iconImage(model->index(1, 0).data(Qt::DecorationRole)), iconImage(LogRowIcon(QStringLiteral("使用済"))));
+        QVERIFY(window.logSaveAsAction()->isEnabled());
+        QVERIFY(window.logDeleteAction()->isEnabled());
+
+        f.line.connect(QStringLiteral("A"), 0, 0, 1);
+        f.tick();
+        QCOMPARE(model->rowCount(), 3);
+        QCOMPARE(iconImage(model->index(2, 0).data(Qt::DecorationRole)), iconImage(LogRowIcon(QStringLiteral("使用中"))));
+        QCOMPARE(model->index(2, 2).data().toString(), QStringLiteral("－"));
+        QCOMPARE(list->currentIndex().row(), 2);
+    }
+
+    void withoutLogFileTheLogCommandsAreDisabled()
+    {
+        ProgramFixture f;
+        frmMain &window = f.load().window();
+        QCOMPARE(window.logList()->model()->rowCount(), 0);
+        QVERIFY(!window.logSaveAsAction()->isEnabled());
+        QVERIFY(!window.logDeleteAction()->isEnabled());
+    }
+
+    void threeIconsDiffer()
+    {
+        const QImage none = iconImage(LogRowIcon(QStringLiteral("NULL")));
+        const QImage used = iconImage(LogRowIcon(QStringLiteral("使用済")));
+        const QImage inUse = iconImage(LogRowIcon(QStringLiteral("使用中")));
+        QVERIFY(none != used);
+        QVERIFY(used != inUse);
+        QVERIFY(none != inUse);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"
