@@ -3,6 +3,7 @@
 #include "application_event_pump.h"
 #include "app_state.h"
 #include "ini_settings_store.h"
+#include "monitor.h"
 #include "program.h"
 #include "shell_fakes.h"
 

@@ -1,0 +1,151 @@
+#include "about_dialog.h"
+#include "connection_log.h"
+#include "log_commands.h"
+#include "shell_fakes.h"
+#include "splash_window.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Save-as with the dialog's answer given by the test.
+class ChosenPath final : public LogCommands
+{
+public:
+    ChosenPath(ConnectionLog &log, Prompts &prompts, QString path)
+        : LogCommands(log, prompts, nullptr), path(std::move(path)) {}
+    QString choosePath() override { return path; }
+
+private:
+    QString path;
+};
+
+void writeLog(const QString &path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\"2026/03/01 09:00:00\",\"A\",\"000:01:00\",\"\xef\xbf\xa5" "10\",\"\"\r\n");
+}
+
+} // namespace
+
+class TestDialogs : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void splashShowsTheVersion()
+    {
+        frmSplash splash;
+        QCOMPARE(frmSplash::VersionText(), QStringLiteral("Version 1.2.1"));
+        splash.cutToUpperPanel();
+        QCOMPARE(splash.size(), QSize(509, 278));
+        QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
+    }
+
+    void aboutBoxIsModalWithTheVersion()
+    {
+        AboutDialog about(nullptr, QString());
+        QVERIFY(about.isModal());
+        QCOMPARE(about.findChild<QLabel *>(QStringLiteral("lblVersion"))->text(), QStringLiteral("Version 1.2.1"));
+    }
+
+    void systemInfoButtonNeedsATool()
+    {
+        QVERIFY(!AboutDialog(nullptr, QString()).systemInfoButton()->isEnabled());
+        QVERIFY(AboutDialog(nullptr, QStringLiteral("/usr/bin/hardinfo")).systemInfoButton()->isEnabled());
+    }
+
+    void systemInfoToolIsFoundOnThePath()
+    {
+        QTemporaryDir folder;
+        const QString tool = folder.filePath(QStringLiteral("hardinfo"));
+        QFile file(tool);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+        file.close();
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", folder.path().toUtf8());
+        QCOMPARE(FindSystemInfoTool({QStringLiteral("no-such-tool"), QStringLiteral("hardinfo")}), tool);
+        QCOMPARE(FindSystemInfoTool({QStringLiteral("no-such-tool")}), QString());
+        qputenv("PATH", path);
+    }
+
+    void saveDialogHasTitleAndFilters()
+    {
+        std::unique_ptr<QFileDialog> dialog(MakeLogSaveDialog(nullptr));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("ログ保存ファイルの指定"));
+        QCOMPARE(dialog->nameFilters(), (QStringList {QStringLiteral("CSV ファイル (*.Csv)"),
+                                                      QStringLiteral("テキスト ファイル(*.Txt)"),
+                                                      QStringLiteral("すべてのファイル (*.*)")}));
+        QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("CSV ファイル (*.Csv)"));
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QVERIFY(dialog->defaultSuffix().isEmpty());
+        QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        QVERIFY(dialog->selectedFiles().value(0, QString()).isEmpty()
+                || QFileInfo(dialog->selectedFiles().value(0)).isDir());
+    }
+
+    void saveAsCopiesAndSaysSo()
+    {
+        QTemporaryDir folder;
+        ConnectionLog log(folder.path());
+        writeLog(log.LogFilePath());
+        ScriptedPrompts prompts;
+        const QString target = folder.filePath(QStringLiteral("copy.Csv"));
+        ChosenPath(log, prompts, target).saveAs();
+        QFile copy(target);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QVERIFY(copy.readAll().startsWith("\"2026/03/01 09:00:00\""));
+        QCOMPARE(prompts.asked.size(), 1);
+        QCOMPARE(prompts.asked[0].text, QStringLiteral("ﾛｸﾞ情報を保存しました。\n\n保存ﾌｧｲﾙ名 : ") + target);
+        QCOMPARE(prompts.asked[0].icon, PromptIcon::Information);
+        QCOMPARE(prompts.asked[0].caption, QStringLiteral("名前を付けて保存 ログ"));
+    }
+
+    void cancelledSaveAsSaysNothing()
+    {
+        QTemporaryDir folder;
+        ConnectionLog log(folder.path());
+        writeLog(log.LogFilePath());
+        ScriptedPrompts prompts;
+        ChosenPath(log, prompts, QString()).saveAs();
+        QVERIFY(prompts.asked.isEmpty());
+    }
+
+    void deleteAsksFirst_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("No") << int(PromptAnswer::No) << false;
+        QTest::newRow("Yes") << int(PromptAnswer::Yes) << true;
+    }
+    void deleteAsksFirst()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, deleted);
+        QTemporaryDir folder;
+        ConnectionLog log(folder.path());
+        writeLog(log.LogFilePath());
+        log.ReadLogFile();
+        ScriptedPrompts prompts;
+        prompts.answers = {PromptAnswer(answer)};
+        LogCommands(log, prompts, nullptr).deleteLog();
+        QCOMPARE(prompts.asked.size(), 1);
+        QCOMPARE(prompts.asked[0].text, QStringLiteral("本当にﾛｸﾞ情報を削除しても宜しいですか？"));
+        QCOMPARE(prompts.asked[0].icon, PromptIcon::Question);
+        QCOMPARE(prompts.asked[0].buttons, PromptButtons::YesNo);
+        QCOMPARE(prompts.asked[0].caption, QStringLiteral("削除 ログ"));
+        QCOMPARE(QFile::exists(log.LogFilePath()), !deleted);
+        QCOMPARE(log.model()->rowCount(), deleted ? 0 : 1);
+        QCOMPARE(log.model()->logCommandsEnabled(), !deleted);
+    }
+};
+
+QTEST_MAIN(TestDialogs)
+#include "test_dialogs.moc"

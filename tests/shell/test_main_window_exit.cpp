@@ -1,0 +1,146 @@
+#include "main_window.h"
+#include "program_fixture.h"
+
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const QString Question = QStringLiteral(
+    "只今、ﾀﾞｲﾔﾙｱｯﾌﾟ ﾈｯﾄﾜｰｸ(プロバイダA)が起動されています。\n"
+    "ﾀﾞｲﾔﾙｱｯﾌﾟ ﾈｯﾄﾜｰｸ(プロバイダA) を終了して下さい。\n\n"
+    "ﾀﾞｲﾔﾙｱｯﾌﾟ ﾈｯﾄﾜｰｸ(プロバイダA) を終了しますか？");
+
+enum class Trigger { Button, Menu, CloseBox };
+
+void leave(frmMain &window, Trigger trigger)
+{
+    switch (trigger) {
+    case Trigger::Button:
+        QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("CommandExit")), Qt::LeftButton);
+        break;
+    case Trigger::Menu:
+        window.findChild<QAction *>(QStringLiteral("mnuExit"))->trigger();
+        break;
+    case Trigger::CloseBox:
+        window.close();
+        break;
+    }
+}
+
+// A program with one connected entry, shown, its monitor ticking on the real timer.
+struct ConnectedProgram : ProgramFixture
+{
+    ConnectedProgram()
+    {
+        addEntry(QStringLiteral("プロバイダA"), 0, 600, 100);
+        load();
+        line.connect(QStringLiteral("プロバイダA"), 0, 2, 0);
+        program->start();
+        QTRY_VERIFY(program->state().monitor.Connected);
+    }
+};
+
+} // namespace
+
+class TestMainWindowExit : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void triggers_data()
+    {
+        QTest::addColumn<int>("trigger");
+        QTest::newRow("exit button") << int(Trigger::Button);
+        QTest::newRow("menu command") << int(Trigger::Menu);
+        QTest::newRow("close box") << int(Trigger::CloseBox);
+    }
+
+    void answerNoKeepsTheWindowAndWritesNothing_data() { triggers_data(); }
+    void answerNoKeepsTheWindowAndWritesNothing()
+    {
+        QFETCH(int, trigger);
+        ConnectedProgram f;
+        f.prompts.answers = {PromptAnswer::No};
+        leave(f.program->window(), Trigger(trigger));
+        QCOMPARE(f.prompts.asked.size(), 1);
+        QCOMPARE(f.prompts.asked[0].text, Question);
+        QCOMPARE(f.prompts.asked[0].icon, PromptIcon::Stop);
+        QCOMPARE(f.prompts.asked[0].buttons, PromptButtons::YesNo);
+        QVERIFY(f.program->window().isVisible());
+        QVERIFY(f.line.hungUp.isEmpty());
+        QVERIFY(f.program->state().monitor.Connected);
+        QCOMPARE(f.read(QStringLiteral("Settings"), QStringLiteral("MainLeft")), QStringLiteral("(none)"));
+        QCOMPARE(f.read(QStringLiteral("プロバイダA"), QStringLiteral("TotalTime")), QStringLiteral(" 600"));
+    }
+
+    void answerYesHangsUpAndSavesTheConnection_data() { triggers_data(); }
+    void answerYesHangsUpAndSavesTheConnection()
+    {
+        QFETCH(int, trigger);
+        ConnectedProgram f;
+        f.prompts.answers = {PromptAnswer::Yes};
+        leave(f.program->window(), Trigger(trigger));
+        QCOMPARE(f.prompts.asked.size(), 1);
+        QCOMPARE(f.line.hungUp, QStringList {QStringLiteral("プロバイダA")});
+        QVERIFY(!f.program->window().isVisible());
+        QVERIFY(!f.program->state().monitor.Connected);
+        // The two minutes of the connection are in the stored totals.
+        QCOMPARE(f.read(QStringLiteral("プロバイダA"), QStringLiteral("TotalTime")), QStringLiteral(" 720"));
+        QCOMPARE(f.read(QStringLiteral("Environments"), QStringLiteral(" 0")), QStringLiteral("プロバイダA"));
+    }
+
+    void exitWithoutConnectionStoresThePosition()
+    {
+        ProgramFixture f;
+        f.addEntry(QStringLiteral("A"), 0);
+        f.write(QStringLiteral("Settings"), QStringLiteral("MainLeft"), QStringLiteral("3000"));
+        f.write(QStringLiteral("Settings"), QStringLiteral("MainTop"), QStringLiteral("1500"));
+        Program &program = f.load();
+        QCOMPARE(program.window().pos(), QPoint(200, 100));
+        program.start();
+        program.window().move(120, 60);
+        leave(program.window(), Trigger::Button);
+        QVERIFY(f.prompts.asked.isEmpty());
+        QCOMPARE(f.read(QStringLiteral("Settings"), QStringLiteral("MainLeft")), QStringLiteral("1800"));
+        QCOMPARE(f.read(QStringLiteral("Settings"), QStringLiteral("MainTop")), QStringLiteral("900"));
+    }
+
+    void firstRunOpensAtTheDefaultPosition()
+    {
+        ProgramFixture f;
+        QCOMPARE(f.load().window().pos(), QPoint(67, 67));
+    }
+
+    void minimizedWindowKeepsTheStoredPosition()
+    {
+        ProgramFixture f;
+        f.addEntry(QStringLiteral("A"), 0);
+        f.write(QStringLiteral("Settings"), QStringLiteral("MainLeft"), QStringLiteral("3000"));
+        f.write(QStringLiteral("Settings"), QStringLiteral("MainTop"), QStringLiteral("1500"));
+        Program &program = f.load();
+        program.start();
+        program.window().move(120, 60);
+        program.window().setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(program.window().isMinimized());
+        leave(program.window(), Trigger::CloseBox);
+        QCOMPARE(f.read(QStringLiteral("Settings"), QStringLiteral("MainLeft")), QStringLiteral("3000"));
+        QCOMPARE(f.read(QStringLiteral("Settings"), QStringLiteral("MainTop")), QStringLiteral("1500"));
+        // The totals are saved all the same.
+        QCOMPARE(f.read(QStringLiteral("Environments"), QStringLiteral(" 0")), QStringLiteral("A"));
+    }
+
+    void exitClosesTheOtherWindows()
+    {
+        ProgramFixture f;
+        Program &program = f.load();
+        program.start();
+        QWidget other;
+        other.show();
+        leave(program.window(), Trigger::Menu);
+        QVERIFY(!other.isVisible());
+    }
+};
+
+QTEST_MAIN(TestMainWindowExit)
+#include "test_main_window_exit.moc"
