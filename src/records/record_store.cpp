@@ -177,13 +177,19 @@ void SaveConnectionRecord(const ConnectionTable &table, int slot, SettingsStore 
     out.number(QStringLiteral("TelephoneMoneyNoHoliday"), record.TelephoneMoneyNoHoliday);
 }
 
-void SaveEntryTotals(const ConnectionTable &table, int slot, SettingsStore &store)
+namespace {
+
+// Environments keys of slots 0 to EntryCount - 1 hold their names; the others are emptied.
+void writeEntryNames(const ConnectionTable &table, SettingsStore &store)
 {
-    if (!isSlot(slot))
-        return;
-    const ConnectionRecord &record = table.slots[slot];
-    const SettingsBatch batch(store);
-    store.WriteSetting(KavelinApplication, Environments, slotKey(slot), record.EntryName);
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        const QString name = slot < usedSlots(table) ? table.slots[slot].EntryName : QString();
+        store.WriteSetting(KavelinApplication, Environments, slotKey(slot), name);
+    }
+}
+
+void writeEntryTotals(const ConnectionRecord &record, SettingsStore &store)
+{
     if (record.EntryName.isEmpty())
         return;
     SectionWriter out(store, record.EntryName);
@@ -191,13 +197,22 @@ void SaveEntryTotals(const ConnectionTable &table, int slot, SettingsStore &stor
     out.text(QStringLiteral("LastAccessDateAndTime"), record.LastAccessDateAndTime);
 }
 
+} // namespace
+
+void SaveEntryTotals(const ConnectionTable &table, int slot, SettingsStore &store)
+{
+    if (!isSlot(slot))
+        return;
+    const SettingsBatch batch(store);
+    // The whole name list, so that names moved by reconciliation are never stored twice.
+    writeEntryNames(table, store);
+    writeEntryTotals(table.slots[slot], store);
+}
+
 void SaveTotalsOnExit(const ConnectionTable &table, SettingsStore &store)
 {
     const SettingsBatch batch(store);
-    for (int slot = 0; slot < SlotCount; ++slot) {
-        if (slot < usedSlots(table))
-            SaveEntryTotals(table, slot, store);
-        else
-            store.WriteSetting(KavelinApplication, Environments, slotKey(slot), QString());
-    }
+    writeEntryNames(table, store);
+    for (int slot = 0; slot < usedSlots(table); ++slot)
+        writeEntryTotals(table.slots[slot], store);
 }

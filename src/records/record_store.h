@@ -19,7 +19,7 @@ void LoadConnectionTable(ConnectionTable &table, const SettingsStore &store);
 void SaveConnectionRecord(const ConnectionTable &table, int slot, SettingsStore &store,
                           const Clock &clock);
 
-// What the exit save writes for one slot: its Environments name key and its totals,
+// What the exit save writes for one slot: the Environments name list and the slot's totals,
 // LastAccessDateAndTime as held in memory. Called at every hang-up too.
 void SaveEntryTotals(const ConnectionTable &table, int slot, SettingsStore &store);
 

@@ -264,6 +264,30 @@ private Q_SLOTS:
             QCOMPARE(names.slots[slot].EntryName, slot < 3 ? table.slots[slot].EntryName : QString());
     }
 
+    void hangUpSaveAfterNamesMovedKeepsEachNameOnce()
+    {
+        IniSettingsStore store(path_);
+        ConnectionTable stored;
+        stored.slots[0].EntryName = QStringLiteral("A");
+        stored.slots[1].EntryName = QStringLiteral("B");
+        stored.slots[2].EntryName = QStringLiteral("C");
+        stored.EntryCount = 3;
+        SaveTotalsOnExit(stored, store);
+
+        // Reconciliation dropped B: C moved up to slot 1 and D took slot 2.
+        ConnectionTable table;
+        table.slots[0].EntryName = QStringLiteral("A");
+        table.slots[1].EntryName = QStringLiteral("C");
+        table.slots[2].EntryName = QStringLiteral("D");
+        table.EntryCount = 3;
+        SaveEntryTotals(table, 2, store);
+
+        ConnectionTable names;
+        ReadEntryNames(names, IniSettingsStore(path_));
+        for (int slot = 0; slot < 3; ++slot)
+            QCOMPARE(names.slots[slot].EntryName, table.slots[slot].EntryName);
+    }
+
     void totalsSaveWritesNoTariff()
     {
         IniSettingsStore store(path_);
