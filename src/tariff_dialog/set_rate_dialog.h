@@ -26,8 +26,6 @@ public:
     // Loads the model (dialog load) and shows its first tab.
     frmSetRate(TariffDialogModel &model, Prompts &prompts, QWidget *parent = nullptr);
 
-    TariffDialogModel &model() { return model_; }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;

@@ -93,7 +93,6 @@ public:
     bool okEnabled() const { return hasEntries; }
     bool editorsEnabled() const { return hasEntries; }
     bool tabChanged(int tab) const { return changedTabs[tab - 1]; }
-    bool isLoading() const { return loading; }
     const TariffWorkingCopy &workingCopy() const { return working; }
 
     // What the user does.
