@@ -1,0 +1,232 @@
+// The real program under Xvfb, in a sandbox of its own: HOME, XDG folders and the dial-up
+// root, with kavelin-fake-pppd standing in for pppd.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int Patience = 30000;
+
+QString binary(const QString &name)
+{
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The program's windows on the X display whose title, class and size match.
+int windowsMatching(const QString &pattern)
+{
+    QProcess xwininfo;
+    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+    if (!xwininfo.waitForFinished(10000))
+        return -1;
+    const QString tree = QString::fromUtf8(xwininfo.readAllStandardOutput());
+    return int(tree.count(QRegularExpression(pattern)));
+}
+
+// The main window (the splash and Qt's helper windows differ in title, class or size).
+int mainWindows()
+{
+    return windowsMatching(QStringLiteral("\"Kavelin\": \\(\"kavelin\" \"Kavelin\"\\)\\s+564x403"));
+}
+
+// Any window of the program titled with its name, message boxes included.
+int titledWindows()
+{
+    return windowsMatching(QStringLiteral("\"Kavelin\": \\(\"kavelin\""));
+}
+
+class Sandbox
+{
+public:
+    Sandbox()
+    {
+        for (const char *sub : {"home/.config/Kavelin", "home/.local/share/Kavelin", "home/.cache", "root", "run"})
+            QDir(dir.path()).mkpath(QLatin1String(sub));
+        QFile::setPermissions(path("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), path("home"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path("home/.config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), path("home/.local/share"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), path("home/.cache"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("run"));
+        env.insert(QStringLiteral("SELVIC_ROOT"), path("root"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    }
+
+    ~Sandbox()
+    {
+        for (QProcess *process : std::as_const(processes)) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
+            delete process;
+        }
+    }
+
+    QString path(const char *sub) const { return dir.filePath(QLatin1String(sub)); }
+    QString settingsPath() const { return path("home/.config/Kavelin/Kavelin.ini"); }
+    QString logPath() const { return path("home/.local/share/Kavelin/") + QStringLiteral("ﾛｸﾞ.Csv"); }
+
+    // A peer file for each entry, and a settings file giving them a tariff of 10 yen per
+    // started minute (telephone included), used this month.
+    void addEntries(const QStringList &names)
+    {
+        QByteArray ini = "[Environments]\n";
+        for (int slot = 0; slot < names.size(); ++slot)
+            ini += QStringLiteral("\" %1\"=\"%2\"\n").arg(slot).arg(names[slot]).toUtf8();
+        const QByteArray thisMonth = QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/01 00:00:00")).toUtf8();
+        for (const QString &name : names) {
+            QProcess *setup = run(binary(QStringLiteral("kavelin-fake-pppd")),
+                                  {QStringLiteral("--setup"), QStringLiteral("call"), name});
+            QVERIFY(setup->waitForFinished(10000));
+            QCOMPARE(setup->exitCode(), 0);
+            ini += "\n[" + name.toUtf8() + "]\nRateSettingFlag=\"True\"\nRateKind=\" 2\"\n"
+                   "NoStaticKind=\" 1\"\nNoStaticRateMoney=\" 10\"\nLastAccessDateAndTime=\"" + thisMonth + "\"\n";
+        }
+        QFile file(settingsPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ini);
+    }
+
+    QProcess *run(const QString &program, const QStringList &arguments = {},
+                  const QString &folder = QString())
+    {
+        auto *process = new QProcess;
+        process->setProcessEnvironment(env);
+        process->setWorkingDirectory(folder.isEmpty() ? path("home/.local/share/Kavelin") : folder);
+        process->start(program, arguments);
+        processes.append(process);
+        return process;
+    }
+
+    QProcess *startKavelin()
+    {
+        QProcess *kavelin = run(binary(QStringLiteral("kavelin")));
+        [&] { QTRY_COMPARE_WITH_TIMEOUT(mainWindows(), 1, Patience); }();
+        return kavelin;
+    }
+
+    QProcessEnvironment env;
+
+private:
+    QTemporaryDir dir;
+    QList<QProcess *> processes;
+};
+
+void terminate(QProcess *process)
+{
+    process->terminate();
+    QVERIFY(process->waitForFinished(Patience));
+}
+
+} // namespace
+
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void connectionIsFollowedLoggedAndSavedAtExit()
+    {
+        Sandbox box;
+        box.addEntries({QStringLiteral("プロバイダA"), QStringLiteral("Provider-B")});
+        QProcess *kavelin = box.startKavelin();
+        QVERIFY(!QFile::exists(box.logPath()));
+
+        QProcess *line = box.run(binary(QStringLiteral("kavelin-fake-pppd")),
+                                 {QStringLiteral("call"), QStringLiteral("プロバイダA"),
+                                  QStringLiteral("--delay"), QStringLiteral("0.5"),
+                                  QStringLiteral("--duration"), QStringLiteral("4")});
+        QVERIFY(line->waitForFinished(Patience));
+
+        // The hang-up row: start, entry, time, one started minute's charge, no remark.
+        QTRY_VERIFY_WITH_TIMEOUT(readFile(box.logPath()).contains("\r\n"), Patience);
+        const QString row = QString::fromUtf8(readFile(box.logPath()));
+        static const QRegularExpression rowForm(QStringLiteral(
+            "^\"\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\",\"プロバイダA\",\"000:00:0[1-9]\",\"￥10\",\"\"\r\n$"));
+        QVERIFY2(rowForm.match(row).hasMatch(), qPrintable(row));
+        QCOMPARE(kavelin->state(), QProcess::Running);
+
+        terminate(kavelin);
+        QCOMPARE(kavelin->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(kavelin->exitCode(), 0);
+        const QString settings = QString::fromUtf8(readFile(box.settingsPath()));
+        QVERIFY2(settings.contains(QStringLiteral("MainLeft=")), qPrintable(settings));
+        QVERIFY(settings.contains(QStringLiteral("\" 0\"=\"プロバイダA\"")));
+        static const QRegularExpression savedTime(QStringLiteral("\\[プロバイダA\\][^\\[]*TotalTime=\" [1-9]"));
+        QVERIFY2(savedTime.match(settings).hasMatch(), qPrintable(settings));
+        QVERIFY(settings.contains(QStringLiteral("TotalMoney=\" 10\"")));
+    }
+
+    void signalsSaveTheTotals_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << 15;
+        QTest::newRow("SIGINT") << 2;
+        QTest::newRow("SIGHUP") << 1;
+    }
+    void signalsSaveTheTotals()
+    {
+        QFETCH(int, signal);
+        Sandbox box;
+        box.addEntries({QStringLiteral("Provider-B")});
+        QProcess *kavelin = box.startKavelin();
+        QVERIFY(!readFile(box.settingsPath()).contains("MainLeft"));
+        QProcess kill;
+        kill.start(QStringLiteral("kill"), {QStringLiteral("-%1").arg(signal), QString::number(kavelin->processId())});
+        QVERIFY(kill.waitForFinished(10000));
+        QVERIFY(kavelin->waitForFinished(Patience));
+        QCOMPARE(kavelin->exitStatus(), QProcess::NormalExit);
+        const QByteArray settings = readFile(box.settingsPath());
+        QVERIFY2(settings.contains("MainLeft=") && settings.contains("MainTop="), settings.constData());
+        QVERIFY(settings.contains("TotalTime=\" 0\""));
+    }
+
+    void secondStartLeavesOneCopy()
+    {
+        Sandbox box;
+        box.addEntries({QStringLiteral("Provider-B")});
+        QProcess *first = box.startKavelin();
+        QProcess *second = box.run(binary(QStringLiteral("kavelin")));
+        QVERIFY(second->waitForFinished(Patience));
+        QCOMPARE(second->exitCode(), 0);
+        QVERIFY(second->readAllStandardError().isEmpty());
+        QCOMPARE(first->state(), QProcess::Running);
+        QCOMPARE(mainWindows(), 1);
+        terminate(first);
+    }
+
+    void missingLibraryIsReported()
+    {
+        Sandbox box;
+        QTemporaryDir alone;
+        const QString copy = alone.filePath(QStringLiteral("kavelin"));
+        QVERIFY(QFile::copy(binary(QStringLiteral("kavelin")), copy));
+        box.env.insert(QStringLiteral("LD_LIBRARY_PATH"), QString());
+        QProcess *kavelin = box.run(copy, {}, alone.path());
+        // The message box stands until it is answered; a shutdown answers it here.
+        QTRY_COMPARE_WITH_TIMEOUT(titledWindows(), 1, Patience);
+        terminate(kavelin);
+        QCOMPARE(kavelin->exitCode(), 1);
+        const QString error = QString::fromUtf8(kavelin->readAllStandardError());
+        QVERIFY2(error.contains(QStringLiteral("libselvic.so を読み込めません。")), qPrintable(error));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEndToEnd)
+#include "test_end_to_end.moc"
