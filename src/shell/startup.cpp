@@ -6,6 +6,7 @@
 #include "fonts.h"
 #include "ini_settings_store.h"
 #include "message_box_prompts.h"
+#include "meter_pictures.h"
 #include "platform_check.h"
 #include "program.h"
 #include "selvic_dial_up.h"
@@ -13,6 +14,7 @@
 #include "splash_window.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QTimer>
@@ -42,6 +44,7 @@ int RunKavelin(QApplication &application)
     QApplication::setDesktopFileName(QStringLiteral("kavelin"));
     useJapaneseQtTexts(application);
     UseJapaneseApplicationFont();
+    QApplication::setWindowIcon(QIcon(MeterPicture(8)));
 
     // Set up first, so that a shutdown ends the program at any point, message boxes included.
     CloseSignals closeSignals;
