@@ -299,7 +299,6 @@ int frmMain::shownMeterPicture() const
 
 void frmMain::bindLog(ConnectionLogModel &log)
 {
-    m_log = &log;
     auto *icons = new LogIconProxy(this);
     icons->setSourceModel(&log);
     m_listView->setModel(icons);

@@ -74,7 +74,6 @@ private:
     bool m_leaving = false;
 
     StatusModel *m_status = nullptr;
-    ConnectionLogModel *m_log = nullptr;
     QList<QWidget *> m_figureWidgets;
     std::array<QLabel *, 11> m_meterPictures {};
 

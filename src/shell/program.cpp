@@ -73,9 +73,9 @@ void Program::LoadMainWindow()
     m_status->ShowAllEntryTotals(m_state->table, 0, false);
     window.bindStatus(*m_status);
 
-    m_logCommands = new LogCommands(*m_log, m_ports.prompts, &window);
-    connect(&window, &frmMain::logSaveAsRequested, m_logCommands, &LogCommands::saveAs);
-    connect(&window, &frmMain::logDeleteRequested, m_logCommands, &LogCommands::deleteLog);
+    auto *logCommands = new LogCommands(*m_log, m_ports.prompts, &window);
+    connect(&window, &frmMain::logSaveAsRequested, logCommands, &LogCommands::saveAs);
+    connect(&window, &frmMain::logDeleteRequested, logCommands, &LogCommands::deleteLog);
     window.setExitHandler([this] { return MeExit(); });
     window.setAboutHandler([this] { openAbout(); });
     m_usage = std::make_unique<UsageWindowOpener>(&window);

@@ -12,7 +12,6 @@ class Clock;
 class ConnectionLog;
 class DialUp;
 class EventPump;
-class LogCommands;
 class Monitor;
 class Prompts;
 class SettingsStore;
@@ -74,5 +73,4 @@ private:
     std::unique_ptr<ExitSequence> m_exit;
     QPointer<frmMain> m_window;
     std::unique_ptr<UsageWindowOpener> m_usage;
-    LogCommands *m_logCommands = nullptr;
 };
