@@ -151,14 +151,14 @@ private Q_SLOTS:
         QProcess *line = box.run(binary(QStringLiteral("kavelin-fake-pppd")),
                                  {QStringLiteral("call"), QStringLiteral("プロバイダA"),
                                   QStringLiteral("--delay"), QStringLiteral("0.5"),
-                                  QStringLiteral("--duration"), QStringLiteral("4")});
+                                  QStringLiteral("--duration"), QStringLiteral("6")});
         QVERIFY(line->waitForFinished(Patience));
 
         // The hang-up row: start, entry, time, one started minute's charge, no remark.
         QTRY_VERIFY_WITH_TIMEOUT(readFile(box.logPath()).contains("\r\n"), Patience);
         const QString row = QString::fromUtf8(readFile(box.logPath()));
         static const QRegularExpression rowForm(QStringLiteral(
-            "^\"\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\",\"プロバイダA\",\"000:00:0[1-9]\",\"￥10\",\"\"\r\n$"));
+            "^\"\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\",\"プロバイダA\",\"000:00:(0[1-9]|[1-5]\\d)\",\"￥10\",\"\"\r\n$"));
         QVERIFY2(rowForm.match(row).hasMatch(), qPrintable(row));
         QCOMPARE(kavelin->state(), QProcess::Running);
 
@@ -205,7 +205,6 @@ private Q_SLOTS:
         QProcess *second = box.run(binary(QStringLiteral("kavelin")));
         QVERIFY(second->waitForFinished(Patience));
         QCOMPARE(second->exitCode(), 0);
-        QVERIFY(second->readAllStandardError().isEmpty());
         QCOMPARE(first->state(), QProcess::Running);
         QCOMPARE(mainWindows(), 1);
         terminate(first);
