@@ -239,6 +239,14 @@ private Q_SLOTS:
         QVERIFY(!window.logDeleteAction()->isEnabled());
     }
 
+    void otherWindowsCommandsAreEnabledOnceLoaded()
+    {
+        ProgramFixture f;
+        frmMain &window = f.load().window();
+        for (const char *command : {"mnuExit", "mnuViewMoney", "mnuSetRate", "mnuAbout"})
+            QVERIFY2(window.findChild<QAction *>(QLatin1String(command))->isEnabled(), command);
+    }
+
     void threeIconsDiffer()
     {
         const QImage none = iconImage(LogRowIcon(QStringLiteral("NULL")));
