@@ -6,6 +6,3 @@ add_library(kavelin_tariff STATIC
 )
 target_include_directories(kavelin_tariff PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(kavelin_tariff PUBLIC Qt6::Core kavelin_records)
-# ConnectionTable has a member named "slots", which Qt's keyword macros would swallow; every
-# user of these headers needs the macros off too.
-target_compile_definitions(kavelin_tariff PUBLIC QT_NO_KEYWORDS)
