@@ -2,6 +2,7 @@
 // the full save of one record, the totals save at a hang-up and the exit save. Each save
 // writes the whole file once, atomically and synced to disk.
 #include "clock.h"
+#include "full_table.h"
 #include "ini_settings_store.h"
 #include "record_store.h"
 
@@ -12,29 +13,6 @@
 #include <functional>
 
 namespace {
-
-ConnectionTable fullTable()
-{
-    ConnectionTable table;
-    table.EntryCount = SlotCount;
-    for (int slot = 0; slot < SlotCount; ++slot) {
-        ConnectionRecord &r = table.slots[slot];
-        r.EntryName = QStringLiteral("ﾌﾟﾛﾊﾞｲﾀﾞ %1 [東京]").arg(slot);
-        r.RateSettingFlag = true;
-        r.RateKind = slot % 4;
-        r.StaticRateMonthMoney = 1950;
-        r.TotalMoney = 12345.678 * slot;
-        r.TotalTime = 86400 + slot;
-        r.LastAccessDateAndTime = QStringLiteral("2000/05/01 9:05:03");
-        for (int zone = FirstZone; zone <= LastZone; ++zone) {
-            r.TelephoneKindUnit[zone] = 180;
-            r.TelephoneMoney[zone] = 10 * zone;
-            r.TotalTimeZoneTime[zone] = 1000.0 * zone;
-            r.TotalTimeZoneMoney[zone] = 123.45 * zone;
-        }
-    }
-    return table;
-}
 
 void measure(const char *name, int repeats, const std::function<void(int)> &operation)
 {
@@ -55,7 +33,7 @@ int main()
         qFatal("no temporary folder");
     const QString path = folder.filePath(QStringLiteral("Kavelin.ini"));
     const SystemClock clock;
-    ConnectionTable table = fullTable();
+    ConnectionTable table = FullTable(1);
     IniSettingsStore store(path);
     for (int slot = 0; slot < SlotCount; ++slot)
         SaveConnectionRecord(table, slot, store, clock);

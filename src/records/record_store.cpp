@@ -74,24 +74,48 @@ private:
     const QString &section_;
 };
 
+// Hands every tariff field with its key to visit: number(key, field) for amounts and
+// counts, choice(key, field, largest) for the kinds and 0/1 flags. The load and the full
+// save both walk it; the store matches keys case-blind, so the save's spelling
+// "StaticRatemonthmoney" is the key "StaticRateMonthMoney" the load reads.
+template <typename Record, typename Visitor>
+void visitTariff(Record &record, Visitor &&visit)
+{
+    visit.choice(QStringLiteral("RateKind"), record.RateKind, 3);
+    visit.number(QStringLiteral("StaticRatemonthmoney"), record.StaticRateMonthMoney);
+    visit.number(QStringLiteral("StaticRateHour"), record.StaticRateHour);
+    visit.choice(QStringLiteral("StaticOverKind"), record.StaticOverKind, 2);
+    visit.number(QStringLiteral("StaticRateOverMoney"), record.StaticRateOverMoney);
+    visit.choice(QStringLiteral("NoStaticKind"), record.NoStaticKind, 2);
+    visit.number(QStringLiteral("NoStaticRateMoney"), record.NoStaticRateMoney);
+    visit.number(QStringLiteral("TelephoneFixAmountMoney"), record.TelephoneFixAmountMoney);
+    for (int zone = FirstZone; zone <= LastZone; ++zone) {
+        visit.choice(zoneKey("TelephoneKind", zone), record.TelephoneKind[zone], 1);
+        visit.number(zoneKey("TelephoneKindUnit", zone), record.TelephoneKindUnit[zone]);
+        visit.number(zoneKey("TelephoneMoney", zone), record.TelephoneMoney[zone]);
+        visit.choice(zoneKey("TelephoneMoneyFix", zone), record.TelephoneMoneyFix[zone], 1);
+    }
+}
+
+struct TariffReader
+{
+    const SectionReader &in;
+    void number(const QString &key, double &field) const { field = in.number(key); }
+    void choice(const QString &key, int &field, int largest) const { field = in.choice(key, largest); }
+};
+
+struct TariffWriter
+{
+    SectionWriter &out;
+    void number(const QString &key, double field) const { out.number(key, field); }
+    void choice(const QString &key, int field, int) const { out.number(key, field); }
+};
+
 void loadRecord(ConnectionRecord &record, const SettingsStore &store)
 {
     const SectionReader in(store, record.EntryName);
     record.RateSettingFlag = in.flag(QStringLiteral("RateSettingFlag"));
-    record.StaticRateMonthMoney = in.number(QStringLiteral("StaticRateMonthMoney"));
-    record.RateKind = in.choice(QStringLiteral("RateKind"), 3);
-    record.StaticRateHour = in.number(QStringLiteral("StaticRateHour"));
-    record.StaticOverKind = in.choice(QStringLiteral("StaticOverKind"), 2);
-    record.StaticRateOverMoney = in.number(QStringLiteral("StaticRateOverMoney"));
-    record.NoStaticKind = in.choice(QStringLiteral("NoStaticKind"), 2);
-    record.NoStaticRateMoney = in.number(QStringLiteral("NoStaticRateMoney"));
-    record.TelephoneFixAmountMoney = in.number(QStringLiteral("TelephoneFixAmountMoney"));
-    for (int zone = FirstZone; zone <= LastZone; ++zone) {
-        record.TelephoneKind[zone] = in.choice(zoneKey("TelephoneKind", zone), 1);
-        record.TelephoneKindUnit[zone] = in.number(zoneKey("TelephoneKindUnit", zone));
-        record.TelephoneMoney[zone] = in.number(zoneKey("TelephoneMoney", zone));
-        record.TelephoneMoneyFix[zone] = in.choice(zoneKey("TelephoneMoneyFix", zone), 1);
-    }
+    visitTariff(record, TariffReader {in});
     record.TotalMoney = in.number(QStringLiteral("TotalMoney"));
     record.TotalTime = in.number(QStringLiteral("TotalTime"));
     record.TotalBeforeMonthMoney = in.number(QStringLiteral("TotalBeforeMonthMoney"));
@@ -157,20 +181,7 @@ void SaveConnectionRecord(const ConnectionTable &table, int slot, SettingsStore 
     const SettingsBatch batch(store);
     SectionWriter out(store, record.EntryName);
     out.flag(QStringLiteral("RateSettingFlag"), record.RateSettingFlag);
-    out.number(QStringLiteral("RateKind"), record.RateKind);
-    out.number(QStringLiteral("StaticRatemonthmoney"), record.StaticRateMonthMoney);
-    out.number(QStringLiteral("StaticRateHour"), record.StaticRateHour);
-    out.number(QStringLiteral("StaticOverKind"), record.StaticOverKind);
-    out.number(QStringLiteral("StaticRateOverMoney"), record.StaticRateOverMoney);
-    out.number(QStringLiteral("NoStaticKind"), record.NoStaticKind);
-    out.number(QStringLiteral("NoStaticRateMoney"), record.NoStaticRateMoney);
-    out.number(QStringLiteral("TelephoneFixAmountMoney"), record.TelephoneFixAmountMoney);
-    for (int zone = FirstZone; zone <= LastZone; ++zone) {
-        out.number(zoneKey("TelephoneKind", zone), record.TelephoneKind[zone]);
-        out.number(zoneKey("TelephoneKindUnit", zone), record.TelephoneKindUnit[zone]);
-        out.number(zoneKey("TelephoneMoney", zone), record.TelephoneMoney[zone]);
-        out.number(zoneKey("TelephoneMoneyFix", zone), record.TelephoneMoneyFix[zone]);
-    }
+    visitTariff(record, TariffWriter {out});
     // Last month's totals go with the rest, so a rollover survives a later crash.
     writeTotals(out, record);
     out.text(QStringLiteral("LastAccessDateAndTime"), FormatLogDateTime(clock.now()));

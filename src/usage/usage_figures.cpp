@@ -89,11 +89,22 @@ QString RateKindLabel(int rateKind)
     }
 }
 
-const QList<ListColumn> &TimeListColumns()
+namespace {
+
+// Both lists open with the entry letter and the entry name.
+QList<ListColumn> EntryColumnsThen(const QList<ListColumn> &figureColumns)
 {
-    static const QList<ListColumn> columns {
+    return QList<ListColumn> {
         { QString(), Qt::AlignLeft, 250 },
         { QStringLiteral("接続先"), Qt::AlignLeft, 2000 },
+    } + figureColumns;
+}
+
+} // namespace
+
+const QList<ListColumn> &TimeListColumns()
+{
+    static const QList<ListColumn> columns = EntryColumnsThen({
         { QStringLiteral("  　　　料金種別"), Qt::AlignLeft, 1800 },
         { QStringLiteral("　従量料金"), Qt::AlignRight, 1150 },
         { QStringLiteral("　定額料金"), Qt::AlignRight, 1150 },
@@ -101,15 +112,13 @@ const QList<ListColumn> &TimeListColumns()
         { QStringLiteral("今月使用料金"), Qt::AlignRight, 1300 },
         { QStringLiteral("前月接続時間"), Qt::AlignLeft, 1400 },
         { QStringLiteral("前月接続料金"), Qt::AlignRight, 1300 },
-    };
+    });
     return columns;
 }
 
 const QList<ListColumn> &ZoneListColumns()
 {
-    static const QList<ListColumn> columns {
-        { QString(), Qt::AlignLeft, 250 },
-        { QStringLiteral("接続先"), Qt::AlignLeft, 2000 },
+    static const QList<ListColumn> columns = EntryColumnsThen({
         { QStringLiteral("時間(8-19)"), Qt::AlignHCenter, 1200 },
         { QStringLiteral(" 料金(8-19)　"), Qt::AlignRight, 1200 },
         { QStringLiteral("時間(19-23)"), Qt::AlignHCenter, 1200 },
@@ -118,7 +127,7 @@ const QList<ListColumn> &ZoneListColumns()
         { QStringLiteral(" 料金(23-8)　"), Qt::AlignRight, 1200 },
         { QStringLiteral("時間(土日祝日)"), Qt::AlignHCenter, 1400 },
         { QStringLiteral("料金(土日祝日)"), Qt::AlignRight, 1400 },
-    };
+    });
     return columns;
 }
 

@@ -1,4 +1,5 @@
 #include "connection_log.h"
+#include "file_bytes.h"
 #include "log_file_format.h"
 #include "log_texts.h"
 
@@ -12,19 +13,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the fixture");
-}
 
 const LogRow booking {LogIcon::Used, "2024/06/01 00:00:01", u"ぷらら"_qs, "000:00:00",
                       u"￥2,000"_qs, u"従量料金"_qs};
@@ -120,7 +108,7 @@ void TestConnectionLog::firstRowCreatesFileAndEnables()
     QCOMPARE(log.model()->rowCount(), 1);
     QCOMPARE(log.model()->selectedRow(), 0);
     QVERIFY(log.model()->logCommandsEnabled());
-    QCOMPARE(fileBytes(log.LogFilePath()), line);
+    QCOMPARE(FileBytes(log.LogFilePath()), line);
 }
 
 void TestConnectionLog::listOnlyRowsLeaveFileAndCommands()
@@ -169,7 +157,7 @@ void TestConnectionLog::readLogFileKeepsOrderAndSeparators()
 void TestConnectionLog::existingEmptyFileEnablesCommands()
 {
     ConnectionLog log(dir->path());
-    writeBytes(log.LogFilePath(), {});
+    QVERIFY(WriteFileBytes(log.LogFilePath(), {}));
     log.ReadLogFile();
     QCOMPARE(log.model()->rowCount(), 0);
     QCOMPARE(log.model()->selectedRow(), -1);
@@ -218,7 +206,7 @@ void TestConnectionLog::deleteDuringConnection()
     QCOMPARE(log.model()->rowCount(), 1);
     QCOMPARE(log.model()->rowAt(0), finished);
     QVERIFY(log.model()->logCommandsEnabled());
-    QCOMPARE(fileBytes(log.LogFilePath()), FormatLogFileLine(finished));
+    QCOMPARE(FileBytes(log.LogFilePath()), FormatLogFileLine(finished));
 }
 
 void TestConnectionLog::deleteReadOnlyFile()
@@ -258,9 +246,9 @@ void TestConnectionLog::saveAsCopiesAndReplaces()
     log.AddLogRow(true, true, {}, {}, {}, {}, {});
     const QString target = dir->filePath(u"保存.Csv"_qs);
     if (targetExists)
-        writeBytes(target, QByteArray(5000, 'x'));
+        QVERIFY(WriteFileBytes(target, QByteArray(5000, 'x')));
     QVERIFY(log.SaveLogAs(target));
-    QCOMPARE(fileBytes(target), fileBytes(log.LogFilePath()));
+    QCOMPARE(FileBytes(target), FileBytes(log.LogFilePath()));
     QCOMPARE(log.model()->rowCount(), 2);
 }
 
@@ -268,9 +256,9 @@ void TestConnectionLog::saveAsOntoTheLogItself()
 {
     ConnectionLog log(dir->path());
     log.AddLogRow(false, true, booking.c1, booking.c2, booking.c3, booking.c4, booking.c5);
-    const QByteArray before = fileBytes(log.LogFilePath());
+    const QByteArray before = FileBytes(log.LogFilePath());
     QVERIFY(log.SaveLogAs(log.LogFilePath()));
-    QCOMPARE(fileBytes(log.LogFilePath()), before);
+    QCOMPARE(FileBytes(log.LogFilePath()), before);
 }
 
 void TestConnectionLog::saveAsFailures_data()
@@ -330,7 +318,7 @@ void TestConnectionLog::tornAppendIsUndone()
     // A file size limit a few bytes past the file makes the next row's write stop midway.
     ConnectionLog log(dir->path());
     log.AddLogRow(false, true, booking.c1, booking.c2, booking.c3, booking.c4, booking.c5);
-    const QByteArray before = fileBytes(log.LogFilePath());
+    const QByteArray before = FileBytes(log.LogFilePath());
     rlimit saved {};
     QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
     rlimit tight = saved;
@@ -342,10 +330,10 @@ void TestConnectionLog::tornAppendIsUndone()
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
     QCOMPARE(failed.count(), 1);
-    QCOMPARE(fileBytes(log.LogFilePath()), before);
+    QCOMPARE(FileBytes(log.LogFilePath()), before);
 
     log.AppendToLogFile(finished.c1, finished.c2, finished.c3, finished.c4, finished.c5);
-    QCOMPARE(fileBytes(log.LogFilePath()), before + FormatLogFileLine(finished));
+    QCOMPARE(FileBytes(log.LogFilePath()), before + FormatLogFileLine(finished));
 }
 
 void TestConnectionLog::texts()

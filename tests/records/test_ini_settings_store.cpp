@@ -1,5 +1,6 @@
 #include "ini_settings_store.h"
 #include "fake_prompts.h"
+#include "file_bytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,19 +11,6 @@ namespace {
 QString read(const SettingsStore &store, const QString &section, const QString &key)
 {
     return store.ReadSetting(KavelinApplication, section, key, QStringLiteral("<missing>"));
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 } // namespace
@@ -133,7 +121,7 @@ private Q_SLOTS:
         const IniSettingsStore reopened(path_);
         QCOMPARE(read(reopened, QStringLiteral("MYISP"), QStringLiteral("StaticRateMonthMoney")),
                  QStringLiteral(" 2500"));
-        const QByteArray text = fileBytes(path_);
+        const QByteArray text = FileBytes(path_);
         QCOMPARE(text.count("[MyISP]"), 1);
         QCOMPARE(text.toLower().count("staticratemonthmoney"), 1);
     }
@@ -173,8 +161,8 @@ private Q_SLOTS:
     void readsAHandWrittenFile()
     {
         QVERIFY(QDir().mkpath(QFileInfo(path_).absolutePath()));
-        writeFile(path_, "\xEF\xBB\xBF; settings\r\n[ Environments ]\r\n 0 = MyISP \r\n# note\r\n\r\n"
-                         "[MyISP]\r\nRateKind=\" 2\"\r\n");
+        QVERIFY(WriteFileBytes(path_, "\xEF\xBB\xBF; settings\r\n[ Environments ]\r\n 0 = MyISP \r\n# note\r\n\r\n"
+                                      "[MyISP]\r\nRateKind=\" 2\"\r\n"));
         FakePrompts prompts;
         const IniSettingsStore store(path_, &prompts);
         QCOMPARE(read(store, QStringLiteral("environments"), QStringLiteral("0")), QStringLiteral("MyISP"));

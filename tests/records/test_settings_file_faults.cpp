@@ -1,6 +1,7 @@
 #include "ini_document.h"
 #include "ini_settings_store.h"
 #include "fake_prompts.h"
+#include "file_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,18 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QString read(const SettingsStore &store, const QString &section, const QString &key)
 {
@@ -102,7 +91,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, totalMoney);
-        QVERIFY(writeFile(path_, bytes));
+        QVERIFY(WriteFileBytes(path_, bytes));
         const QString kept = path_ + QLatin1String(".damaged");
         FakePrompts prompts;
         IniSettingsStore store(path_, &prompts);
@@ -110,12 +99,12 @@ private Q_SLOTS:
         QCOMPARE(read(store, QStringLiteral("ISP"), QStringLiteral("TotalTime")), QStringLiteral("<missing>"));
         QCOMPARE(prompts.texts(), QStringList {keptText(path_, kept)});
         QCOMPARE(prompts.shown.first().icon, PromptIcon::Exclamation);
-        QCOMPARE(fileBytes(kept), bytes);
+        QCOMPARE(FileBytes(kept), bytes);
 
         write(store, QStringLiteral("TotalTime"), QStringLiteral(" 60"));
         write(store, QStringLiteral("TotalTime"), QStringLiteral(" 61"));
         QCOMPARE(prompts.texts().size(), 1);
-        QCOMPARE(fileBytes(kept), bytes);
+        QCOMPARE(FileBytes(kept), bytes);
         FakePrompts laterPrompts;
         const IniSettingsStore later(path_, &laterPrompts);
         QCOMPARE(read(later, QStringLiteral("ISP"), QStringLiteral("TotalTime")), QStringLiteral(" 61"));
@@ -138,7 +127,7 @@ private Q_SLOTS:
             for (const QStringList &setting : settings)
                 store.WriteSetting(KavelinApplication, setting[0], setting[1], setting[2]);
         }
-        const QByteArray whole = fileBytes(path_);
+        const QByteArray whole = FileBytes(path_);
         for (qsizetype length = 0; length <= whole.size(); ++length) {
             bool damaged = false;
             const IniDocument cut = IniDocument::parse(whole.left(length), &damaged);
@@ -156,21 +145,21 @@ private Q_SLOTS:
 
     void keptCopyNeverReplacesAnEarlierOne()
     {
-        QVERIFY(writeFile(path_ + QLatin1String(".damaged"), "first"));
-        QVERIFY(writeFile(path_, garbage(100)));
+        QVERIFY(WriteFileBytes(path_ + QLatin1String(".damaged"), "first"));
+        QVERIFY(WriteFileBytes(path_, garbage(100)));
         FakePrompts prompts;
         const IniSettingsStore store(path_, &prompts);
         read(store, QStringLiteral("ISP"), QStringLiteral("TotalTime"));
         const QString kept = path_ + QLatin1String(".damaged-2");
         QCOMPARE(prompts.texts(), QStringList {keptText(path_, kept)});
-        QCOMPARE(fileBytes(kept), garbage(100));
-        QCOMPARE(fileBytes(path_ + QLatin1String(".damaged")), QByteArray("first"));
+        QCOMPARE(FileBytes(kept), garbage(100));
+        QCOMPARE(FileBytes(path_ + QLatin1String(".damaged")), QByteArray("first"));
     }
 
     void damagedFileThatCannotBeKeptIsNeverOverwritten()
     {
         const QByteArray bytes = garbage(4096);
-        QVERIFY(writeFile(path_, bytes));
+        QVERIFY(WriteFileBytes(path_, bytes));
         FakePrompts prompts;
         IniSettingsStore store(path_, &prompts);
         {
@@ -178,7 +167,7 @@ private Q_SLOTS:
             write(store, QStringLiteral("TotalTime"), QStringLiteral(" 60"));
         }
         write(store, QStringLiteral("TotalTime"), QStringLiteral(" 61"));
-        QCOMPARE(fileBytes(path_), bytes);
+        QCOMPARE(FileBytes(path_), bytes);
         QCOMPARE(read(store, QStringLiteral("ISP"), QStringLiteral("TotalTime")), QStringLiteral(" 61"));
         QCOMPARE(prompts.texts(),
                  QStringList {QStringLiteral("設定ファイル「%1」の一部または全部を読み取れませんでした。"
@@ -202,7 +191,7 @@ private Q_SLOTS:
         FakePrompts prompts;
         IniSettingsStore store(path_, &prompts);
         write(store, QStringLiteral("TotalMoney"), QStringLiteral(" 1234"));
-        const QByteArray old = fileBytes(path_);
+        const QByteArray old = FileBytes(path_);
         QVERIFY(!old.isEmpty());
         const QString longValue(2000, QLatin1Char('x'));
         {
@@ -216,7 +205,7 @@ private Q_SLOTS:
             write(store, QStringLiteral("TotalTime"), QStringLiteral(" 60"));
             QFile::setPermissions(folder_->path(), permissions);
         }
-        QCOMPARE(fileBytes(path_), old);
+        QCOMPARE(FileBytes(path_), old);
         QCOMPARE(QDir(folder_->path()).entryList(QDir::Files), QStringList {QStringLiteral("Kavelin.ini")});
         QCOMPARE(prompts.texts().size(), 1);
         const QString prefix = QStringLiteral("設定ファイル「%1」に保存できませんでした（").arg(path_);
@@ -232,7 +221,7 @@ private Q_SLOTS:
 
     void folderThatCannotBeMadeIsReportedOnce()
     {
-        QVERIFY(writeFile(folder_->filePath(QStringLiteral("plain")), "not a folder"));
+        QVERIFY(WriteFileBytes(folder_->filePath(QStringLiteral("plain")), "not a folder"));
         FakePrompts prompts;
         IniSettingsStore store(folder_->filePath(QStringLiteral("plain/Kavelin.ini")), &prompts);
         write(store, QStringLiteral("TotalMoney"), QStringLiteral(" 1"));

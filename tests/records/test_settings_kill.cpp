@@ -2,6 +2,7 @@
 #include "ini_settings_store.h"
 #include "record_store.h"
 #include "fake_prompts.h"
+#include "full_table.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -24,32 +25,12 @@ QString paddingText(int generation)
     return QString::number(generation).repeated(20000);
 }
 
-ConnectionTable generationTable(int generation)
-{
-    ConnectionTable table;
-    table.EntryCount = SlotCount;
-    for (int slot = 0; slot < SlotCount; ++slot) {
-        ConnectionRecord &r = table.slots[slot];
-        r.EntryName = QStringLiteral("Entry%1").arg(slot);
-        r.RateSettingFlag = true;
-        r.RateKind = generation % 4;
-        r.TotalMoney = generation + slot;
-        r.TotalTime = 2.0 * generation;
-        r.TotalBeforeMonthMoney = generation + 0.5;
-        for (int zone = FirstZone; zone <= LastZone; ++zone) {
-            r.TotalTimeZoneTime[zone] = generation * zone;
-            r.TelephoneMoney[zone] = generation * zone + 0.25;
-        }
-    }
-    return table;
-}
-
 int saveLoop(const QString &path)
 {
     IniSettingsStore store(path);
     const SystemClock clock;
     for (int generation = 1;; ++generation) {
-        const ConnectionTable table = generationTable(generation);
+        const ConnectionTable table = FullTable(generation);
         {
             const SettingsBatch batch(store);
             for (int slot = 0; slot < SlotCount; ++slot)
@@ -110,7 +91,7 @@ private:
         QVERIFY2(prompts.texts().isEmpty(), qPrintable(prompts.texts().join(u'\n')));
         const int generation = static_cast<int>(table.slots[0].TotalMoney);
         QVERIFY(generation >= 1);
-        const ConnectionTable expected = generationTable(generation);
+        const ConnectionTable expected = FullTable(generation);
         for (int slot = 0; slot < SlotCount; ++slot) {
             const ConnectionRecord &r = table.slots[slot];
             const ConnectionRecord &e = expected.slots[slot];
