@@ -33,6 +33,13 @@ QDate firstOfMonth(const QDate &date)
     return QDate(date.year(), date.month(), 1);
 }
 
+// The tick lies in a month after the one the followed connection's time is booked in.
+bool bookedMonthOver(const MonitorState &state)
+{
+    return state.ConnectionMonth.isValid()
+        && state.TickTime.date() >= state.ConnectionMonth.addMonths(1);
+}
+
 } // namespace
 
 Monitor::Monitor(AppState &state, const Clock &clock, DialUp &dialUp, EventPump &events,
@@ -136,6 +143,13 @@ void Monitor::hangUp()
     if (monthlyPlan)
         record.IncludedStaticRate = true;
     log.AppendToLogFile(c1, m.CurrentEntryName, c3, c4, QString());
+    // The hang-up is first seen in a later month than the connection was booked in: the
+    // entry was last used in that month, and the new month opens now, before the stamp
+    // below would make the entry look current.
+    if (bookedMonthOver(m)) {
+        record.LastAccessDateAndTime = GeneralDateTimeText(m.SegmentStart);
+        MonthRollover(state.table, log, store, clock).RollOverMonths(m.TickTime);
+    }
     record.LastAccessDateAndTime = GeneralDateTimeText(clock.now());
     // Saved now, so a crash loses at most the connection in progress.
     SaveEntryTotals(state.table, m.CurrentSlot, store);

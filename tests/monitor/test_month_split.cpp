@@ -1,4 +1,5 @@
 #include "monitor_rig.h"
+#include "value_text.h"
 
 #include <QTest>
 
@@ -108,6 +109,35 @@ private Q_SLOTS:
         QCOMPARE(rows.last().c1, QStringLiteral("2024/06/01 00:00:05"));
         QCOMPARE(rows.size(), 7);
         QCOMPARE(rig.state.monitor.SegmentSeconds, 56);
+    }
+
+    // Mended: the line dropped just before midnight and the hang-up tick falls in the new
+    // month; the connection is booked in its own month and the entry still rolls over.
+    void hangUpFirstSeenInTheNewMonth()
+    {
+        MonitorRig rig;
+        addEntries(rig);
+        rig.dialUp.connectLine(QStringLiteral("Provider"), at(2024, 5, 31, 23, 50, 0));
+        rig.tickThrough(at(2024, 5, 31, 23, 59, 58), at(2024, 5, 31, 23, 59, 59, 800), 300);
+        rig.dialUp.dropLine();
+        rig.tickAt(at(2024, 6, 1, 0, 0, 0, 100));
+        rig.tickAt(at(2024, 6, 1, 0, 0, 0, 400));
+        rig.tickAt(at(2024, 6, 1, 0, 0, 1));
+
+        QList<LogRow> rows {row("2024/05/31 23:59:58", "Provider", "000:09:59",
+                                QStringLiteral(u"￥300")),
+                            Separator};
+        rows << openingRows("2024/06/01 00:00:00").first(3);
+        QCOMPARE(rig.fileRows(), rows);
+        QCOMPARE(rig.listRows(), rows);
+        const ConnectionRecord &provider = rig.state.table.slots[0];
+        QCOMPARE(provider.TotalBeforeMonthTime, 10599.0);
+        QCOMPARE(provider.TotalBeforeMonthMoney, 5300.0);
+        QCOMPARE(provider.TotalTime, 0.0);
+        QCOMPARE(provider.TotalMoney, 4300.0);
+        QCOMPARE(ReadStoredDateTime(provider.LastAccessDateAndTime), at(2024, 6, 1, 0, 0, 0));
+        QCOMPARE(rig.store.ReadSetting(KavelinApplication, "Provider", "TotalTime", "none"),
+                 QStringLiteral(" 0"));
     }
 
     void connectionFirstSeenInANewMonth()
