@@ -5,7 +5,7 @@
 #include "fake_clock.h"
 #include "fake_dial_up.h"
 #include "fake_event_pump.h"
-#include "log_file_format.h"
+#include "log_file_rows.h"
 #include "memory_settings_store.h"
 #include "monitor.h"
 #include "status_model.h"
@@ -60,15 +60,7 @@ struct MonitorRig
         return rows;
     }
 
-    QList<LogRow> fileRows() const
-    {
-        LogRowStore store;
-        ReadLogFileRows(log.LogFilePath(), store);
-        QList<LogRow> rows;
-        for (qsizetype row = 0; row < store.size(); ++row)
-            rows.append(store.row(row));
-        return rows;
-    }
+    QList<LogRow> fileRows() const { return LogFileRows(log.LogFilePath()); }
 
     QTemporaryDir folder;
     AppState state;

@@ -84,6 +84,11 @@ private Q_SLOTS:
         QTest::newRow("after a zone split")
             << at(2024, 5, 15, 19, 0, 0) << 1800 << 3599 << day << "17:59:55" << "19:30:20"
             << 1826;
+        // Longer than the last segment, yet shorter than what the split offset and the
+        // segment booked: a correction never shortens the segment.
+        QTest::newRow("after a zone split, call shorter than booked")
+            << at(2024, 5, 15, 19, 0, 0) << 1800 << 3599 << day << "17:59:55" << "19:29:00"
+            << 1800;
         QTest::newRow("statistics of an earlier call")
             << at(2024, 5, 15, 20, 0, 5) << 600 << 0 << day << "20:00:00" << "19:00:00" << 600;
         QTest::newRow("segment start before the carrier")

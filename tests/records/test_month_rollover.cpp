@@ -1,6 +1,6 @@
 #include "connection_log.h"
 #include "fake_clock.h"
-#include "log_file_format.h"
+#include "log_file_rows.h"
 #include "memory_settings_store.h"
 #include "monitor_state.h"
 #include "opening_charges.h"
@@ -39,15 +39,7 @@ struct Rig
         return record;
     }
 
-    QList<LogRow> fileRows() const
-    {
-        LogRowStore rows;
-        ReadLogFileRows(log.LogFilePath(), rows);
-        QList<LogRow> result;
-        for (qsizetype row = 0; row < rows.size(); ++row)
-            result.append(rows.row(row));
-        return result;
-    }
+    QList<LogRow> fileRows() const { return LogFileRows(log.LogFilePath()); }
 
     QList<Booking> bookings() const
     {
