@@ -450,6 +450,10 @@ QComboBox *frmSetRate::listBox(TariffField field, int index)
         model_.typeText(field, index, text);
     });
     connect(box, &QComboBox::activated, this, [this, field, index, box](int item) {
+        // Leaving a typed text activates its item too; the typing was reported already, and
+        // must not count as a pick (a picked StaticRateHour clears the overtime shares).
+        if (box->lineEdit()->isModified())
+            return;
         model_.pickText(field, index, box->itemText(item));
     });
     listBoxes_ << qMakePair(TariffFieldRef {field, index}, box);

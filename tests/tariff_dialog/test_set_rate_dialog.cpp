@@ -62,6 +62,7 @@ private Q_SLOTS:
     void showsWhatTheModelHolds();
     void typingReachesTheModelAndApplyFollows();
     void pickingFromAListReachesTheModel();
+    void leavingATypedListKeepsItTyped();
     void tabSwitchingStoresAndLoads();
     void framesFollowTheRateKind();
     void anEmptiedUnitShowsOneSelected();
@@ -141,6 +142,31 @@ void TestSetRateDialog::pickingFromAListReachesTheModel()
     Q_EMIT initialHours->activated(5);
     QCOMPARE(fx.model->text(F::InitHH), QString("5"));
     QCOMPARE(fx.child<QComboBox>("InitTMoneyHH0")->count(), 6); // rows offer 0 to 5 hours
+}
+
+void TestSetRateDialog::leavingATypedListKeepsItTyped()
+{
+    // Typed included hours keep the overtime shares; only a pick from the list clears them.
+    DialogFixture fx;
+    QApplication::setActiveWindow(fx.dialog.get());
+    const auto typeInto = [&](const QString &name, const QString &text) {
+        QLineEdit *box = fx.child<QComboBox>(name)->lineEdit();
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Tab);
+    };
+    typeInto("InitHH", "25");
+    typeInto("InitTMoneyHH0", "25");
+    typeInto("InitOverHH0", "2");
+    QCOMPARE(fx.model->text(F::InitOverHH, 0), QString("2"));
+    typeInto("StaticRateHour", "12");
+    QCOMPARE(fx.model->text(F::StaticRateHour), QString("12"));
+    QCOMPARE(fx.child<QComboBox>("InitOverHH0")->currentText(), QString("2"));
+    QCOMPARE(fx.table.slots[0].RunningZoneOverTime[1], double(2 * Hour));
+    QTest::keyClick(fx.child<QComboBox>("StaticRateHour"), Qt::Key_Down); // picks the next
+    QCOMPARE(fx.model->text(F::StaticRateHour), QString("13"));
+    QCOMPARE(fx.child<QComboBox>("InitOverHH0")->currentText(), QString("0"));
 }
 
 void TestSetRateDialog::tabSwitchingStoresAndLoads()
