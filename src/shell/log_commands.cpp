@@ -31,6 +31,20 @@ QString WriteProtectedText(const QString &path)
     return path + QStringLiteral("\nこのﾌｧｲﾙは書き込み禁止です。\n別のﾌｧｲﾙ名を指定してください。");
 }
 
+bool ConfirmLogSavePath(const QString &path, Prompts &prompts)
+{
+    const QFileInfo target(path);
+    const QFileInfo folder(target.absolutePath());
+    if ((target.exists() && !target.isWritable()) || !folder.isWritable()) {
+        prompts.ask(WriteProtectedText(path), PromptIcon::Exclamation, PromptButtons::Ok,
+                    LogSaveDialogTitle);
+        return false;
+    }
+    return target.exists()
+        || prompts.ask(CreateFileQuestion(path), PromptIcon::Question, PromptButtons::YesNo,
+                       LogSaveDialogTitle) == PromptAnswer::Yes;
+}
+
 LogCommands::LogCommands(ConnectionLog &log, Prompts &prompts, QWidget *window)
     : QObject(window), m_log(log), m_prompts(prompts), m_window(window)
 {
@@ -45,18 +59,8 @@ QString LogCommands::choosePath()
         delete dialog;
         if (path.isEmpty())
             return {};
-        const QFileInfo target(path);
-        const QFileInfo folder(target.absolutePath());
-        if ((target.exists() && !target.isWritable()) || !folder.isWritable()) {
-            m_prompts.ask(WriteProtectedText(path), PromptIcon::Exclamation, PromptButtons::Ok,
-                          LogSaveDialogTitle);
-            continue;
-        }
-        if (!target.exists()
-            && m_prompts.ask(CreateFileQuestion(path), PromptIcon::Question, PromptButtons::YesNo,
-                             LogSaveDialogTitle) != PromptAnswer::Yes)
-            continue;
-        return path;
+        if (ConfirmLogSavePath(path, m_prompts))
+            return path;
     }
 }
 

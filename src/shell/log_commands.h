@@ -14,6 +14,10 @@ QFileDialog *MakeLogSaveDialog(QWidget *parent);
 QString CreateFileQuestion(const QString &path);
 // The refusal of a read-only file or a folder that cannot be written.
 QString WriteProtectedText(const QString &path);
+// Whether the path chosen in the dialog may be written: a read-only file or a folder that
+// cannot be written is refused with a message; a file that does not exist yet is created
+// only when the user agrees. An existing file was already confirmed by the dialog.
+bool ConfirmLogSavePath(const QString &path, Prompts &prompts);
 
 // The two commands of the menu "ﾛｸﾞ(&L)".
 class LogCommands : public QObject

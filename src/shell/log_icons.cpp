@@ -18,43 +18,42 @@ QPixmap blankPicture()
     return picture;
 }
 
-// A finished connection: a blue disc with a tick.
-QPixmap usedPicture()
+// The row icons share one look: a coloured disc with a white mark on it.
+QPixmap discPicture(const QColor &edge, const QColor &fill, const QPainterPath &mark,
+                    const QPen &markPen, const QBrush &markBrush)
 {
     QPixmap picture = blankPicture();
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0x1F, 0x4E, 0x8C), 1));
-    painter.setBrush(QColor(0x3C, 0x7D, 0xD0));
+    painter.setPen(QPen(edge, 1));
+    painter.setBrush(fill);
     painter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    painter.setPen(markPen);
+    painter.setBrush(markBrush);
+    painter.drawPath(mark);
+    return picture;
+}
+
+// A finished connection: a blue disc with a tick.
+QPixmap usedPicture()
+{
     QPainterPath tick;
     tick.moveTo(4.5, 8.2);
     tick.lineTo(7, 10.8);
     tick.lineTo(11.6, 5.2);
-    painter.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(tick);
-    return picture;
+    return discPicture(QColor(0x1F, 0x4E, 0x8C), QColor(0x3C, 0x7D, 0xD0), tick,
+                       QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin), Qt::NoBrush);
 }
 
 // A connection in progress: a green disc with a running arrow.
 QPixmap inUsePicture()
 {
-    QPixmap picture = blankPicture();
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0x1E, 0x7B, 0x2E), 1));
-    painter.setBrush(QColor(0x3D, 0xB8, 0x4F));
-    painter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
     QPainterPath arrow;
     arrow.moveTo(6.2, 4.8);
     arrow.lineTo(11.4, 8);
     arrow.lineTo(6.2, 11.2);
     arrow.closeSubpath();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    painter.drawPath(arrow);
-    return picture;
+    return discPicture(QColor(0x1E, 0x7B, 0x2E), QColor(0x3D, 0xB8, 0x4F), arrow, Qt::NoPen, Qt::white);
 }
 
 } // namespace

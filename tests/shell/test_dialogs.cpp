@@ -108,6 +108,44 @@ private Q_SLOTS:
         QCOMPARE(prompts.asked[0].caption, QStringLiteral("名前を付けて保存 ログ"));
     }
 
+    // A new name is created only after the question; an existing one was confirmed by the
+    // dialog; a folder that cannot be written is refused with a message.
+    void chosenPathIsConfirmed_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("new, Yes") << QStringLiteral("new.Csv") << int(PromptAnswer::Yes) << true
+                                  << QStringLiteral("\nこのﾌｧｲﾙは存在しません。\nﾌｧｲﾙを作成しますか?");
+        QTest::newRow("new, No") << QStringLiteral("new.Csv") << int(PromptAnswer::No) << false
+                                 << QStringLiteral("\nこのﾌｧｲﾙは存在しません。\nﾌｧｲﾙを作成しますか?");
+        QTest::newRow("existing") << QStringLiteral("old.Csv") << int(PromptAnswer::No) << true << QString();
+        QTest::newRow("folder not writable") << QStringLiteral("missing/new.Csv") << int(PromptAnswer::Yes)
+                                             << false
+                                             << QStringLiteral("\nこのﾌｧｲﾙは書き込み禁止です。\n別のﾌｧｲﾙ名を指定してください。");
+    }
+    void chosenPathIsConfirmed()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, answer);
+        QFETCH(bool, taken);
+        QFETCH(QString, asked);
+        QTemporaryDir folder;
+        writeLog(folder.filePath(QStringLiteral("old.Csv")));
+        const QString path = folder.filePath(name);
+        ScriptedPrompts prompts;
+        prompts.answers = {PromptAnswer(answer)};
+        QCOMPARE(ConfirmLogSavePath(path, prompts), taken);
+        if (asked.isEmpty()) {
+            QVERIFY(prompts.asked.isEmpty());
+            return;
+        }
+        QCOMPARE(prompts.asked.size(), 1);
+        QCOMPARE(prompts.asked[0].text, path + asked);
+        QCOMPARE(prompts.asked[0].caption, QStringLiteral("ログ保存ファイルの指定"));
+    }
+
     void cancelledSaveAsSaysNothing()
     {
         QTemporaryDir folder;
