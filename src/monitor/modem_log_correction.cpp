@@ -39,13 +39,11 @@ int lineTime(const QString &line)
     return parts[0] * 3600 + parts[1] * 60 + parts[2];
 }
 
-// The time of day of the line of `date` in the log that contains `text`, or -1.
-int findTime(DialUp &dialUp, const QString &path, const QString &date, const QString &text)
+// The line of `date` in the log that contains `text`; false when there is none.
+bool findLine(DialUp &dialUp, const QString &path, const QString &date, const QString &text,
+              QString &line)
 {
-    QString line;
-    if (dialUp.getModemLogRecord(path, date, text, line) != 0)
-        return -1;
-    return lineTime(line);
+    return dialUp.getModemLogRecord(path, date, text, line) == 0;
 }
 
 void setElapsed(MonitorState &state)
@@ -69,13 +67,17 @@ void CorrectFromModemLog(MonitorState &state, ConnectionRecord &record,
     for (const QString &path : modemLogFiles) {
         if (!QFileInfo::exists(path))
             continue;
-        bool carrierDayBefore = false;
-        int carrier = findTime(dialUp, path, startText, CarrierText);
-        if (carrier < 0) {
-            carrier = findTime(dialUp, path, dayBeforeText, CarrierText);
-            carrierDayBefore = true;
-        }
-        const int statistics = findTime(dialUp, path, startText, StatisticsText);
+        QString carrierLine;
+        QString statisticsLine;
+        const bool carrierDayBefore =
+            !findLine(dialUp, path, startText, CarrierText, carrierLine);
+        if (carrierDayBefore && !findLine(dialUp, path, dayBeforeText, CarrierText, carrierLine))
+            continue;
+        if (!findLine(dialUp, path, startText, StatisticsText, statisticsLine))
+            continue;
+        // A line found but without a time of day spoils the pair; no other line stands in.
+        const int carrier = lineTime(carrierLine);
+        const int statistics = lineTime(statisticsLine);
         if (carrier < 0 || statistics < 0)
             continue;
 

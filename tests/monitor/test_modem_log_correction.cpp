@@ -143,6 +143,26 @@ private Q_SLOTS:
         }
     }
 
+    // The start date's carrier line is there but unreadable: the day before's carrier line,
+    // of another call, must not stand in for it.
+    void unreadableCarrierLineIsNotReplaced()
+    {
+        QTemporaryDir folder;
+        FakeClock clock;
+        FakeDialUp dialUp(clock);
+        const QString path = touch(folder, "modem.log");
+        const QDate day(2024, 5, 15);
+        const QDate dayBefore(2024, 5, 14);
+        dialUp.addModemLogLine(path, logDate(day), Carrier, carrierLine(day, "20:0x:00"));
+        dialUp.addModemLogLine(path, logDate(dayBefore), Carrier,
+                               carrierLine(dayBefore, "10:00:00"));
+        dialUp.addModemLogLine(path, logDate(day), Statistics, statisticsLine(day, "20:10:30"));
+        ConnectionRecord record = tariffed();
+        MonitorState state = segment(at(2024, 5, 15, 20, 0, 5), 600, 0);
+        CorrectFromModemLog(state, record, {path}, dialUp);
+        QCOMPARE(state.SegmentSeconds, 600);
+    }
+
     void missingFirstLogIsSkipped()
     {
         QTemporaryDir folder;
