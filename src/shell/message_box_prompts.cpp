@@ -28,11 +28,18 @@ QMessageBox::StandardButtons boxButtons(PromptButtons buttons)
 
 } // namespace
 
+QWidget *MessageBoxPrompts::owner() const
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    return m_owner && m_owner->isVisible() ? m_owner.data() : nullptr;
+}
+
 PromptAnswer MessageBoxPrompts::ask(const QString &text, PromptIcon icon, PromptButtons buttons,
                                     const QString &caption)
 {
     QMessageBox box(boxIcon(icon), caption.isEmpty() ? QStringLiteral("Kavelin") : caption, text,
-                    boxButtons(buttons), QApplication::activeWindow());
+                    boxButtons(buttons), owner());
     switch (box.exec()) {
     case QMessageBox::Yes: return PromptAnswer::Yes;
     case QMessageBox::No: return PromptAnswer::No;

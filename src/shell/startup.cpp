@@ -91,7 +91,9 @@ int RunKavelin(QApplication &application)
         QCoreApplication::processEvents();
         pump.sleep(SplashPauseMs);
         // Message boxes of the load stand over the splash.
+        prompts.setOwner(&splash);
         program.LoadMainWindow();
+        prompts.setOwner(&program.window());
         if (!ending) {
             running = &program;
             program.start();

@@ -1,15 +1,18 @@
 #include "about_dialog.h"
 #include "connection_log.h"
 #include "log_commands.h"
+#include "message_box_prompts.h"
 #include "shell_fakes.h"
 #include "splash_window.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -46,6 +49,37 @@ private Q_SLOTS:
         splash.cutToUpperPanel();
         QCOMPARE(splash.size(), QSize(509, 278));
         QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
+    }
+
+    // A box of the main window's load, when no window of the program is active, belongs to
+    // the splash, so it stands over it; with no owner shown it stands alone.
+    void boxWithoutActiveWindowStandsOverTheSplash()
+    {
+        frmSplash splash;
+        splash.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&splash));
+        MessageBoxPrompts prompts;
+        prompts.setOwner(&splash);
+        QList<QWidget *> owners;
+        auto answerNextBox = [&] {
+            QTimer::singleShot(0, [&] {
+                QWidget *box = QApplication::activeModalWidget();
+                owners.append(box ? box->parentWidget() : nullptr);
+                if (box)
+                    box->close();
+            });
+        };
+        QApplication::setActiveWindow(nullptr);
+        QVERIFY(!QApplication::activeWindow());
+        answerNextBox();
+        QCOMPARE(prompts.ask(QStringLiteral("CorrectDupNames LastError =  2"), PromptIcon::Exclamation,
+                             PromptButtons::YesNo),
+                 PromptAnswer::No);
+        splash.close();
+        QApplication::setActiveWindow(nullptr);
+        answerNextBox();
+        prompts.ask(QStringLiteral("message"), PromptIcon::Information, PromptButtons::Ok);
+        QCOMPARE(owners, (QList<QWidget *> {&splash, nullptr}));
     }
 
     void aboutBoxIsModalWithTheVersion()
