@@ -8,7 +8,6 @@
 #include "event_pump.h"
 #include "modem_log_correction.h"
 #include "record_store.h"
-#include "rollover.h"
 #include "status_model.h"
 #include "tariff_zone.h"
 #include "text_forms.h"
@@ -45,7 +44,7 @@ bool bookedMonthOver(const MonitorState &state)
 Monitor::Monitor(AppState &state, const Clock &clock, DialUp &dialUp, EventPump &events,
                  SettingsStore &store, ConnectionLog &log, StatusModel &status, QObject *parent)
     : QObject(parent), state(state), clock(clock), dialUp(dialUp), events(events), store(store),
-      log(log), status(status)
+      log(log), status(status), rollover(state.table, log, store, clock)
 {
     Timer1.setInterval(TickIntervalMs);
     connect(&Timer1, &QTimer::timeout, this, &Monitor::MonitorTick);
@@ -101,7 +100,7 @@ void Monitor::noConnection()
         status.StopMeter();
         status.EnableFigureFrames(false);
         m.TickTime = clock.now();
-        MonthRollover(state.table, log, store, clock).RollOverMonths(m.TickTime);
+        rollover.RollOverMonths(m.TickTime);
         status.ShowIdleFigures();
         status.ShowAllEntryTotals(state.table, 0, false);
     }
@@ -148,7 +147,7 @@ void Monitor::hangUp()
     // below would make the entry look current.
     if (bookedMonthOver(m)) {
         record.LastAccessDateAndTime = GeneralDateTimeText(m.SegmentStart);
-        MonthRollover(state.table, log, store, clock).RollOverMonths(m.TickTime);
+        rollover.RollOverMonths(m.TickTime);
     }
     record.LastAccessDateAndTime = GeneralDateTimeText(clock.now());
     // Saved now, so a crash loses at most the connection in progress.
@@ -184,7 +183,7 @@ void Monitor::connected(const QString &reportedName, qint16 hours, qint16 minute
             return;
         }
         // A new month that began after the last idle tick opens before this connection.
-        MonthRollover(state.table, log, store, clock).RollOverMonths(m.TickTime);
+        rollover.RollOverMonths(m.TickTime);
         m.CurrentSlot = slot;
         m.SegmentStart = clock.now();
         m.CurrentEntryName = reportedName;
@@ -207,7 +206,7 @@ void Monitor::connected(const QString &reportedName, qint16 hours, qint16 minute
         if (m.PreviousZone != m.CurrentZone)
             zoneSplit();
         if (MonthRollover::RollOverDue(m))
-            MonthRollover(state.table, log, store, clock).RollOverDuringConnection(m);
+            rollover.RollOverDuringConnection(m);
 
         const qint32 offset = SplitOffset(m);
         m.SegmentSeconds = elapsedSeconds(m) - offset;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rollover.h"
+
 #include <QObject>
 #include <QTimer>
 
@@ -55,6 +57,7 @@ private:
     SettingsStore &store;
     ConnectionLog &log;
     StatusModel &status;
+    MonthRollover rollover;
     QTimer Timer1;
     bool ticking = false;
 };
