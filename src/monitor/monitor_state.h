@@ -29,8 +29,9 @@ struct MonitorState
     double SegmentOverCharge = 0;
     // First day of the month the followed connection's time is booked in.
     QDate ConnectionMonth;
-    // The library's elapsed seconds of the last connected tick, before any split offset.
-    qint32 ReportedSeconds = 0;
+    // When the reported line came up, by the last connected tick: its time less the
+    // library's elapsed time. Setting the wall clock moves both alike, so it stays put.
+    QDateTime LineUpSince;
 };
 
 // The split offset in force: ZoneOffset after a zone split, MonthOffset after a month split.

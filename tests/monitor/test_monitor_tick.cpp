@@ -296,6 +296,24 @@ private Q_SLOTS:
         QCOMPARE(entry.RunningTotalMoney, 60.0);
     }
 
+    // The wall clock steps back a few seconds (a time server's correction): the library's
+    // elapsed time drops with it, yet it is the same connection, booked once.
+    void clockSetBackDuringAConnection()
+    {
+        MonitorRig rig;
+        ConnectionRecord &entry = rig.addEntry(QStringLiteral("Provider"), 2);
+        entry.NoStaticKind = 1;
+        entry.NoStaticRateMoney = 10;
+        rig.dialUp.connectLine(QStringLiteral("Provider"), at(2024, 5, 15, 10, 0, 0));
+        rig.tickThrough(at(2024, 5, 15, 10, 0, 0), at(2024, 5, 15, 10, 5, 0));
+        rig.tickAt(at(2024, 5, 15, 10, 4, 55, 500));
+        QCOMPARE(rig.listRows(), QList<LogRow>({inUseRow("2024/05/15 10:00:00", "Provider")}));
+        QVERIFY(!QFile::exists(rig.log.LogFilePath()));
+        QCOMPARE(entry.TotalTime, 0.0);
+        QCOMPARE(entry.RunningTotalTime, 295.0);
+        QCOMPARE(entry.RunningTotalMoney, 50.0);
+    }
+
     void anotherEntryAtAZoneBoundary()
     {
         MonitorRig rig;
