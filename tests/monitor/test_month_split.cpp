@@ -17,7 +17,7 @@ const LogRow Separator {LogIcon::Null, {}, {}, {}, {}, {}};
 
 // Slot 0 "Provider", monthly plan with separate telephone charges and no holiday rate, 30
 // yen a minute at night; slot 1 "Other", monthly plan that was never used; slot 2 without
-// a tariff.
+// a tariff; slot 3 with a tariff but without a name, passed over by every rollover.
 void addEntries(MonitorRig &rig)
 {
     ConnectionRecord &provider = rig.addEntry(QStringLiteral("Provider"), 1);
@@ -34,6 +34,9 @@ void addEntries(MonitorRig &rig)
     plain.RateSettingFlag = false;
     plain.TotalMoney = plain.RunningTotalMoney = 700;
     plain.LastAccessDateAndTime = QStringLiteral("2024/05/30 21:00:00");
+    ConnectionRecord &unnamed = rig.addEntry(QString(), 0);
+    unnamed.StaticRateMonthMoney = 900;
+    unnamed.LastAccessDateAndTime = QStringLiteral("2024/05/30 21:00:00");
 }
 
 QList<LogRow> openingRows(const QString &stamp)
