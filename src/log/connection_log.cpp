@@ -86,9 +86,16 @@ bool ConnectionLog::DeleteLog()
 {
     QFile file(path);
     if (file.exists()) {
-        file.setPermissions(file.permissions() | QFile::WriteOwner | QFile::WriteUser);
-        if (!file.remove())
+        // The mode bits only: the User flags tell what this user may do, which for root is
+        // everything, and would come back as the owner's write bit.
+        const QFileDevice::Permissions before =
+            file.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+        file.setPermissions(before | QFile::WriteOwner);
+        if (!file.remove()) {
+            // A file that stays keeps its write protection.
+            file.setPermissions(before);
             return false;
+        }
     }
     list.clear();
     list.setLogCommandsEnabled(false);

@@ -226,9 +226,16 @@ void TestConnectionLog::deleteFailureKeepsRows()
     log.AddUsedRow(finished.c1, finished.c2, finished.c3, finished.c4, finished.c5);
     log.model()->setLogCommandsEnabled(true);
     QVERIFY(QDir(dir->path()).mkpath(LogFileName + "/inside"));
+    const QFileDevice::Permissions readOnly =
+        QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ExeOwner | QFileDevice::ExeUser;
+    QVERIFY(QFile::setPermissions(log.LogFilePath(), readOnly));
     QVERIFY(!log.DeleteLog());
     QCOMPARE(log.model()->rowCount(), 1);
     QVERIFY(log.model()->logCommandsEnabled());
+    // What stays is left as it was, write protection included.
+    const QFileDevice::Permissions after = QFile::permissions(log.LogFilePath());
+    QFile::setPermissions(log.LogFilePath(), readOnly | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+    QVERIFY(!(after & QFileDevice::WriteOwner));
 }
 
 void TestConnectionLog::saveAsCopiesAndReplaces_data()
