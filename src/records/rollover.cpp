@@ -12,20 +12,21 @@ namespace {
 
 const QString InUseMark = QStringLiteral(u"－");
 
-bool sameMonth(const QDate &a, const QDate &b)
+bool earlierMonth(const QDate &a, const QDate &b)
 {
-    return a.year() == b.year() && a.month() == b.month();
+    return a.year() < b.year() || (a.year() == b.year() && a.month() < b.month());
 }
 
-// The month test: an entry with a tariff, used before, last in another month. A stamp that
-// cannot be read rolls nothing, since its month is unknown.
+// The month test: an entry with a tariff, used before, last in an earlier month. A stamp
+// that cannot be read rolls nothing, since its month is unknown; nor does a stamp of a
+// later month, left by a clock that ran ahead and was set back.
 bool dueForNewMonth(const ConnectionRecord &record, const QDateTime &tickTime)
 {
     if (!record.RateSettingFlag || record.EntryName.isEmpty()
         || record.LastAccessDateAndTime.isEmpty())
         return false;
     const QDateTime last = ReadStoredDateTime(record.LastAccessDateAndTime);
-    return last.isValid() && !sameMonth(last.date(), tickTime.date());
+    return last.isValid() && earlierMonth(last.date(), tickTime.date());
 }
 
 void zeroZones(ConnectionRecord &record)

@@ -18,7 +18,7 @@ public:
                   const Clock &clock);
 
     // Start-up and idle ticks: rolls every entry with a tariff whose LastAccessDateAndTime
-    // lies in another month (year and month compared) than tickTime, in slot order, after
+    // lies in a month before tickTime's (year and month compared), in slot order, after
     // one separator row. Entries never used (empty LastAccessDateAndTime) are left alone.
     void RollOverMonths(const QDateTime &tickTime);
 

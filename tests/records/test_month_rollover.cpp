@@ -131,6 +131,8 @@ private Q_SLOTS:
         QTest::newRow("never used") << "Entry" << true << QString();
         QTest::newRow("no tariff") << "Entry" << false << "2024/05/20 21:00:00";
         QTest::newRow("this month") << "Entry" << true << "2024/06/01 00:00:00";
+        // The clock was set back (it ran ahead at boot): the month already begun stays.
+        QTest::newRow("a later month") << "Entry" << true << "2024/07/01 00:00:00";
         QTest::newRow("unreadable stamp") << "Entry" << true << "garbage";
         QTest::newRow("slot without a name") << QString() << true << "2024/05/20 21:00:00";
     }
