@@ -32,7 +32,8 @@ QWidget *MessageBoxPrompts::owner() const
 {
     if (QWidget *active = QApplication::activeWindow())
         return active;
-    return m_owner && m_owner->isVisible() ? m_owner.data() : nullptr;
+    // A window manager may hide the boxes of a minimized window with it.
+    return m_owner && m_owner->isVisible() && !m_owner->isMinimized() ? m_owner.data() : nullptr;
 }
 
 PromptAnswer MessageBoxPrompts::ask(const QString &text, PromptIcon icon, PromptButtons buttons,

@@ -11,7 +11,7 @@ class MessageBoxPrompts final : public Prompts
 public:
     // The window a box stands over when none of the program's windows is active, such as the
     // splash during the main window's load: the box belongs to it, so it is never hidden
-    // behind it.
+    // behind it. A hidden or minimized owner leaves the box on its own.
     void setOwner(QWidget *owner) { m_owner = owner; }
 
     PromptAnswer ask(const QString &text, PromptIcon icon, PromptButtons buttons,

@@ -52,7 +52,7 @@ private Q_SLOTS:
     }
 
     // A box of the main window's load, when no window of the program is active, belongs to
-    // the splash, so it stands over it; with no owner shown it stands alone.
+    // the splash, so it stands over it; with the owner minimized or hidden it stands alone.
     void boxWithoutActiveWindowStandsOverTheSplash()
     {
         frmSplash splash;
@@ -75,11 +75,15 @@ private Q_SLOTS:
         QCOMPARE(prompts.ask(QStringLiteral("CorrectDupNames LastError =  2"), PromptIcon::Exclamation,
                              PromptButtons::YesNo),
                  PromptAnswer::No);
+        splash.showMinimized();
+        QApplication::setActiveWindow(nullptr);
+        answerNextBox();
+        prompts.ask(QStringLiteral("message"), PromptIcon::Information, PromptButtons::Ok);
         splash.close();
         QApplication::setActiveWindow(nullptr);
         answerNextBox();
         prompts.ask(QStringLiteral("message"), PromptIcon::Information, PromptButtons::Ok);
-        QCOMPARE(owners, (QList<QWidget *> {&splash, nullptr}));
+        QCOMPARE(owners, (QList<QWidget *> {&splash, nullptr, nullptr}));
     }
 
     void aboutBoxIsModalWithTheVersion()
