@@ -13,11 +13,10 @@ constexpr int FirstZone = 1;
 constexpr int LastZone = 4;
 constexpr int SlotCount = 10;
 
-// One dial-up entry's tariff and totals; fields are named by their settings keys.
-struct ConnectionRecord
+// How the provider and the telephone company charge one dial-up entry; the tariff dialog's
+// working copy holds the same fields.
+struct Tariff
 {
-    QString EntryName;
-
     bool RateSettingFlag = false;
     int RateKind = 0;
     double StaticRateMonthMoney = 0;
@@ -32,6 +31,12 @@ struct ConnectionRecord
     ZoneValues TelephoneKindUnit {};
     ZoneValues TelephoneMoney {};
     ZoneFlags TelephoneMoneyFix {};
+};
+
+// One dial-up entry's tariff and totals; fields are named by their settings keys.
+struct ConnectionRecord : Tariff
+{
+    QString EntryName;
 
     double TotalMoney = 0;
     double TotalTime = 0;

@@ -69,6 +69,16 @@ QString offeredText(const QStringList &offered, qint64 value)
     return offered.contains(text) ? text : QString();
 }
 
+// This month's time and money of an entry, as the dialog and the monitor run them.
+void clearRunningCopies(ConnectionRecord &record)
+{
+    record.RunningTotalTime = 0;
+    record.RunningTotalMoney = 0;
+    record.RunningZoneTime.fill(0);
+    record.RunningZoneMoney.fill(0);
+    record.RunningZoneOverTime.fill(0);
+}
+
 } // namespace
 
 // Every public operation ends with one change signal, however deeply operations nest.
@@ -334,29 +344,34 @@ void TariffDialogModel::LoadTab(int tab)
         RebuildInitialRows();
         RecomputeOvertime();
     } else {
-        for (TariffField field : {TariffField::StaticRateMonthMoney, TariffField::StaticRateHour,
-                                  TariffField::StaticRateOverMoney, TariffField::NoStaticRateMoney,
-                                  TariffField::TelephoneFixAmountMoney, TariffField::InitHH,
-                                  TariffField::InitMM, TariffField::InitSS})
-            putText({field}, QString());
         optionRateKind = 0;
-        optionStaticOverKind = 0;
-        optionNoStaticKind = 0;
-        for (int z = 0; z < 4; ++z) {
-            putText({TariffField::TelephoneTimeValue, z}, QString());
-            putText({TariffField::TelephoneMoney, z}, QString());
-            optionTelephoneKind[z] = 0;
-            setFix(z, false);
-        }
-        setNoHoliday(false);
-        freshInitialRows();
-        for (int row = 0; row < 4; ++row)
-            setFrame(TariffFrame::FrameInitO, row, false);
-        setFrame(TariffFrame::FrameOver, 0, false);
-        setFrame(TariffFrame::FrameOverTime, 0, false);
+        emptyControls();
     }
     ShowFramesForRateKind();
     apply = false;
+}
+
+void TariffDialogModel::emptyControls()
+{
+    for (TariffField field : {TariffField::StaticRateMonthMoney, TariffField::StaticRateHour,
+                              TariffField::StaticRateOverMoney, TariffField::NoStaticRateMoney,
+                              TariffField::TelephoneFixAmountMoney, TariffField::InitHH,
+                              TariffField::InitMM, TariffField::InitSS})
+        putText({field}, QString());
+    optionStaticOverKind = 0;
+    optionNoStaticKind = 0;
+    for (int z = 0; z < 4; ++z) {
+        putText({TariffField::TelephoneTimeValue, z}, QString());
+        putText({TariffField::TelephoneMoney, z}, QString());
+        optionTelephoneKind[z] = 0;
+        setFix(z, false);
+    }
+    setNoHoliday(false);
+    freshInitialRows();
+    for (int row = 0; row < 4; ++row)
+        setFrame(TariffFrame::FrameInitO, row, false);
+    setFrame(TariffFrame::FrameOver, 0, false);
+    setFrame(TariffFrame::FrameOverTime, 0, false);
 }
 
 void TariffDialogModel::StoreTab(int tab, bool forCommit)
@@ -365,8 +380,8 @@ void TariffDialogModel::StoreTab(int tab, bool forCommit)
     const int s = tab - 1;
     TariffEntry &tariff = working.entries[s];
     ConnectionRecord &record = table.slots[s];
-    const auto readAmount = [&](TariffField field, bool decidesTariff) {
-        const QString &text = state({field}).text;
+    const auto readAmount = [&](TariffFieldRef field, bool decidesTariff) {
+        const QString &text = state(field).text;
         if (text.isEmpty())
             return 0.0;
         if (decidesTariff)
@@ -375,37 +390,27 @@ void TariffDialogModel::StoreTab(int tab, bool forCommit)
     };
     if (forCommit)
         tariff.RateSettingFlag = false;
-    tariff.StaticRateMonthMoney = readAmount(TariffField::StaticRateMonthMoney, true);
+    tariff.StaticRateMonthMoney = readAmount({TariffField::StaticRateMonthMoney}, true);
     tariff.RateKind = optionRateKind;
-    tariff.StaticRateHour = readAmount(TariffField::StaticRateHour, false);
+    tariff.StaticRateHour = readAmount({TariffField::StaticRateHour}, false);
     tariff.StaticOverKind = optionStaticOverKind;
-    tariff.StaticRateOverMoney = readAmount(TariffField::StaticRateOverMoney, false);
+    tariff.StaticRateOverMoney = readAmount({TariffField::StaticRateOverMoney}, false);
     tariff.NoStaticKind = optionNoStaticKind;
-    tariff.NoStaticRateMoney = readAmount(TariffField::NoStaticRateMoney, true);
-    tariff.TelephoneFixAmountMoney = readAmount(TariffField::TelephoneFixAmountMoney, false);
+    tariff.NoStaticRateMoney = readAmount({TariffField::NoStaticRateMoney}, true);
+    tariff.TelephoneFixAmountMoney = readAmount({TariffField::TelephoneFixAmountMoney}, false);
     for (int z = 0; z < 4; ++z)
         tariff.TelephoneKind[z + 1] = optionTelephoneKind[z] == 1 ? 1 : 0;
     for (int z = 0; z < 4; ++z) {
         tariff.TelephoneKindUnit[z + 1] = number({TariffField::TelephoneTimeValue, z});
-        const QString &charge = state({TariffField::TelephoneMoney, z}).text;
-        tariff.TelephoneMoney[z + 1] = 0;
-        if (!charge.isEmpty()) {
-            tariff.RateSettingFlag = true;
-            tariff.TelephoneMoney[z + 1] = ReadNumber(charge);
-        }
+        tariff.TelephoneMoney[z + 1] = readAmount({TariffField::TelephoneMoney, z}, true);
         tariff.TelephoneMoneyFix[z + 1] = checkFix[z] ? 1 : 0;
     }
     tariff.TelephoneMoneyNoHoliday = checkNoHoliday ? 1 : 0;
     storeTimes();
     if (!tariff.RateSettingFlag) {
-        const bool included = tariff.IncludedStaticRate;
-        tariff = TariffEntry();
-        tariff.IncludedStaticRate = included;
-        record.RunningTotalTime = 0;
-        record.RunningTotalMoney = 0;
-        record.RunningZoneTime.fill(0);
-        record.RunningZoneMoney.fill(0);
-        record.RunningZoneOverTime.fill(0);
+        // IncludedStaticRate keeps its value.
+        static_cast<Tariff &>(tariff) = Tariff();
+        clearRunningCopies(record);
     } else if (forCommit) {
         computeMoney();
     }
@@ -926,34 +931,13 @@ void TariffDialogModel::pressResetAll()
 {
     Operation operation(*this);
     loading = true;
+    // The selected rate kind and IncludedStaticRate stay.
     TariffEntry &tariff = working.entries[slot()];
-    const TariffEntry before = tariff;
-    tariff = TariffEntry();
-    tariff.RateKind = before.RateKind;
-    tariff.IncludedStaticRate = before.IncludedStaticRate;
-    ConnectionRecord &record = entry();
-    record.RunningTotalTime = 0;
-    record.RunningTotalMoney = 0;
-    record.RunningZoneTime.fill(0);
-    record.RunningZoneMoney.fill(0);
-    record.RunningZoneOverTime.fill(0);
-    for (TariffField field : {TariffField::StaticRateMonthMoney, TariffField::StaticRateHour,
-                              TariffField::StaticRateOverMoney, TariffField::NoStaticRateMoney,
-                              TariffField::TelephoneFixAmountMoney, TariffField::InitHH,
-                              TariffField::InitMM, TariffField::InitSS})
-        putText({field}, QString());
-    optionStaticOverKind = 0;
-    optionNoStaticKind = 0;
-    for (int z = 0; z < 4; ++z) {
-        optionTelephoneKind[z] = 0;
-        putText({TariffField::TelephoneTimeValue, z}, QString());
-        putText({TariffField::TelephoneMoney, z}, QString());
-        setFix(z, false);
-    }
-    setNoHoliday(false);
-    freshInitialRows();
-    setFrame(TariffFrame::FrameOver, 0, false);
-    setFrame(TariffFrame::FrameOverTime, 0, false);
+    const int kind = tariff.RateKind;
+    static_cast<Tariff &>(tariff) = Tariff();
+    tariff.RateKind = kind;
+    clearRunningCopies(entry());
+    emptyControls();
     ShowFramesForRateKind();
     connectName = captions[selected - 1];
     changedTabs[slot()] = true;

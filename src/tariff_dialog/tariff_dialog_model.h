@@ -169,6 +169,9 @@ private:
     int lastShownInitialRow() const;
     int lastShownOvertimeRow() const;
     void freshInitialRows();
+    // The controls of an entry without tariff: empty texts, the first button of every unit
+    // group, nothing ticked, fresh distribution rows, no overtime. The rate kind stays.
+    void emptyControls();
     void setNoHoliday(bool ticked);
     void setFix(int zone, bool ticked);
     void initialRowChanged(int row);

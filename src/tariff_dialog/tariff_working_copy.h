@@ -6,22 +6,8 @@
 
 // One slot's tariff as the tariff dialog edits it; per-zone fields are indexed by tariff
 // zone 1 to 4 like ConnectionRecord's (index 0 unused).
-struct TariffEntry
+struct TariffEntry : Tariff
 {
-    bool RateSettingFlag = false;
-    int RateKind = 0;
-    double StaticRateMonthMoney = 0;
-    double StaticRateHour = 0;
-    int StaticOverKind = 0;
-    double StaticRateOverMoney = 0;
-    int NoStaticKind = 0;
-    double NoStaticRateMoney = 0;
-    double TelephoneFixAmountMoney = 0;
-    int TelephoneMoneyNoHoliday = 0;
-    ZoneFlags TelephoneKind {};
-    ZoneValues TelephoneKindUnit {};
-    ZoneValues TelephoneMoney {};
-    ZoneFlags TelephoneMoneyFix {};
     bool IncludedStaticRate = false;
 };
 

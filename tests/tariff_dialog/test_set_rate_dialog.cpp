@@ -47,6 +47,18 @@ struct DialogFixture : TariffFixture
         return found;
     }
     bool shown(const QString &name) const { return !child<QWidget>(name)->isHidden(); }
+    // Types text over what the named box or list shows, with the keyboard focus in it.
+    QLineEdit *typeOver(const QString &name, const QString &text) const
+    {
+        QWidget *control = child<QWidget>(name);
+        auto *box = qobject_cast<QLineEdit *>(control);
+        if (auto *list = qobject_cast<QComboBox *>(control))
+            box = list->lineEdit();
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        return box;
+    }
 
     FakePrompts prompts;
     std::unique_ptr<frmSetRate> dialog;
@@ -63,6 +75,7 @@ private Q_SLOTS:
     void typingReachesTheModelAndApplyFollows();
     void pickingFromAListReachesTheModel();
     void leavingATypedListKeepsItTyped();
+    void enterPressesApply();
     void tabSwitchingStoresAndLoads();
     void framesFollowTheRateKind();
     void anEmptiedUnitShowsOneSelected();
@@ -111,11 +124,8 @@ void TestSetRateDialog::showsWhatTheModelHolds()
 void TestSetRateDialog::typingReachesTheModelAndApplyFollows()
 {
     DialogFixture fx;
-    auto *fee = fx.child<QLineEdit>("StaticRateMonthMoney");
+    QLineEdit *fee = fx.typeOver("StaticRateMonthMoney", "12a");
     auto *apply = fx.child<QPushButton>("cmdApply");
-    fee->setFocus();
-    fee->selectAll();
-    QTest::keyClicks(fee, "12a");
     QCOMPARE(fx.model->text(F::StaticRateMonthMoney), QString("12a"));
     QCOMPARE(fee->selectedText(), QString("12a"));
     QVERIFY(apply->isEnabled());
@@ -149,18 +159,9 @@ void TestSetRateDialog::leavingATypedListKeepsItTyped()
     // Typed included hours keep the overtime shares; only a pick from the list clears them.
     DialogFixture fx;
     QApplication::setActiveWindow(fx.dialog.get());
-    const auto typeInto = [&](const QString &name, const QString &text) {
-        QLineEdit *box = fx.child<QComboBox>(name)->lineEdit();
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Tab);
-    };
-    typeInto("InitHH", "25");
-    typeInto("InitTMoneyHH0", "25");
-    typeInto("InitOverHH0", "2");
-    QCOMPARE(fx.model->text(F::InitOverHH, 0), QString("2"));
-    typeInto("StaticRateHour", "12");
+    for (const auto &[name, text] : {std::pair {"InitHH", "25"}, {"InitTMoneyHH0", "25"},
+                                     {"InitOverHH0", "2"}, {"StaticRateHour", "12"}})
+        QTest::keyClick(fx.typeOver(name, text), Qt::Key_Tab);
     QCOMPARE(fx.model->text(F::StaticRateHour), QString("12"));
     QCOMPARE(fx.child<QComboBox>("InitOverHH0")->currentText(), QString("2"));
     QCOMPARE(fx.table.slots[0].RunningZoneOverTime[1], double(2 * Hour));
@@ -169,12 +170,21 @@ void TestSetRateDialog::leavingATypedListKeepsItTyped()
     QCOMPARE(fx.child<QComboBox>("InitOverHH0")->currentText(), QString("0"));
 }
 
+void TestSetRateDialog::enterPressesApply()
+{
+    DialogFixture fx;
+    QApplication::setActiveWindow(fx.dialog.get());
+    QTest::keyClick(fx.typeOver("StaticRateMonthMoney", "2500"), Qt::Key_Return);
+    QCOMPARE(fx.stored("A", "StaticRateMonthMoney"), QString(" 2500"));
+    QTest::keyClick(fx.typeOver("StaticRateHour", "15"), Qt::Key_Return);
+    QCOMPARE(fx.stored("A", "StaticRateHour"), QString(" 15"));
+    QVERIFY(fx.dialog->isVisible());
+}
+
 void TestSetRateDialog::tabSwitchingStoresAndLoads()
 {
     DialogFixture fx;
-    auto *fee = fx.child<QLineEdit>("StaticRateMonthMoney");
-    fee->selectAll();
-    QTest::keyClicks(fee, "1800");
+    QLineEdit *fee = fx.typeOver("StaticRateMonthMoney", "1800");
     auto *tabs = fx.child<QTabBar>("TabsConnections");
     tabs->setCurrentIndex(1);
     QCOMPARE(fx.model->selectedTab(), 2);
@@ -232,16 +242,13 @@ void TestSetRateDialog::cancelWritesNothing()
 {
     DialogFixture fx;
     const ConnectionRecord before = fx.table.slots[0];
-    auto *fee = fx.child<QLineEdit>("StaticRateMonthMoney");
-    fee->selectAll();
-    QTest::keyClicks(fee, "9999");
+    QLineEdit *fee = fx.typeOver("StaticRateMonthMoney", "9999");
     QTest::mouseClick(fx.child<QPushButton>("CommandAllReset"), Qt::LeftButton);
     QVERIFY(fee->text().isEmpty());
     QTest::mouseClick(fx.child<QPushButton>("cmdCancel"), Qt::LeftButton);
     QCOMPARE(fx.dialog->result(), int(QDialog::Rejected));
     QVERIFY(fx.dialog->isHidden());
-    QCOMPARE(fx.store.writes, 0);
-    QCOMPARE(fx.logRows(), 0);
+    QVERIFY(fx.wroteNothing());
     QCOMPARE(fx.table.slots[0].StaticRateMonthMoney, before.StaticRateMonthMoney);
     QCOMPARE(fx.table.slots[0].RateSettingFlag, before.RateSettingFlag);
 }
@@ -249,9 +256,7 @@ void TestSetRateDialog::cancelWritesNothing()
 void TestSetRateDialog::okCommitsAndCloses()
 {
     DialogFixture fx;
-    auto *hours = fx.child<QComboBox>("StaticRateHour");
-    hours->lineEdit()->selectAll();
-    QTest::keyClicks(hours->lineEdit(), "15");
+    fx.typeOver("StaticRateHour", "15");
     QTest::mouseClick(fx.child<QPushButton>("cmdOK"), Qt::LeftButton);
     QCOMPARE(fx.dialog->result(), int(QDialog::Accepted));
     QCOMPARE(fx.stored("A", "StaticRateHour"), QString(" 15"));

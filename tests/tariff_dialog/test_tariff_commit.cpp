@@ -52,8 +52,7 @@ void TestTariffCommit::okWithoutChangesWritesNothing()
     SetMonthlyPlan(fx.table.slots[0], 3000, 10);
     fx.open();
     QVERIFY(fx.model->pressOk());
-    QCOMPARE(fx.store.writes, 0);
-    QCOMPARE(fx.logRows(), 0);
+    QVERIFY(fx.wroteNothing());
 }
 
 void TestTariffCommit::okBooksOneSeparatorThenEachEntrysFees()
@@ -129,8 +128,7 @@ void TestTariffCommit::bookedFeesAreNotBookedAgain()
     TariffFixture fx;
     ConnectionRecord &r = fx.table.slots[0];
     SetMonthlyPlan(r, 3000, 10);
-    r.IncludedStaticRate = true;
-    SetMonthTime(r, Hour);
+    SetBookedMonth(r, Hour, 0);
     fx.open();
     fx.model->typeText(F::StaticRateOverMoney, 0, "20");
     QVERIFY(fx.model->pressOk());
@@ -144,9 +142,8 @@ void TestTariffCommit::applyCommitsTheSelectedTabOnly()
     TariffFixture fx({"A", "B"});
     SetMonthlyPlan(fx.table.slots[0], 2000, 10);
     SetMonthlyPlan(fx.table.slots[1], 3000, 10);
-    fx.table.slots[0].IncludedStaticRate = fx.table.slots[1].IncludedStaticRate = true;
-    SetMonthTime(fx.table.slots[0], Hour);
-    SetMonthTime(fx.table.slots[1], Hour);
+    SetBookedMonth(fx.table.slots[0], Hour, 0);
+    SetBookedMonth(fx.table.slots[1], Hour, 0);
     fx.open();
     TariffDialogModel &m = *fx.model;
     m.typeText(F::StaticRateMonthMoney, 0, "2100");
@@ -168,8 +165,7 @@ void TestTariffCommit::applyOnAnUnchangedTabWritesNothing()
     SetMonthlyPlan(fx.table.slots[0], 2000, 10);
     fx.open();
     fx.model->pressApply();
-    QCOMPARE(fx.store.writes, 0);
-    QCOMPARE(fx.logRows(), 0);
+    QVERIFY(fx.wroteNothing());
     QVERIFY(!fx.model->applyEnabled());
 }
 
@@ -205,11 +201,7 @@ void TestTariffCommit::zoneChargeCheckKeepsTheDialogOpen()
     m.chooseRateKind(kind);
     m.typeText(F::StaticRateMonthMoney, 0, "3000");
     m.typeText(F::NoStaticRateMoney, 0, "10");
-    for (int z = 0; z < 4; ++z)
-        m.typeText(F::TelephoneMoney, z, charges[z]);
-    if (fixedZone >= 0)
-        m.tickFix(fixedZone, true);
-    m.tickNoHoliday(noHoliday);
+    EnterZoneCharges(m, charges, fixedZone, noHoliday);
     QSignalSpy focus(&m, &TariffDialogModel::focusRequested);
     QCOMPARE(m.pressOk(), focusZone < 0);
     if (focusZone < 0) {
@@ -219,8 +211,7 @@ void TestTariffCommit::zoneChargeCheckKeepsTheDialogOpen()
         QCOMPARE(focus.size(), 1);
         QCOMPARE(focus.first().first().value<TariffFieldRef>(),
                  (TariffFieldRef {F::TelephoneMoney, focusZone}));
-        QCOMPARE(fx.store.writes, 0);
-        QCOMPARE(fx.logRows(), 0);
+        QVERIFY(fx.wroteNothing());
     }
 }
 
@@ -229,9 +220,7 @@ void TestTariffCommit::resetAllThenCancelChangesNothing()
     TariffFixture fx;
     ConnectionRecord &r = fx.table.slots[0];
     SetMonthlyPlan(r, 3000, 10);
-    SetMonthTime(r, 5 * Hour);
-    r.TotalMoney = r.RunningTotalMoney = 3000;
-    r.IncludedStaticRate = true;
+    SetBookedMonth(r, 5 * Hour, 3000);
     const ConnectionRecord before = r;
     fx.open();
     fx.model->pressResetAll();
@@ -244,8 +233,7 @@ void TestTariffCommit::resetAllThenCancelChangesNothing()
     QCOMPARE(r.StaticRateMonthMoney, before.StaticRateMonthMoney);
     QCOMPARE(r.TotalTime, before.TotalTime);
     QCOMPARE(r.TotalMoney, before.TotalMoney);
-    QCOMPARE(fx.store.writes, 0);
-    QCOMPARE(fx.logRows(), 0);
+    QVERIFY(fx.wroteNothing());
 }
 
 void TestTariffCommit::resetAllThenOkClearsTheEntry()
@@ -255,10 +243,8 @@ void TestTariffCommit::resetAllThenOkClearsTheEntry()
     SetMonthlyPlan(r, 3000, 10);
     r.RateKind = 2;
     r.NoStaticRateMoney = 10;
-    SetMonthTime(r, 5 * Hour);
-    r.TotalMoney = r.RunningTotalMoney = 3000;
+    SetBookedMonth(r, 5 * Hour, 3000);
     r.TotalBeforeMonthMoney = 4321;
-    r.IncludedStaticRate = true;
     fx.open();
     fx.model->pressResetAll();
     QCOMPARE(fx.model->rateKind(), 2); // the selected rate kind stays
@@ -279,10 +265,8 @@ void TestTariffCommit::resetTimeThenOkBooksTheFeesAgain()
     TariffFixture fx;
     ConnectionRecord &r = fx.table.slots[0];
     SetMonthlyPlan(r, 3000, 1);
-    SetMonthTime(r, 5 * Hour);
+    SetBookedMonth(r, 5 * Hour, 5400);
     r.TotalTimeZoneTime = r.RunningZoneTime = {0, 5 * Hour, 0, 0, 0};
-    r.TotalMoney = r.RunningTotalMoney = 5400;
-    r.IncludedStaticRate = true;
     fx.open();
     QVERIFY(fx.model->frameShown(TariffFrame::FrameOver));
     fx.model->pressResetTime();

@@ -78,10 +78,7 @@ void TestTariffDistribution::timeEditorsCheckWhatIsTyped()
 void TestTariffDistribution::aRowIsCutBackToWhatTheOthersLeave()
 {
     TariffFixture fx;
-    SetMonthlyPlan(fx.table.slots[0], 3000, 50);
-    SetMonthTime(fx.table.slots[0], 10 * Hour);
-    fx.open();
-    TariffDialogModel &m = *fx.model;
+    TariffDialogModel &m = fx.openMonthlyPlan(3000, 50, 10 * Hour);
     typeRow(m, F::InitTMoneyHH, 0, 6);
     m.typeText(F::InitTMoneyHH, 1, "5");
     QCOMPARE(rowText(m, F::InitTMoneyHH, 1), QString("4:0:0"));
@@ -95,10 +92,7 @@ void TestTariffDistribution::aRowNeverPushesTheRowsPastTheTotal()
     // The holiday row holds time while hidden; shown again, the rows exceed the total, and a
     // row that is then changed takes nothing rather than the whole total.
     TariffFixture fx;
-    SetMonthlyPlan(fx.table.slots[0], 3000, 50);
-    SetMonthTime(fx.table.slots[0], 10 * Hour);
-    fx.open();
-    TariffDialogModel &m = *fx.model;
+    TariffDialogModel &m = fx.openMonthlyPlan(3000, 50, 10 * Hour);
     m.chooseRateKind(1);
     m.typeText(F::InitTMoneyHH, 3, "3");
     m.chooseRateKind(0);
@@ -155,8 +149,7 @@ void TestTariffDistribution::okFillsTheLastShownRow()
     r.RateKind = kind;
     r.TelephoneMoney = {0, 10, 10, 10, 10};
     r.TelephoneMoneyNoHoliday = noHoliday ? 1 : 0;
-    SetMonthTime(r, 10 * Hour);
-    r.IncludedStaticRate = true;
+    SetBookedMonth(r, 10 * Hour, 0);
     fx.open();
     TariffDialogModel &m = *fx.model;
     typeRow(m, F::InitTMoneyHH, 0, 6);
@@ -170,10 +163,7 @@ void TestTariffDistribution::okFillsTheLastShownRow()
 void TestTariffDistribution::overtimeIsShownOnceRowsHoldTime()
 {
     TariffFixture fx;
-    SetMonthlyPlan(fx.table.slots[0], 3000, 20);
-    SetMonthTime(fx.table.slots[0], 25 * Hour);
-    fx.open();
-    TariffDialogModel &m = *fx.model;
+    TariffDialogModel &m = fx.openMonthlyPlan(3000, 20, 25 * Hour);
     QVERIFY(m.frameShown(TariffFrame::FrameOver));
     QVERIFY(!m.frameShown(TariffFrame::FrameOverTime));
     QCOMPARE(m.overLabel(0) + ':' + m.overLabel(1) + ':' + m.overLabel(2), QString("5:0:0"));
@@ -201,8 +191,7 @@ void TestTariffDistribution::okGivesTheOvertimeToTheLaterZonesFirst()
     TariffFixture fx;
     ConnectionRecord &r = fx.table.slots[0];
     SetMonthlyPlan(r, 3000, 20);
-    SetMonthTime(r, 25 * Hour);
-    r.IncludedStaticRate = true;
+    SetBookedMonth(r, 25 * Hour, 0);
     fx.open();
     for (int row = 0; row < 3; ++row)
         typeRow(*fx.model, F::InitTMoneyHH, row, hours[row]);
@@ -217,10 +206,7 @@ void TestTariffDistribution::okGivesTheOvertimeToTheLaterZonesFirst()
 void TestTariffDistribution::aRaisedOvertimeRowIsCutBack()
 {
     TariffFixture fx;
-    SetMonthlyPlan(fx.table.slots[0], 3000, 20);
-    SetMonthTime(fx.table.slots[0], 25 * Hour);
-    fx.open();
-    TariffDialogModel &m = *fx.model;
+    TariffDialogModel &m = fx.openMonthlyPlan(3000, 20, 25 * Hour);
     typeRow(m, F::InitTMoneyHH, 0, 20);
     typeRow(m, F::InitTMoneyHH, 1, 5);
     m.typeText(F::InitOverHH, 0, "3");
@@ -233,10 +219,7 @@ void TestTariffDistribution::aRaisedOvertimeRowIsCutBack()
 void TestTariffDistribution::aTypedOvertimeShareSurvivesTypedIncludedHours()
 {
     TariffFixture fx;
-    SetMonthlyPlan(fx.table.slots[0], 3000, 20);
-    SetMonthTime(fx.table.slots[0], 25 * Hour);
-    fx.open();
-    TariffDialogModel &m = *fx.model;
+    TariffDialogModel &m = fx.openMonthlyPlan(3000, 20, 25 * Hour);
     typeRow(m, F::InitTMoneyHH, 0, 25);
     m.typeText(F::InitOverHH, 0, "2");
     m.typeText(F::StaticRateHour, 0, "19"); // typed: the shares stay
@@ -306,8 +289,7 @@ void TestTariffDistribution::storingForCommitWithNoTimeRebooksTheFees()
     r.TelephoneMoney = {0, 1000, 10, 10, 10};
     r.TelephoneMoneyFix = {0, 1, 0, 0, 0};
     r.TelephoneKindUnit = {0, 1, 3, 3, 3};
-    r.IncludedStaticRate = true;
-    r.RunningTotalMoney = 9999;
+    SetBookedMonth(r, 0, 9999);
     fx.open();
     fx.model->StoreTab(1, true);
     QVERIFY(!fx.model->workingCopy().entries[0].IncludedStaticRate);
@@ -321,8 +303,7 @@ void TestTariffDistribution::aTabLeftBeforeOkKeepsItsOldMoney()
     TariffFixture fx({"A", "B"});
     ConnectionRecord &a = fx.table.slots[0];
     SetMonthlyPlan(a, 3000, 1);
-    a.IncludedStaticRate = true;
-    a.TotalMoney = a.RunningTotalMoney = 3000;
+    SetBookedMonth(a, 0, 3000);
     fx.open();
     fx.model->typeText(F::InitHH, 0, "2");
     fx.model->switchToTab(2);

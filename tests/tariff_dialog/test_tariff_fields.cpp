@@ -69,35 +69,30 @@ void TestTariffFields::storedTariffIsShown()
 {
     TariffFixture fx;
     ConnectionRecord &r = fx.table.slots[0];
-    r.RateSettingFlag = true;
-    r.RateKind = 1;
+    SetFullTariff(r, 1);
     r.StaticRateMonthMoney = 0;
-    r.StaticRateHour = 20;
     r.StaticOverKind = 2;
-    r.StaticRateOverMoney = 30;
-    r.TelephoneMoney = {0, 0.5, 10, 20, 1800};
-    r.TelephoneKindUnit = {0, 3, 0, 45, 1};
-    r.TelephoneKind = {0, 0, 1, 0, 0};
-    r.TelephoneMoneyFix = {0, 0, 0, 0, 1};
+    r.TelephoneKindUnit[2] = 0;
     r.TelephoneMoneyNoHoliday = 1;
-    SetMonthTime(r, 3 * Hour + 25 * 60 + 7);
+    SetMonthTime(r, 25 * Hour + 30 * 60 + 7);
     fx.open();
     TariffDialogModel &m = *fx.model;
     QVERIFY(m.text(F::StaticRateMonthMoney).isEmpty()); // a fee of 0 shows empty
     QCOMPARE(m.text(F::StaticRateHour), QString("20"));
     QCOMPARE(m.staticOverKind(), 2);
-    QCOMPARE(m.text(F::TelephoneMoney, 0), QString("0.5"));
+    QCOMPARE(m.text(F::TelephoneMoney, 2), QString("0.5"));
     QCOMPARE(m.text(F::TelephoneTimeValue, 0), QString("3"));
     QCOMPARE(m.text(F::TelephoneTimeValue, 1), QString("1")); // a stored unit of 0 shows 1
-    QCOMPARE(m.telephoneKind(1), 1);
-    QVERIFY(m.fixTicked(3));
-    QVERIFY(!m.frameShown(TariffFrame::FrameTelephoneRateKind, 3));
+    QCOMPARE(m.telephoneKind(3), 1);
+    QCOMPARE(m.telephoneKind(0), 0);
+    QVERIFY(m.fixTicked(2));
+    QVERIFY(!m.frameShown(TariffFrame::FrameTelephoneRateKind, 2));
     QVERIFY(m.noHolidayTicked());
     QVERIFY(!m.frameShown(TariffFrame::FrameHoliday));
     QVERIFY(!m.frameShown(TariffFrame::FrameInitTHoliday));
     QVERIFY(m.frameShown(TariffFrame::FrameTelephone));
-    QCOMPARE(m.text(F::InitHH), QString("3"));
-    QCOMPARE(m.text(F::InitMM), QString("25"));
+    QCOMPARE(m.text(F::InitHH), QString("25"));
+    QCOMPARE(m.text(F::InitMM), QString("30"));
     QCOMPARE(m.text(F::InitSS), QString("7"));
     QVERIFY(!m.applyEnabled());
     QVERIFY(!m.tabChanged(1));
@@ -219,11 +214,7 @@ void TestTariffFields::applyFollowsRequiredFields()
                                 F::StaticRateOverMoney, F::NoStaticRateMoney};
     for (int i = 0; i < 4; ++i)
         m.typeText(providerFields[i], 0, provider[i]);
-    for (int z = 0; z < 4; ++z)
-        m.typeText(F::TelephoneMoney, z, charges[z]);
-    if (fixedZone >= 0)
-        m.tickFix(fixedZone, true);
-    m.tickNoHoliday(noHoliday);
+    EnterZoneCharges(m, charges, fixedZone, noHoliday);
     // A last change reports the tab with every field in place.
     m.chooseStaticOverKind(1);
     QCOMPARE(m.applyEnabled(), apply);
@@ -362,8 +353,7 @@ void TestTariffFields::noEntryShowsOneExplainedTabAndAllowsNothing()
     QVERIFY(!fx.model->editorsEnabled());
     QVERIFY(!fx.model->applyEnabled());
     QVERIFY(!fx.model->pressOk());
-    QCOMPARE(fx.store.writes, 0);
-    QCOMPARE(fx.logRows(), 0);
+    QVERIFY(fx.wroteNothing());
 }
 
 QTEST_GUILESS_MAIN(TestTariffFields)
