@@ -39,6 +39,16 @@ struct MonitorRig
         return record;
     }
 
+    // Adds a time-rate entry with the telephone included that charges `yen` per started
+    // minute.
+    ConnectionRecord &addPerMinuteEntry(const QString &name, double yen)
+    {
+        ConnectionRecord &record = addEntry(name, 2);
+        record.NoStaticKind = 1;
+        record.NoStaticRateMoney = yen;
+        return record;
+    }
+
     void tickAt(const QDateTime &time)
     {
         clock.set(time);

@@ -116,9 +116,7 @@ private Q_SLOTS:
     void connectionAlreadyUpAtStart()
     {
         MonitorRig rig;
-        ConnectionRecord &entry = rig.addEntry(QStringLiteral("Provider"), 2);
-        entry.NoStaticKind = 1;
-        entry.NoStaticRateMoney = 10;
+        ConnectionRecord &entry = rig.addPerMinuteEntry(QStringLiteral("Provider"), 10);
         entry.TotalTime = entry.RunningTotalTime = 600;
         rig.dialUp.connectLine(QStringLiteral("Provider"), at(2024, 5, 15, 10, 0, 0));
         rig.tickAt(at(2024, 5, 15, 10, 30, 0));
@@ -210,9 +208,7 @@ private Q_SLOTS:
     void hangUpSavesTheEntrysTotals()
     {
         MonitorRig rig;
-        ConnectionRecord &entry = rig.addEntry(QStringLiteral("Provider"), 2);
-        entry.NoStaticKind = 1;
-        entry.NoStaticRateMoney = 10;
+        ConnectionRecord &entry = rig.addPerMinuteEntry(QStringLiteral("Provider"), 10);
         rig.dialUp.connectLine(QStringLiteral("Provider"), at(2024, 5, 15, 10, 0, 0));
         rig.tickThrough(at(2024, 5, 15, 10, 0, 0), at(2024, 5, 15, 10, 2, 0));
         QCOMPARE(rig.store.ReadSetting(KavelinApplication, "Provider", "TotalTime", "none"),
@@ -250,9 +246,7 @@ private Q_SLOTS:
     void anotherEntryWithoutATickBetween()
     {
         MonitorRig rig;
-        ConnectionRecord &first = rig.addEntry(QStringLiteral("First"), 2);
-        first.NoStaticKind = 1;
-        first.NoStaticRateMoney = 10;
+        ConnectionRecord &first = rig.addPerMinuteEntry(QStringLiteral("First"), 10);
         ConnectionRecord &second = rig.addEntry(QStringLiteral("Second"), 2);
         rig.dialUp.connectLine(QStringLiteral("First"), at(2024, 5, 15, 10, 0, 0));
         rig.tickThrough(at(2024, 5, 15, 10, 0, 0), at(2024, 5, 15, 10, 5, 0));
@@ -279,9 +273,7 @@ private Q_SLOTS:
     void sameEntryRedialledWithoutATickBetween()
     {
         MonitorRig rig;
-        ConnectionRecord &entry = rig.addEntry(QStringLiteral("Provider"), 2);
-        entry.NoStaticKind = 1;
-        entry.NoStaticRateMoney = 10;
+        ConnectionRecord &entry = rig.addPerMinuteEntry(QStringLiteral("Provider"), 10);
         rig.dialUp.connectLine(QStringLiteral("Provider"), at(2024, 5, 15, 10, 0, 0));
         rig.tickThrough(at(2024, 5, 15, 10, 0, 0), at(2024, 5, 15, 10, 5, 0));
         rig.dialUp.connectLine(QStringLiteral("Provider"), at(2024, 5, 15, 11, 0, 0));
@@ -301,9 +293,7 @@ private Q_SLOTS:
     void clockSetBackDuringAConnection()
     {
         MonitorRig rig;
-        ConnectionRecord &entry = rig.addEntry(QStringLiteral("Provider"), 2);
-        entry.NoStaticKind = 1;
-        entry.NoStaticRateMoney = 10;
+        ConnectionRecord &entry = rig.addPerMinuteEntry(QStringLiteral("Provider"), 10);
         rig.dialUp.connectLine(QStringLiteral("Provider"), at(2024, 5, 15, 10, 0, 0));
         rig.tickThrough(at(2024, 5, 15, 10, 0, 0), at(2024, 5, 15, 10, 5, 0));
         rig.tickAt(at(2024, 5, 15, 10, 4, 55, 500));
@@ -387,9 +377,7 @@ private Q_SLOTS:
     void minimizedCaptionDuringAConnection()
     {
         MonitorRig rig;
-        ConnectionRecord &entry = rig.addEntry(QStringLiteral("Provider"), 2);
-        entry.NoStaticKind = 1;
-        entry.NoStaticRateMoney = 1234;
+        rig.addPerMinuteEntry(QStringLiteral("Provider"), 1234);
         rig.dialUp.connectLine(QStringLiteral("Provider"), at(2024, 5, 15, 10, 0, 0));
         rig.status.SetWindowMinimized(true);
         rig.tickAt(at(2024, 5, 15, 11, 5, 9));
