@@ -37,6 +37,7 @@ private Q_SLOTS:
     void okGivesTheOvertimeToTheLaterZonesFirst_data();
     void okGivesTheOvertimeToTheLaterZonesFirst();
     void aRaisedOvertimeRowIsCutBack();
+    void anOvertimeRowNeverPushesTheSharesPastTheOvertime();
     void aTypedOvertimeShareSurvivesTypedIncludedHours();
     void noOvertimeWithoutAMonthlyPlanOrIncludedHours_data();
     void noOvertimeWithoutAMonthlyPlanOrIncludedHours();
@@ -214,6 +215,24 @@ void TestTariffDistribution::aRaisedOvertimeRowIsCutBack()
     QCOMPARE(rowText(m, F::InitOverHH, 1), QString("2:0:0"));
     QCOMPARE(fx.table.slots[0].RunningZoneOverTime[2], double(2 * Hour));
     QCOMPARE(fx.table.slots[0].RunningZoneOverTime[1], double(3 * Hour));
+}
+
+void TestTariffDistribution::anOvertimeRowNeverPushesTheSharesPastTheOvertime()
+{
+    // Typed included hours keep the shares, so they may exceed the smaller overtime; a row
+    // that is then changed takes nothing rather than the whole overtime.
+    TariffFixture fx;
+    TariffDialogModel &m = fx.openMonthlyPlan(3000, 20, 25 * Hour);
+    typeRow(m, F::InitTMoneyHH, 0, 20);
+    typeRow(m, F::InitTMoneyHH, 1, 2);
+    typeRow(m, F::InitTMoneyHH, 2, 3);
+    m.typeText(F::InitOverHH, 1, "2");
+    m.typeText(F::InitOverHH, 2, "2");
+    m.typeText(F::StaticRateHour, 0, "23"); // 2:00:00 of overtime
+    QCOMPARE(rowText(m, F::InitOverHH, 2), QString("2:0:0"));
+    m.typeText(F::InitOverHH, 0, "1");
+    QCOMPARE(rowText(m, F::InitOverHH, 0), QString("0:0:0"));
+    QCOMPARE(fx.table.slots[0].RunningZoneOverTime[1], 0.0);
 }
 
 void TestTariffDistribution::aTypedOvertimeShareSurvivesTypedIncludedHours()
