@@ -56,6 +56,26 @@ struct ConnectionRecord : Tariff
     ZoneValues RunningZoneOverTime {};
 };
 
+// At load the running copies start from the committed totals.
+inline void ResetRunningCopies(ConnectionRecord &record)
+{
+    record.RunningTotalMoney = record.TotalMoney;
+    record.RunningTotalTime = record.TotalTime;
+    record.RunningZoneTime = record.TotalTimeZoneTime;
+    record.RunningZoneMoney = record.TotalTimeZoneMoney;
+    record.RunningZoneOverTime = record.StaticTimeZoneOverTime;
+}
+
+// A tariff commit makes the running copies the committed totals.
+inline void CommitRunningCopies(ConnectionRecord &record)
+{
+    record.TotalMoney = record.RunningTotalMoney;
+    record.TotalTime = record.RunningTotalTime;
+    record.TotalTimeZoneTime = record.RunningZoneTime;
+    record.TotalTimeZoneMoney = record.RunningZoneMoney;
+    record.StaticTimeZoneOverTime = record.RunningZoneOverTime;
+}
+
 // Up to ten entries; a slot's index identifies its entry for the whole run.
 struct ConnectionTable
 {

@@ -162,11 +162,7 @@ void LoadConnectionTable(ConnectionTable &table, const SettingsStore &store)
         fresh.EntryName = record.EntryName;
         if (slot < usedSlots(table)) {
             loadRecord(fresh, store);
-            fresh.RunningTotalMoney = fresh.TotalMoney;
-            fresh.RunningTotalTime = fresh.TotalTime;
-            fresh.RunningZoneTime = fresh.TotalTimeZoneTime;
-            fresh.RunningZoneMoney = fresh.TotalTimeZoneMoney;
-            fresh.RunningZoneOverTime = fresh.StaticTimeZoneOverTime;
+            ResetRunningCopies(fresh);
         }
         record = fresh;
     }

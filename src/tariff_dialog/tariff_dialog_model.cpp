@@ -692,11 +692,7 @@ void TariffDialogModel::CommitEntry(int tab)
         tariff.IncludedStaticRate = true;
     }
     CopyTariffInto(tariff, record);
-    record.TotalTime = record.RunningTotalTime;
-    record.TotalMoney = record.RunningTotalMoney;
-    record.TotalTimeZoneTime = record.RunningZoneTime;
-    record.TotalTimeZoneMoney = record.RunningZoneMoney;
-    record.StaticTimeZoneOverTime = record.RunningZoneOverTime;
+    CommitRunningCopies(record);
     SaveConnectionRecord(table, s, store, clock);
 }
 
