@@ -5,9 +5,15 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTest>
 
+#include <csignal>
 #include <cstring>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -38,6 +44,26 @@ bool backdate(const QString &file, int seconds)
     return pidFile.open(QIODevice::ReadWrite)
            && pidFile.setFileTime(QDateTime::currentDateTime().addSecs(-seconds),
                                   QFileDevice::FileModificationTime);
+}
+
+// A process named pppd that has ended but that its parent, this test, has not reaped: a
+// zombie, still listed in /proc with its name and start time.
+pid_t endedUnreapedPppd(const SelvicSandbox &sandbox)
+{
+    const QString pppd = sandbox.path("/usr/sbin/pppd");
+    if (!QDir().mkpath(QFileInfo(pppd).absolutePath())
+        || !QFile::link(QStandardPaths::findExecutable("sleep"), pppd))
+        return 0;
+    QByteArray program = QFile::encodeName(pppd);
+    QByteArray seconds = "60";
+    char *arguments[] = {program.data(), seconds.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.constData(), nullptr, nullptr, arguments, environ) != 0)
+        return 0;
+    kill(pid, SIGKILL);
+    siginfo_t info{};
+    waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT);
+    return pid;
 }
 
 } // namespace
@@ -227,6 +253,7 @@ private Q_SLOTS:
         QTest::newRow("process gone") << "gone";
         QTest::newRow("pid reused by another program") << "sleep";
         QTest::newRow("pid reused by a pppd started later") << "later pppd";
+        QTest::newRow("pppd ended, not yet reaped") << "unreaped pppd";
     }
     void stalePidFileIsNoConnectionAndIsNotSignalled()
     {
@@ -246,6 +273,8 @@ private Q_SLOTS:
             sleeper.start("sleep", {"60"});
             QVERIFY(sleeper.waitForStarted(kTimeoutMs));
             process = &sleeper;
+        } else if (holder == "unreaped pppd") {
+            pid = endedUnreapedPppd(sandbox);
         } else {
             process = sandbox.dial("isp", {"--delay", "60"});
         }
@@ -270,6 +299,8 @@ private Q_SLOTS:
         }
         sleeper.kill();
         sleeper.waitForFinished(kTimeoutMs);
+        if (holder == "unreaped pppd")
+            waitpid(static_cast<pid_t>(pid), nullptr, 0);
     }
 
     void garbagePidFilesAreNoConnections_data()

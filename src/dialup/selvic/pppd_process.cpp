@@ -46,26 +46,41 @@ double bootTime()
     return seconds;
 }
 
-// Seconds since the epoch at which pid started, or a negative number when unknown.
-double startTime(const std::string &procDir)
+struct ProcessStat
 {
+    char state = 0;
+    // Seconds since the epoch at which the process started, negative when unknown.
+    double started = -1;
+};
+
+ProcessStat readProcessStat(const std::string &procDir)
+{
+    ProcessStat result;
     const std::string stat = readSmallFile((procDir + "/stat").c_str(), 4096);
     // The command name in parentheses may hold blanks and parentheses; fields follow the last ')'.
     const std::size_t close = stat.rfind(')');
-    if (close == std::string::npos)
-        return -1;
+    if (close == std::string::npos || close + 2 >= stat.size())
+        return result;
+    result.state = stat[close + 2];
     const char *field = stat.c_str() + close + 1;
     // starttime is field 22; the text after ')' begins with field 3.
     for (int index = 3; index < 22 && *field; ++index) {
         field = std::strchr(field + 1, ' ');
         if (!field)
-            return -1;
+            return result;
     }
     const double ticks = std::strtod(field, nullptr);
     const long ticksPerSecond = sysconf(_SC_CLK_TCK);
     if (ticksPerSecond <= 0 || bootTime() <= 0)
-        return -1;
-    return bootTime() + ticks / static_cast<double>(ticksPerSecond);
+        return result;
+    result.started = bootTime() + ticks / static_cast<double>(ticksPerSecond);
+    return result;
+}
+
+// A zombie (or a dead task) has ended; only its exit status waits to be collected.
+bool hasEnded(char state)
+{
+    return state == 'Z' || state == 'X';
 }
 
 bool isPppdName(std::string_view comm)
@@ -86,8 +101,8 @@ bool VerifyPppd(pid_t pid, double notAfter, PppdProcess &process)
         comm.pop_back();
     if (!isPppdName(comm))
         return false;
-    const double started = startTime(procDir);
-    if (started < 0 || started > notAfter + kStartSlackSeconds)
+    const ProcessStat stat = readProcessStat(procDir);
+    if (hasEnded(stat.state) || stat.started < 0 || stat.started > notAfter + kStartSlackSeconds)
         return false;
 
     const std::string commandLine = readSmallFile((procDir + "/cmdline").c_str(), 1 << 16);
