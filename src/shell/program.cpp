@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QDir>
 
+#include <cmath>
+
 namespace {
 const QString SettingsSection = QStringLiteral("Settings");
 const QString MainLeftKey = QStringLiteral("MainLeft");
@@ -86,9 +88,15 @@ void Program::LoadMainWindow()
 void Program::placeWindow()
 {
     const SettingsStore &store = m_ports.store;
-    const float left = float(ReadNumber(store.ReadSetting(KavelinApplication, SettingsSection, MainLeftKey, DefaultPosition)));
-    const float top = float(ReadNumber(store.ReadSetting(KavelinApplication, SettingsSection, MainTopKey, DefaultPosition)));
-    m_window->move(qRound(left / TwipsPerPixel), qRound(top / TwipsPerPixel));
+    // Stored twips, taken as single precision. A position beyond any window coordinate counts
+    // as unreadable, as its pixels would overflow both here and when stored back at exit.
+    auto pixels = [&store](const QString &key) {
+        double twips = ReadNumber(store.ReadSetting(KavelinApplication, SettingsSection, key, DefaultPosition));
+        if (std::fabs(twips) / TwipsPerPixel > QWIDGETSIZE_MAX)
+            twips = ReadNumber(DefaultPosition);
+        return qRound(float(twips) / TwipsPerPixel);
+    };
+    m_window->move(pixels(MainLeftKey), pixels(MainTopKey));
 }
 
 void Program::start()

@@ -112,6 +112,33 @@ private Q_SLOTS:
         QCOMPARE(f.load().window().pos(), QPoint(67, 67));
     }
 
+    // Far beyond any screen the stored position counts as unreadable; the usable one stays.
+    void positionBeyondAnyScreenOpensAtTheDefault_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("top");
+        QTest::addColumn<QPoint>("shown");
+        QTest::newRow("far out") << QStringLiteral("1E+30") << QStringLiteral("-1E+30") << QPoint(67, 67);
+        QTest::newRow("beyond single precision") << QStringLiteral("1E+300") << QStringLiteral("-1E+300")
+                                                 << QPoint(67, 67);
+        QTest::newRow("one coordinate") << QStringLiteral("3000") << QStringLiteral("4E+12") << QPoint(200, 67);
+    }
+    void positionBeyondAnyScreenOpensAtTheDefault()
+    {
+        QFETCH(QString, left);
+        QFETCH(QString, top);
+        QFETCH(QPoint, shown);
+        ProgramFixture f;
+        f.write(QStringLiteral("Settings"), QStringLiteral("MainLeft"), left);
+        f.write(QStringLiteral("Settings"), QStringLiteral("MainTop"), top);
+        Program &program = f.load();
+        QCOMPARE(program.window().pos(), shown);
+        program.start();
+        leave(program.window(), Trigger::Button);
+        QCOMPARE(f.read(QStringLiteral("Settings"), QStringLiteral("MainLeft")), QString::number(shown.x() * 15));
+        QCOMPARE(f.read(QStringLiteral("Settings"), QStringLiteral("MainTop")), QString::number(shown.y() * 15));
+    }
+
     void minimizedWindowKeepsTheStoredPosition()
     {
         ProgramFixture f;
