@@ -177,6 +177,8 @@ public:
         }
     }
 
+    bool isValid() const { return strays == 0 && pending == 0; }
+
     // Valid UTF-8, or UTF-8 with a few damaged bytes: Shift-JIS text breaks UTF-8 rules at
     // nearly every kanji.
     bool looksUtf8() const
@@ -193,17 +195,26 @@ private:
     qint64 strays = 0;
 };
 
-enum class Encoding { Utf8, ShiftJis };
-
-// Parses the whole file into rows; for UTF-8 returns whether the bytes really were UTF-8.
-bool parseFile(QFile &file, Encoding encoding, LogRowStore &rows)
+// A line of a file that is not UTF-8 throughout, as UTF-8: a log carried over from the
+// Windows version holds Shift-JIS rows and the rows appended here since in UTF-8. A line
+// that is UTF-8 but for a few damaged bytes stays UTF-8 (the damage shows as such).
+QByteArray lineAsUtf8(QByteArrayView line)
 {
-    // The shortest row is `"","","","",""` and its line end; Shift-JIS grows by half in UTF-8.
-    const qint64 size = file.size();
-    rows.reserve(size / 16 + 1, encoding == Encoding::Utf8 ? size : size + size / 2);
-    LogFileParser parser(rows);
     Utf8Census census;
-    QStringDecoder shiftJis(encoding == Encoding::ShiftJis ? "Shift_JIS" : "UTF-8");
+    census.feed(line);
+    if (!census.looksUtf8()) {
+        QStringDecoder shiftJis("Shift_JIS", QStringDecoder::Flag::Stateless);
+        const QString text = shiftJis.decode(line);
+        if (!shiftJis.hasError())
+            return text.toUtf8();
+    }
+    return line.toByteArray();
+}
+
+// Hands the file's bytes to take chunk by chunk, a UTF-8 byte order mark left out.
+template <typename Take>
+void readChunks(QFile &file, Take take)
+{
     QByteArray chunk(ChunkBytes, Qt::Uninitialized);
     bool first = true;
     while (!file.atEnd()) {
@@ -211,18 +222,47 @@ bool parseFile(QFile &file, Encoding encoding, LogRowStore &rows)
         if (got <= 0)
             break;
         QByteArrayView bytes(chunk.constData(), got);
-        if (encoding == Encoding::Utf8) {
-            census.feed(bytes);
-            if (first && bytes.startsWith("\xEF\xBB\xBF"))
-                bytes = bytes.sliced(3);
-            parser.feed(bytes);
-        } else {
-            parser.feed(QString(shiftJis.decode(bytes)).toUtf8());
-        }
+        if (first && bytes.startsWith("\xEF\xBB\xBF"))
+            bytes = bytes.sliced(3);
         first = false;
+        take(bytes);
     }
+}
+
+// Parses the whole file into rows as UTF-8; false when the bytes were not all UTF-8.
+bool parseUtf8File(QFile &file, LogRowStore &rows)
+{
+    // The shortest row is `"","","","",""` and its line end.
+    const qint64 size = file.size();
+    rows.reserve(size / 16 + 1, size);
+    LogFileParser parser(rows);
+    Utf8Census census;
+    readChunks(file, [&](QByteArrayView bytes) {
+        census.feed(bytes);
+        parser.feed(bytes);
+    });
     parser.finish();
-    return census.looksUtf8();
+    return census.isValid();
+}
+
+// Parses the whole file into rows, each line in the encoding it was written in.
+void parseFileByLines(QFile &file, LogRowStore &rows)
+{
+    // Shift-JIS grows by half in UTF-8.
+    const qint64 size = file.size();
+    rows.reserve(size / 16 + 1, size + size / 2);
+    LogFileParser parser(rows);
+    QByteArray partLine;
+    readChunks(file, [&](QByteArrayView bytes) {
+        for (qsizetype end; (end = bytes.indexOf('\n')) >= 0; bytes = bytes.sliced(end + 1)) {
+            partLine.append(bytes.first(end + 1));
+            parser.feed(lineAsUtf8(partLine));
+            partLine.clear();
+        }
+        partLine.append(bytes);
+    });
+    parser.feed(lineAsUtf8(partLine));
+    parser.finish();
 }
 
 } // namespace
@@ -244,13 +284,13 @@ bool ReadLogFileRows(const QString &path, LogRowStore &rows)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    // Taken as UTF-8 while it is read, and read again when it turns out to be Shift-JIS.
+    // Taken as UTF-8 while it is read, and read again line by line when it is not all UTF-8.
     LogRowStore read;
-    if (!parseFile(file, Encoding::Utf8, read)) {
+    if (!parseUtf8File(file, read)) {
         read.clear();
         if (!file.seek(0))
             return false;
-        parseFile(file, Encoding::ShiftJis, read);
+        parseFileByLines(file, read);
     }
     rows.take(std::move(read));
     return true;

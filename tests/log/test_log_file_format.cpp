@@ -46,6 +46,8 @@ private Q_SLOTS:
     void roundTrip();
     void readsShiftJisFile();
     void shiftJisCharacterAcrossChunks();
+    void shiftJisFileWithRowsAppendedSince_data();
+    void shiftJisFileWithRowsAppendedSince();
     void damagedFiles_data();
     void damagedFiles();
     void junkReadsToRowsThatRoundTrip();
@@ -163,6 +165,38 @@ void TestLogFileFormat::shiftJisCharacterAcrossChunks()
     QCOMPARE(rows.size(), bytes.count("\r\n"));
     QCOMPARE(rows.at(rows.size() - 2).c1, QString(padding, 'b'));
     QCOMPARE(rows.last(), used(u"接続先"_qs));
+}
+
+void TestLogFileFormat::shiftJisFileWithRowsAppendedSince_data()
+{
+    QTest::addColumn<int>("oldRows");
+    QTest::addColumn<int>("newRows");
+    QTest::newRow("more rows from Windows") << 20 << 1;
+    QTest::newRow("more rows written here") << 1 << 20;
+}
+
+void TestLogFileFormat::shiftJisFileWithRowsAppendedSince()
+{
+    // A log carried over from Windows keeps its Shift-JIS rows; this program appends UTF-8.
+    QFETCH(int, oldRows);
+    QFETCH(int, newRows);
+    const LogRow old = used("2001/04/01 23:10:05", u"ｿﾈｯﾄ 接続"_qs, "002:00:00", u"￥1,500"_qs,
+                            u"時間帯変更"_qs);
+    const LogRow fresh = used("2026/12/01 08:00:00", u"ぷらら"_qs, "000:00:00", u"￥2,000"_qs,
+                              u"従量料金"_qs);
+    QByteArray bytes;
+    Rows rows;
+    for (int i = 0; i < oldRows; ++i) {
+        bytes += shiftJis(QString::fromUtf8(FormatLogFileLine(old)));
+        rows.append(old);
+    }
+    bytes += FormatLogFileLine(separator);
+    rows.append(separator);
+    for (int i = 0; i < newRows; ++i) {
+        bytes += FormatLogFileLine(fresh);
+        rows.append(fresh);
+    }
+    QCOMPARE(read(bytes), rows);
 }
 
 void TestLogFileFormat::damagedFiles_data()
