@@ -195,18 +195,24 @@ private:
     qint64 strays = 0;
 };
 
+QStringDecoder shiftJisDecoder()
+{
+    return QStringDecoder("Shift_JIS", QStringDecoder::Flag::Stateless);
+}
+
 // A line of a file that is not UTF-8 throughout, as UTF-8: a log carried over from the
 // Windows version holds Shift-JIS rows and the rows appended here since in UTF-8. A line
 // that is UTF-8 but for a few damaged bytes stays UTF-8 (the damage shows as such).
-QByteArray lineAsUtf8(QByteArrayView line)
+QByteArray lineAsUtf8(QByteArrayView line, QStringDecoder &shiftJis)
 {
     Utf8Census census;
     census.feed(line);
     if (!census.looksUtf8()) {
-        QStringDecoder shiftJis("Shift_JIS", QStringDecoder::Flag::Stateless);
         const QString text = shiftJis.decode(line);
         if (!shiftJis.hasError())
             return text.toUtf8();
+        // The error stays with a decoder, even through resetState().
+        shiftJis = shiftJisDecoder();
     }
     return line.toByteArray();
 }
@@ -252,16 +258,17 @@ void parseFileByLines(QFile &file, LogRowStore &rows)
     const qint64 size = file.size();
     rows.reserve(size / 16 + 1, size + size / 2);
     LogFileParser parser(rows);
+    QStringDecoder shiftJis = shiftJisDecoder();
     QByteArray partLine;
     readChunks(file, [&](QByteArrayView bytes) {
         for (qsizetype end; (end = bytes.indexOf('\n')) >= 0; bytes = bytes.sliced(end + 1)) {
             partLine.append(bytes.first(end + 1));
-            parser.feed(lineAsUtf8(partLine));
+            parser.feed(lineAsUtf8(partLine, shiftJis));
             partLine.clear();
         }
         partLine.append(bytes);
     });
-    parser.feed(lineAsUtf8(partLine));
+    parser.feed(lineAsUtf8(partLine, shiftJis));
     parser.finish();
 }
 

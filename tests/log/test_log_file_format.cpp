@@ -231,6 +231,9 @@ void TestLogFileFormat::damagedFiles_data()
                + QString(u"\"接続\",\"ぷらら\",\"時間帯変更\",\"\",\"\"\r\n"_qs).toUtf8()
         << Rows {used(u"接続"_qs, u"ぷらら"_qs, u"時間帯変更"_qs), used(QChar(0xFFFD)),
                  used(u"接続"_qs, u"ぷらら"_qs, u"時間帯変更"_qs)};
+    QTest::newRow("a line neither UTF-8 nor Shift-JIS between Shift-JIS rows")
+        << shiftJis(u"\"接続\",\"ｿﾈｯﾄ\"\r\n"_qs) + "\"\x80\"\r\n" + shiftJis(u"\"接続\",\"ｿﾈｯﾄ\"\r\n"_qs)
+        << Rows {used(u"接続"_qs, u"ｿﾈｯﾄ"_qs), used(QChar(0xFFFD)), used(u"接続"_qs, u"ｿﾈｯﾄ"_qs)};
 }
 
 void TestLogFileFormat::damagedFiles()
