@@ -99,7 +99,7 @@ void frmMain::buildMenus()
     QMenu *property = addMenu("mnuProperty", QStringLiteral("ﾌﾟﾛﾊﾟﾃｨ(&P)"));
     m_exit = addCommand(property, "mnuExit", QStringLiteral("終了(&X)"));
     QMenu *view = addMenu("mnuView", QStringLiteral("表示(&V)"));
-    m_usage = addCommand(view, "mnuViewMoney", QStringLiteral("使用料金(&U)"));
+    m_usage = addCommand(view, "mnuViewGraph", QStringLiteral("使用料金(&U)"));
     QMenu *log = addMenu("mnuLog", QStringLiteral("ﾛｸﾞ(&L)"));
     m_logSaveAs = addCommand(log, "mnuLogSaveAs", QStringLiteral("名前を付けて保存(&S)"));
     log->addSeparator();

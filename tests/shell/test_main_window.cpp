@@ -72,7 +72,7 @@ private Q_SLOTS:
             QCOMPARE(window.label(name)->palette().color(QPalette::Active, QPalette::WindowText), grey);
         QVERIFY(window.label("ConnectTimes")->palette().color(QPalette::Active, QPalette::WindowText) != grey);
         // Without their windows, the commands are there but disabled.
-        QVERIFY(!window.findChild<QAction *>(QStringLiteral("mnuViewMoney"))->isEnabled());
+        QVERIFY(!window.findChild<QAction *>(QStringLiteral("mnuViewGraph"))->isEnabled());
         QVERIFY(!window.findChild<QAction *>(QStringLiteral("mnuSetRate"))->isEnabled());
     }
 
@@ -243,7 +243,7 @@ private Q_SLOTS:
     {
         ProgramFixture f;
         frmMain &window = f.load().window();
-        for (const char *command : {"mnuExit", "mnuViewMoney", "mnuSetRate", "mnuAbout"})
+        for (const char *command : {"mnuExit", "mnuViewGraph", "mnuSetRate", "mnuAbout"})
             QVERIFY2(window.findChild<QAction *>(QLatin1String(command))->isEnabled(), command);
     }
 
