@@ -20,9 +20,6 @@ namespace {
 const QString ConnectedStatusText = QStringLiteral(u"接続中");
 const QString InUseMark = QStringLiteral(u"－");
 const QString ZoneChangedRemark = QStringLiteral(u"時間帯変更");
-// Whole elapsed seconds against a clock read a moment later: the moment a line came up,
-// worked out on two ticks, may differ by this much.
-constexpr int LineUpTolerance = 2;
 
 qint32 elapsedSeconds(const MonitorState &state)
 {
@@ -163,17 +160,15 @@ void Monitor::connected(const QString &reportedName, qint16 hours, qint16 minute
 {
     MonitorState &m = state.monitor;
     const qint32 reportedSeconds = qint32(hours) * 3600 + qint32(minutes) * 60 + seconds;
-    const QDateTime upSince = m.TickTime.addSecs(-reportedSeconds);
     // Another entry, or a line that came up after the followed one did (it was redialled),
     // without a tick in between: the followed connection has ended.
     if (m.Connected
-        && (reportedName != m.CurrentEntryName
-            || upSince > m.LineUpSince.addSecs(LineUpTolerance))) {
+        && (reportedName != m.CurrentEntryName || reportedSeconds < m.LineElapsedSeconds)) {
         hangUp();
         endFollowing();
         m.CurrentZone = ClockZone(m.TimeOfDay);
     }
-    m.LineUpSince = upSince;
+    m.LineElapsedSeconds = reportedSeconds;
     m.ConnectedEntryName = reportedName;
     m.ElapsedHours = hours;
     m.ElapsedMinutes = minutes;

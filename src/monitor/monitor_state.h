@@ -29,9 +29,9 @@ struct MonitorState
     double SegmentOverCharge = 0;
     // First day of the month the followed connection's time is booked in.
     QDate ConnectionMonth;
-    // When the reported line came up, by the last connected tick: its time less the
-    // library's elapsed time. Setting the wall clock moves both alike, so it stays put.
-    QDateTime LineUpSince;
+    // The library's elapsed time at the last connected tick. It runs on a clock that setting
+    // the wall clock does not move, so only a line that came up later reports less.
+    qint32 LineElapsedSeconds = 0;
 };
 
 // The split offset in force: ZoneOffset after a zone split, MonthOffset after a month split.

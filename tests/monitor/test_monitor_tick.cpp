@@ -288,19 +288,27 @@ private Q_SLOTS:
         QCOMPARE(entry.RunningTotalMoney, 60.0);
     }
 
-    // The wall clock steps back a few seconds (a time server's correction): the library's
-    // elapsed time drops with it, yet it is the same connection, booked once.
-    void clockSetBackDuringAConnection()
+    // The wall clock is set while a line is up (a time server's correction once the line is
+    // up): the library's elapsed time runs on, and it is the same connection, booked once.
+    void wallClockSetDuringAConnection_data()
     {
+        QTest::addColumn<qint64>("step");
+        QTest::newRow("back a few seconds") << qint64(-5);
+        QTest::newRow("forward ten minutes") << qint64(600);
+    }
+    void wallClockSetDuringAConnection()
+    {
+        QFETCH(qint64, step);
         MonitorRig rig;
         ConnectionRecord &entry = rig.addPerMinuteEntry(QStringLiteral("Provider"), 10);
         rig.dialUp.connectLine(QStringLiteral("Provider"), at(2024, 5, 15, 10, 0, 0));
         rig.tickThrough(at(2024, 5, 15, 10, 0, 0), at(2024, 5, 15, 10, 5, 0));
-        rig.tickAt(at(2024, 5, 15, 10, 4, 55, 500));
+        rig.dialUp.wallClockSetBy(step);
+        rig.tickAt(at(2024, 5, 15, 10, 5, 0, 300).addSecs(step));
         QCOMPARE(rig.listRows(), QList<LogRow>({inUseRow("2024/05/15 10:00:00", "Provider")}));
         QVERIFY(!QFile::exists(rig.log.LogFilePath()));
         QCOMPARE(entry.TotalTime, 0.0);
-        QCOMPARE(entry.RunningTotalTime, 295.0);
+        QCOMPARE(entry.RunningTotalTime, 300.0);
         QCOMPARE(entry.RunningTotalMoney, 50.0);
     }
 

@@ -9,7 +9,8 @@
 #include <QStringList>
 
 // A scripted companion library. A connection's elapsed time runs from `upSince` on the given
-// clock; modem log lines are looked up by path, date and search text.
+// clock, and like the real library's it does not move when the wall clock is set; modem log
+// lines are looked up by path, date and search text.
 class FakeDialUp final : public DialUp
 {
 public:
@@ -22,6 +23,8 @@ public:
         up = true;
     }
     void dropLine() { up = false; }
+    // The test is about to set the wall clock by `seconds`; the elapsed time runs on.
+    void wallClockSetBy(qint64 seconds) { upSince = upSince.addSecs(seconds); }
     void addModemLogLine(const QString &path, const QString &date, const QString &searchText,
                          const QString &line)
     {
