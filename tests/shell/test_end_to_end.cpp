@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr int Patience = 30000;
+// Generous: a loaded machine may take long to start a program on the virtual display.
+constexpr int Patience = 60000;
 
 QString binary(const QString &name)
 {
@@ -23,6 +24,14 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What a test that waited in vain for the program's windows shows of it.
+QByteArray processReport(QProcess *process)
+{
+    return "kavelin " + QByteArray(process->state() == QProcess::NotRunning ? "ended" : "running")
+        + ", exit code " + QByteArray::number(process->exitCode()) + ", its errors: "
+        + process->readAllStandardError();
 }
 
 // The program's windows on the X display whose title, class and size match.
@@ -117,7 +126,10 @@ public:
     QProcess *startKavelin()
     {
         QProcess *kavelin = run(binary(QStringLiteral("kavelin")));
-        [&] { QTRY_COMPARE_WITH_TIMEOUT(mainWindows(), 1, Patience); }();
+        [&] {
+            if (!QTest::qWaitFor([] { return mainWindows() == 1; }, Patience))
+                QFAIL("no main window: " + processReport(kavelin));
+        }();
         return kavelin;
     }
 
@@ -219,7 +231,8 @@ private Q_SLOTS:
         box.env.insert(QStringLiteral("LD_LIBRARY_PATH"), QString());
         QProcess *kavelin = box.run(copy, {}, alone.path());
         // The message box stands until it is answered; a shutdown answers it here.
-        QTRY_COMPARE_WITH_TIMEOUT(titledWindows(), 1, Patience);
+        if (!QTest::qWaitFor([] { return titledWindows() == 1; }, Patience))
+            QFAIL("no message box: " + processReport(kavelin));
         terminate(kavelin);
         QCOMPARE(kavelin->exitCode(), 1);
         const QString error = QString::fromUtf8(kavelin->readAllStandardError());
