@@ -19,7 +19,8 @@ QString FormatYen(double yen)
 {
     static const QLocale japanese(QLocale::Japanese, QLocale::Japan);
     const double rounded = std::round(yen);
-    const QString digits = japanese.toString(static_cast<qlonglong>(std::fabs(rounded)));
+    // Formatted as a double: a total from a hand-edited file may be beyond any integer type.
+    const QString digits = japanese.toString(std::fabs(rounded), 'f', 0);
     return (rounded < 0 ? QStringLiteral("-￥") : QStringLiteral("￥")) + digits;
 }
 

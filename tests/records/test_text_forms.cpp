@@ -32,6 +32,7 @@ private Q_SLOTS:
         QTest::newRow("millions") << 1234567.0 << QString::fromUtf8("￥1,234,567");
         QTest::newRow("fraction rounds") << 99.6 << QString::fromUtf8("￥100");
         QTest::newRow("negative has a minus sign") << -1234.0 << QString::fromUtf8("-￥1,234");
+        QTest::newRow("beyond 64-bit integers") << 1e20 << QString::fromUtf8("￥100,000,000,000,000,000,000");
     }
     void yen()
     {
