@@ -18,6 +18,16 @@ Qt::Alignment columnAlignment(int column)
     }
 }
 
+// Windows wrote the yen sign of an amount as byte 0x5C ("\1,500"), which a Japanese system
+// shows as a yen sign; rows carried over from it show the sign of the rows written here.
+QString shownCharge(QString text)
+{
+    const qsizetype sign = text.startsWith(u'-') ? 1 : 0;
+    if (text.size() > sign + 1 && text[sign] == u'\\' && text[sign + 1].isDigit())
+        text[sign] = u'￥';
+    return text;
+}
+
 } // namespace
 
 ConnectionLogModel::ConnectionLogModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -38,6 +48,8 @@ QVariant ConnectionLogModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
+        if (index.column() == 3)
+            return shownCharge(store.value(index.row(), 3));
         return store.value(index.row(), index.column());
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(columnAlignment(index.column()));

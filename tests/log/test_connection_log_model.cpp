@@ -12,6 +12,8 @@ private Q_SLOTS:
     void headingsAndAlignments_data();
     void headingsAndAlignments();
     void rowsKeepValuesAndIcons();
+    void windowsChargeShowsTheYenSign_data();
+    void windowsChargeShowsTheYenSign();
     void appendSelectsTheNewRow();
     void removeLastRowReplacesAnInUseRow();
     void removeLastRowOnEmptyListDoesNothing();
@@ -85,6 +87,28 @@ void TestConnectionLogModel::rowsKeepValuesAndIcons()
     QCOMPARE(model.data(model.index(1, 1)).toString(), u"ぷらら"_qs);
     QCOMPARE(model.data(model.index(1, 3)).toString(), u"￥120"_qs);
     QCOMPARE(model.data(model.index(2, 2)).toString(), u"－"_qs);
+}
+
+void TestConnectionLogModel::windowsChargeShowsTheYenSign_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("Windows amount") << u"\\1,500"_qs << u"￥1,500"_qs;
+    QTest::newRow("Windows negative amount") << u"-\\20"_qs << u"-￥20"_qs;
+    QTest::newRow("amount written here") << u"￥120"_qs << u"￥120"_qs;
+    QTest::newRow("in use") << u"－"_qs << u"－"_qs;
+    QTest::newRow("backslash before no digit") << u"\\x"_qs << u"\\x"_qs;
+}
+
+void TestConnectionLogModel::windowsChargeShowsTheYenSign()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    ConnectionLogModel model;
+    model.appendRow({LogIcon::Used, "2001/04/01 23:10:05", u"\\name"_qs, "002:00:00", stored, {}});
+    QCOMPARE(model.data(model.index(0, 3)).toString(), shown);
+    QCOMPARE(model.data(model.index(0, 1)).toString(), u"\\name"_qs);
+    QCOMPARE(model.rowAt(0).c4, stored);
 }
 
 void TestConnectionLogModel::appendSelectsTheNewRow()
