@@ -12,7 +12,7 @@ QString SingleInstance::defaultLockPath()
 }
 
 SingleInstance::SingleInstance(const QString &lockPath)
-    : m_lock(std::make_unique<QLockFile>(lockPath))
+    : m_path(lockPath), m_lock(std::make_unique<QLockFile>(lockPath))
 {
     // A running copy never refreshes its lock; only a dead owner makes it stale.
     m_lock->setStaleLockTime(0);
@@ -20,5 +20,13 @@ SingleInstance::SingleInstance(const QString &lockPath)
 
 bool SingleInstance::acquire()
 {
-    return m_lock->tryLock(0);
+    if (m_lock->tryLock(0))
+        return true;
+    if (m_lock->error() == QLockFile::LockFailedError)
+        return false;
+    // No lock can be made here (a runtime folder that is missing or not writable): running
+    // unguarded beats ending without a word.
+    qWarning("Kavelin: cannot create the lock file %s; a second copy would not be noticed.",
+             qPrintable(m_path));
+    return true;
 }

@@ -14,8 +14,10 @@ public:
 
     explicit SingleInstance(const QString &lockPath = defaultLockPath());
     // False when another live copy holds the lock; a lock left by a crashed copy is taken over.
+    // Where no lock can be made at all, the copy runs.
     bool acquire();
 
 private:
+    QString m_path;
     std::unique_ptr<QLockFile> m_lock;
 };
