@@ -56,24 +56,27 @@ struct ConnectionRecord : Tariff
     ZoneValues RunningZoneOverTime {};
 };
 
+// Each committed total with its running copy.
+template <typename Pair>
+void ForEachRunningCopy(ConnectionRecord &record, Pair pair)
+{
+    pair(record.TotalMoney, record.RunningTotalMoney);
+    pair(record.TotalTime, record.RunningTotalTime);
+    pair(record.TotalTimeZoneTime, record.RunningZoneTime);
+    pair(record.TotalTimeZoneMoney, record.RunningZoneMoney);
+    pair(record.StaticTimeZoneOverTime, record.RunningZoneOverTime);
+}
+
 // At load the running copies start from the committed totals.
 inline void ResetRunningCopies(ConnectionRecord &record)
 {
-    record.RunningTotalMoney = record.TotalMoney;
-    record.RunningTotalTime = record.TotalTime;
-    record.RunningZoneTime = record.TotalTimeZoneTime;
-    record.RunningZoneMoney = record.TotalTimeZoneMoney;
-    record.RunningZoneOverTime = record.StaticTimeZoneOverTime;
+    ForEachRunningCopy(record, [](const auto &total, auto &running) { running = total; });
 }
 
 // A tariff commit makes the running copies the committed totals.
 inline void CommitRunningCopies(ConnectionRecord &record)
 {
-    record.TotalMoney = record.RunningTotalMoney;
-    record.TotalTime = record.RunningTotalTime;
-    record.TotalTimeZoneTime = record.RunningZoneTime;
-    record.TotalTimeZoneMoney = record.RunningZoneMoney;
-    record.StaticTimeZoneOverTime = record.RunningZoneOverTime;
+    ForEachRunningCopy(record, [](auto &total, const auto &running) { total = running; });
 }
 
 // Up to ten entries; a slot's index identifies its entry for the whole run.
