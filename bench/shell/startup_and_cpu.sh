@@ -7,7 +7,7 @@
 set -e
 bin=$(readlink -f "${1:-$(dirname "$0")/../../build/bin}")
 if [ -z "$DISPLAY" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$bin"
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$bin"
 fi
 seconds=${KAVELIN_BENCH_SECONDS:-60}
 
