@@ -17,7 +17,7 @@
 struct ProgramFixture
 {
     QTemporaryDir folder;
-    SettableClock clock;
+    FakeClock clock {QDateTime(QDate(2026, 3, 2), QTime(10, 0, 0))};
     ApplicationEventPump pump;
     ScriptedPrompts prompts;
     ScriptedLine line;
@@ -64,7 +64,7 @@ struct ProgramFixture
 
     void tick()
     {
-        clock.time = clock.time.addSecs(1);
+        clock.advanceMs(1000);
         program->monitor().MonitorTick();
     }
 };

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "clock.h"
 #include "dial_up.h"
 #include "event_pump.h"
+#include "fake_clock.h"
 #include "prompts.h"
 
 #include <QList>
@@ -33,18 +33,11 @@ public:
     }
 };
 
-class SettableClock final : public Clock
-{
-public:
-    QDateTime time = QDateTime(QDate(2026, 3, 2), QTime(10, 0, 0));
-    QDateTime now() const override { return time; }
-};
-
 // Pending events run a hook; sleeping moves the clock on.
 class HookedPump final : public EventPump
 {
 public:
-    explicit HookedPump(SettableClock &clock) : clock(clock) {}
+    explicit HookedPump(FakeClock &clock) : clock(clock) {}
     std::function<void()> onEvents;
     int rounds = 0;
 
@@ -54,10 +47,10 @@ public:
         if (onEvents)
             onEvents();
     }
-    void sleep(int milliseconds) override { clock.time = clock.time.addMSecs(milliseconds); }
+    void sleep(int milliseconds) override { clock.advanceMs(milliseconds); }
 
 private:
-    SettableClock &clock;
+    FakeClock &clock;
 };
 
 // A companion library that only records hang-up requests.

@@ -31,7 +31,7 @@ private:
 struct Fixture
 {
     AppState state;
-    SettableClock clock;
+    FakeClock clock {QDateTime(QDate(2026, 3, 2), QTime(10, 0, 0))};
     HookedPump pump {clock};
     ScriptedPrompts prompts;
     HangUpRecorder dialUp;
@@ -101,12 +101,12 @@ private Q_SLOTS:
         Fixture f;
         f.state.monitor.Connected = true;
         f.prompts.answers = {PromptAnswer::Yes, PromptAnswer::No};
-        const QDateTime start = f.clock.time;
+        const QDateTime start = f.clock.now();
         QVERIFY(!f.exit.MeExit());
         QCOMPARE(f.prompts.asked.size(), 2);
         QCOMPARE(f.prompts.asked[1].text, f.prompts.asked[0].text);
         QCOMPARE(f.dialUp.hungUp.size(), 1);
-        QVERIFY(start.msecsTo(f.clock.time) >= ExitSequence::HangUpPatienceMs);
+        QVERIFY(start.msecsTo(f.clock.now()) >= ExitSequence::HangUpPatienceMs);
         QVERIFY(f.steps.calls.isEmpty());
     }
 
