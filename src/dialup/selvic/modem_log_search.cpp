@@ -17,6 +17,9 @@ constexpr std::string_view kStatisticsText = "\xE3\x81\xAE\xE7\xB5\xB1\xE8\xA8\x
 constexpr std::size_t kBlockSize = 1 << 20;
 // A longer "line" is junk, not a log record; it is passed over without being buffered.
 constexpr std::size_t kMaxLineLength = 1 << 16;
+// Classic syslog's month abbreviations.
+constexpr std::array<std::string_view, 12> kMonths = {
+    "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 struct Day
 {
@@ -63,10 +66,8 @@ bool timeAt(std::string_view text, std::size_t at)
 
 int monthOfAbbreviation(std::string_view text)
 {
-    static constexpr std::array<std::string_view, 12> months = {
-        "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    for (std::size_t i = 0; i < months.size(); ++i) {
-        if (text == months[i])
+    for (std::size_t i = 0; i < kMonths.size(); ++i) {
+        if (text == kMonths[i])
             return static_cast<int>(i) + 1;
     }
     return 0;
@@ -233,10 +234,8 @@ struct DayPrefixes
 {
     explicit DayPrefixes(const Day &day)
     {
-        static constexpr std::array<std::string_view, 12> months = {
-            "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
         char text[16];
-        const std::string_view month = months[static_cast<std::size_t>(day.month - 1)];
+        const std::string_view month = kMonths[static_cast<std::size_t>(day.month - 1)];
         std::snprintf(text, sizeof text, "%.3s %2d ", month.data(), day.day);
         classicBlank = text;
         std::snprintf(text, sizeof text, "%.3s %02d ", month.data(), day.day);
