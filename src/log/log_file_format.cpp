@@ -12,11 +12,8 @@ constexpr qsizetype ChunkBytes = 1 << 20;
 void appendQuoted(QByteArray &line, const QString &value)
 {
     line.append('"');
-    const QByteArray utf8 = value.toUtf8();
-    if (utf8.contains('"'))
-        line.append(QByteArray(utf8).replace("\"", "\"\""));
-    else
-        line.append(utf8);
+    QByteArray utf8 = value.toUtf8();
+    line.append(utf8.replace("\"", "\"\""));
     line.append('"');
 }
 
