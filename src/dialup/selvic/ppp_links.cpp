@@ -93,20 +93,18 @@ void collectPidFiles(const std::string &folderPath, std::vector<PidFile> &files)
         if (!name.starts_with("ppp") || !name.ends_with(".pid"))
             continue;
         const std::string_view middle = name.substr(3, name.size() - 7);
+        const bool unitFile = isDigits(middle);
+        const bool linkFile = middle.size() > 1 && middle.front() == '-';
         PidFile file;
-        if (isDigits(middle)) {
-            if (!readPidFile(dirfd(folder), entry->d_name, file))
-                continue;
+        if (!(unitFile || linkFile) || !readPidFile(dirfd(folder), entry->d_name, file))
+            continue;
+        if (unitFile) {
             // The unit's pid file exists only while the unit does.
             file.interface = "ppp" + std::string(middle);
-        } else if (middle.size() > 1 && middle.front() == '-') {
-            if (!readPidFile(dirfd(folder), entry->d_name, file))
-                continue;
+        } else {
             file.linkName.assign(middle.substr(1));
             if (!interfaceIsUp(dirfd(folder), file))
                 file.interface.clear();
-        } else {
-            continue;
         }
         files.push_back(std::move(file));
     }
