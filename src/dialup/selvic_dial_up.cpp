@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <dlfcn.h>
 
@@ -21,13 +20,6 @@ struct SelvicFunctions
 };
 
 namespace {
-
-QString runningProgramFolder()
-{
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
-}
 
 QString lastDlError()
 {
@@ -66,7 +58,7 @@ QString SelvicDialUp::libraryFileName()
 
 std::unique_ptr<SelvicDialUp> SelvicDialUp::load(QString &errorText)
 {
-    return load(runningProgramFolder(), errorText);
+    return load(QCoreApplication::applicationDirPath(), errorText);
 }
 
 std::unique_ptr<SelvicDialUp> SelvicDialUp::load(const QString &programFolder, QString &errorText)
