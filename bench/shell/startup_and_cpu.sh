@@ -14,9 +14,12 @@ seconds=${KAVELIN_BENCH_SECONDS:-60}
 sandbox=$(mktemp -d "${TMPDIR:-/tmp}/kavelin-bench.XXXXXX")
 kavelin_pid=""
 line_pid=""
+# A process that has ended already makes kill fail; under set -e that would skip the removal.
 cleanup() {
-  [ -n "$line_pid" ] && kill "$line_pid" 2>/dev/null
-  [ -n "$kavelin_pid" ] && kill "$kavelin_pid" 2>/dev/null && wait "$kavelin_pid" 2>/dev/null
+  for pid in $line_pid $kavelin_pid; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   rm -rf "$sandbox"
 }
 trap cleanup EXIT INT TERM
