@@ -95,10 +95,12 @@ qint32 RoundHalfEven(double yen)
 
 } // namespace
 
-void UpdateLiveCharge(ConnectionRecord &slot, int zone, qint32 segmentSeconds, MonitorState &state)
+void BookSegment(ConnectionRecord &slot, int zone, qint32 segmentSeconds, MonitorState &state)
 {
     if (zone < FirstZone || zone > LastZone)
         return;
+    slot.RunningTotalTime = slot.TotalTime + segmentSeconds;
+    slot.RunningZoneTime[zone] = slot.TotalTimeZoneTime[zone] + segmentSeconds;
     const double seconds = segmentSeconds;
     double over = 0;
     switch (slot.RateKind) {

@@ -6,11 +6,11 @@
 
 struct MonitorState;
 
-// Prices the segment in progress of `slot` in tariff zone `zone` (1 to 4) that has lasted
-// `segmentSeconds`: sets state.SegmentCharge and state.SegmentOverCharge and the slot's
-// RunningTotalMoney, RunningZoneMoney[zone] and RunningZoneOverTime[zone] from its committed
-// totals. Expects the slot's RunningTotalTime to include the segment already.
-void UpdateLiveCharge(ConnectionRecord &slot, int zone, qint32 segmentSeconds, MonitorState &state);
+// Books the segment in progress of `slot` in tariff zone `zone` (1 to 4) that has lasted
+// `segmentSeconds`: sets the slot's RunningTotalTime and RunningZoneTime[zone] from its
+// committed totals, then prices the segment: state.SegmentCharge and state.SegmentOverCharge
+// and the slot's RunningTotalMoney, RunningZoneMoney[zone] and RunningZoneOverTime[zone].
+void BookSegment(ConnectionRecord &slot, int zone, qint32 segmentSeconds, MonitorState &state);
 
 // Prices time entered in the tariff dialog with the tariff fields of `tariff`.
 // timeZone -1: the month's opening charges, and in overMoney the monthly plan's over-time

@@ -98,10 +98,7 @@ void CorrectFromModemLog(MonitorState &state, ConnectionRecord &record,
         if (corrected > state.SegmentSeconds) {
             state.SegmentSeconds = corrected;
             setElapsed(state);
-            const int zone = state.CurrentZone;
-            record.RunningTotalTime = record.TotalTime + state.SegmentSeconds;
-            record.RunningZoneTime[zone] = record.TotalTimeZoneTime[zone] + state.SegmentSeconds;
-            UpdateLiveCharge(record, zone, state.SegmentSeconds, state);
+            BookSegment(record, state.CurrentZone, state.SegmentSeconds, state);
         }
         return;
     }

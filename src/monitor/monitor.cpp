@@ -215,10 +215,7 @@ void Monitor::connected(const QString &reportedName, qint16 hours, qint16 minute
             m.ElapsedMinutes = qint16((m.SegmentSeconds - 3600 * m.ElapsedHours) / 60);
             m.ElapsedSeconds = qint16(m.SegmentSeconds % 60);
         }
-        const int zone = m.CurrentZone;
-        record.RunningTotalTime = record.TotalTime + m.SegmentSeconds;
-        record.RunningZoneTime[zone] = record.TotalTimeZoneTime[zone] + m.SegmentSeconds;
-        UpdateLiveCharge(record, zone, m.SegmentSeconds, m);
+        BookSegment(record, m.CurrentZone, m.SegmentSeconds, m);
         status.ShowChargeFigures(m.SegmentCharge, record.RunningTotalMoney);
         status.ShowConnectionFigures(m, record);
         status.ShowAllEntryTotals(state.table, m.SegmentSeconds, true);

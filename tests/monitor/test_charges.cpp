@@ -35,13 +35,6 @@ void SetTelephone(ConnectionRecord &slot, int zone, int kind, double unit, doubl
     slot.TelephoneMoney[zone] = money;
 }
 
-// One tick of a connection whose segment has lasted `seconds`.
-void Tick(ConnectionRecord &slot, int zone, qint32 seconds, MonitorState &state)
-{
-    slot.RunningTotalTime = slot.TotalTime + seconds;
-    UpdateLiveCharge(slot, zone, seconds, state);
-}
-
 } // namespace
 
 class TestCharges : public QObject
@@ -57,7 +50,7 @@ private Q_SLOTS:
         slot.StaticTimeZoneOverTime[2] = 5;
         MonitorState state;
 
-        Tick(slot, 2, 120, state);
+        BookSegment(slot, 2, 120, state);
         QCOMPARE(state.SegmentOverCharge, 20.0); // 70 s over: two started minutes
         QCOMPARE(state.SegmentCharge, 20.0);
         QCOMPARE(slot.RunningTotalMoney, 2020.0);
@@ -68,7 +61,7 @@ private Q_SLOTS:
         slot.TotalTime = slot.RunningTotalTime;
         slot.TotalMoney = slot.RunningTotalMoney;
         slot.StaticTimeZoneOverTime[2] = slot.RunningZoneOverTime[2];
-        Tick(slot, 2, 30, state);
+        BookSegment(slot, 2, 30, state);
         QCOMPARE(state.SegmentCharge, 10.0);
         QCOMPARE(slot.RunningTotalMoney, 2030.0);
         QCOMPARE(slot.RunningZoneOverTime[2], 105.0);
@@ -82,7 +75,7 @@ private Q_SLOTS:
         slot.StaticTimeZoneOverTime[1] = 7;
         MonitorState state;
         state.SegmentOverCharge = 99;
-        Tick(slot, 1, 600, state);
+        BookSegment(slot, 1, 600, state);
         QCOMPARE(state.SegmentCharge, 0.0);
         QCOMPARE(state.SegmentOverCharge, 0.0);
         QCOMPARE(slot.RunningTotalMoney, 2000.0);
@@ -130,7 +123,7 @@ private Q_SLOTS:
         slot.TotalMoney = 500;
         slot.TotalTimeZoneMoney[1] = 50;
         MonitorState state;
-        Tick(slot, 1, seconds, state);
+        BookSegment(slot, 1, seconds, state);
         QCOMPARE(state.SegmentCharge, charge);
         QCOMPARE(state.SegmentOverCharge, 0.0);
         QCOMPARE(slot.RunningTotalMoney, 500 + charge);
@@ -143,14 +136,14 @@ private Q_SLOTS:
         SetTelephone(slot, 3, 0, 1, 40);
         slot.TelephoneMoneyFix[3] = 1;
         MonitorState state;
-        Tick(slot, 3, 600, state);
+        BookSegment(slot, 3, 600, state);
         QCOMPARE(state.SegmentCharge, 50.0); // ten minutes at 5 yen, nothing per telephone unit
 
         ConnectionRecord monthly = MonthlyPlan(1);
         SetTelephone(monthly, 3, 0, 1, 40);
         monthly.TelephoneMoneyFix[3] = 1;
         monthly.TotalTime = 36000;
-        Tick(monthly, 3, 90, state);
+        BookSegment(monthly, 3, 90, state);
         QCOMPARE(state.SegmentCharge, 20.0); // only the over-time
         QCOMPARE(state.SegmentOverCharge, 20.0);
     }
@@ -161,7 +154,7 @@ private Q_SLOTS:
         SetTelephone(slot, 4, 1, 60, 8);
         slot.TotalTime = 36000;
         MonitorState state;
-        Tick(slot, 4, 61, state);
+        BookSegment(slot, 4, 61, state);
         QCOMPARE(state.SegmentOverCharge, 20.0);
         QCOMPARE(state.SegmentCharge, 20.0 + 16.0);
         QCOMPARE(slot.RunningZoneMoney[4], 36.0);
@@ -175,7 +168,7 @@ private Q_SLOTS:
         slot.RunningZoneOverTime[2] = 30;
         MonitorState state;
         state.SegmentOverCharge = 5;
-        Tick(slot, 2, 60, state);
+        BookSegment(slot, 2, 60, state);
         QCOMPARE(state.SegmentOverCharge, 0.0);
         QCOMPARE(slot.RunningZoneOverTime[2], 0.0);
     }
@@ -186,7 +179,7 @@ private Q_SLOTS:
         slot.RunningTotalMoney = 123;
         MonitorState state;
         state.SegmentCharge = 7;
-        Tick(slot, 1, 60, state);
+        BookSegment(slot, 1, 60, state);
         QCOMPARE(state.SegmentCharge, 7.0);
         QCOMPARE(slot.RunningTotalMoney, 123.0);
     }
