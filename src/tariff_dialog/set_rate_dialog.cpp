@@ -60,12 +60,6 @@ QString frameName(TariffFrame frame)
     return QString::fromLatin1(names[int(frame)]);
 }
 
-bool perZone(TariffField field)
-{
-    return field == TariffField::TelephoneTimeValue || field == TariffField::TelephoneMoney
-        || field >= TariffField::InitTMoneyHH;
-}
-
 QButtonGroup *optionGroup(QObject *owner, QBoxLayout *layout, const QString &name,
                           const QStringList &captions)
 {
@@ -424,7 +418,7 @@ QWidget *frmSetRate::buildDistribution(TariffField hoursField, const QString &ca
 QLineEdit *frmSetRate::textBox(TariffField field, int index, int maxLength)
 {
     auto *box = new QLineEdit;
-    box->setObjectName(fieldName(field) + (perZone(field) ? QString::number(index) : QString()));
+    box->setObjectName(fieldName(field) + (IsPerZone(field) ? QString::number(index) : QString()));
     box->setAlignment(Qt::AlignRight);
     box->setMaxLength(maxLength);
     box->setProperty("typedLength", maxLength);
@@ -439,7 +433,7 @@ QLineEdit *frmSetRate::textBox(TariffField field, int index, int maxLength)
 QComboBox *frmSetRate::listBox(TariffField field, int index)
 {
     auto *box = new QComboBox;
-    box->setObjectName(fieldName(field) + (perZone(field) ? QString::number(index) : QString()));
+    box->setObjectName(fieldName(field) + (IsPerZone(field) ? QString::number(index) : QString()));
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setCompleter(nullptr);

@@ -37,12 +37,6 @@ const QStringList &sixtyList()
     return list;
 }
 
-bool isPerZone(TariffField field)
-{
-    return field == TariffField::TelephoneTimeValue || field == TariffField::TelephoneMoney
-        || field >= TariffField::InitTMoneyHH;
-}
-
 // The field of the same row `offset` places to the right (hours 0, minutes 1, seconds 2).
 TariffField rowPart(TariffField hoursField, int offset)
 {
@@ -80,6 +74,12 @@ void clearRunningCopies(ConnectionRecord &record)
 }
 
 } // namespace
+
+bool IsPerZone(TariffField field)
+{
+    return field == TariffField::TelephoneTimeValue || field == TariffField::TelephoneMoney
+        || field >= TariffField::InitTMoneyHH;
+}
 
 // Every public operation ends with one change signal, however deeply operations nest.
 class TariffDialogModel::Operation
@@ -802,13 +802,13 @@ void TariffDialogModel::edit(TariffFieldRef field, const QString &typed, bool pi
 void TariffDialogModel::typeText(TariffField field, int index, const QString &text)
 {
     Operation operation(*this);
-    edit({field, isPerZone(field) ? index : 0}, text, false);
+    edit({field, IsPerZone(field) ? index : 0}, text, false);
 }
 
 void TariffDialogModel::pickText(TariffField field, int index, const QString &text)
 {
     Operation operation(*this);
-    edit({field, isPerZone(field) ? index : 0}, text, true);
+    edit({field, IsPerZone(field) ? index : 0}, text, true);
 }
 
 void TariffDialogModel::clickNoStaticRateMoney()

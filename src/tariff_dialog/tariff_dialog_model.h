@@ -49,6 +49,9 @@ enum class TariffFrame {
     FrameInitO,
 };
 
+// True for the fields that exist once per zone and take an index.
+bool IsPerZone(TariffField field);
+
 struct TariffFieldRef
 {
     TariffField field;
