@@ -44,19 +44,17 @@ void bookMoney(ConnectionRecord &record, double amount)
     record.RunningTotalMoney += amount;
 }
 
-// Fixed zone charges of the telephone tariff; zone 4 is not charged when the tariff has no
-// holiday rate.
+// Fixed zone charges of the telephone tariff, into zones emptied before; zone 4 is not
+// charged when the tariff has no holiday rate.
 void bookZones(ConnectionRecord &record)
 {
     for (int zone = FirstZone; zone <= LastZone; ++zone) {
-        const bool charged = record.TelephoneMoneyFix[zone] == 1
-            && !(zone == LastZone && record.TelephoneMoneyNoHoliday == 1);
-        const double amount = charged ? record.TelephoneMoney[zone] : 0;
-        if (charged)
-            bookMoney(record, amount);
+        if (record.TelephoneMoneyFix[zone] != 1
+            || (zone == LastZone && record.TelephoneMoneyNoHoliday == 1))
+            continue;
+        const double amount = record.TelephoneMoney[zone];
+        bookMoney(record, amount);
         record.TotalTimeZoneMoney[zone] = record.RunningZoneMoney[zone] = amount;
-        record.TotalTimeZoneTime[zone] = record.RunningZoneTime[zone] = 0;
-        record.StaticTimeZoneOverTime[zone] = record.RunningZoneOverTime[zone] = 0;
     }
 }
 
@@ -99,12 +97,11 @@ void MonthRollover::StartNewMonth(int slot, const QDateTime &tickTime)
         record.TotalMoney = record.RunningTotalMoney = 0;
         if (monthlyPlan)
             bookMoney(record, record.StaticRateMonthMoney);
+        zeroZones(record);
         if (kind == 1 || kind == 3) {
             if (record.TelephoneFixAmountMoney > 0)
                 bookMoney(record, record.TelephoneFixAmountMoney);
             bookZones(record);
-        } else {
-            zeroZones(record);
         }
         record.TotalTime = record.RunningTotalTime = 0;
         record.IncludedStaticRate = true;
