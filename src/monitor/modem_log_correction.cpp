@@ -46,13 +46,6 @@ bool findLine(DialUp &dialUp, const QString &path, const QString &date, const QS
     return dialUp.getModemLogRecord(path, date, text, line) == 0;
 }
 
-void setElapsed(MonitorState &state)
-{
-    state.ElapsedHours = qint16(state.SegmentSeconds / 3600);
-    state.ElapsedMinutes = qint16((state.SegmentSeconds - 3600 * state.ElapsedHours) / 60);
-    state.ElapsedSeconds = qint16(state.SegmentSeconds % 60);
-}
-
 } // namespace
 
 void CorrectFromModemLog(MonitorState &state, ConnectionRecord &record,
@@ -97,7 +90,7 @@ void CorrectFromModemLog(MonitorState &state, ConnectionRecord &record,
         const qint32 corrected = duration - SplitOffset(state);
         if (corrected > state.SegmentSeconds) {
             state.SegmentSeconds = corrected;
-            setElapsed(state);
+            ShowSegmentAsElapsed(state);
             BookSegment(record, state.CurrentZone, state.SegmentSeconds, state);
         }
         return;

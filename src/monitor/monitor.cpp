@@ -21,12 +21,6 @@ const QString ConnectedStatusText = QStringLiteral(u"接続中");
 const QString InUseMark = QStringLiteral(u"－");
 const QString ZoneChangedRemark = QStringLiteral(u"時間帯変更");
 
-qint32 elapsedSeconds(const MonitorState &state)
-{
-    return qint32(state.ElapsedHours) * 3600 + qint32(state.ElapsedMinutes) * 60
-        + state.ElapsedSeconds;
-}
-
 QDate firstOfMonth(const QDate &date)
 {
     return QDate(date.year(), date.month(), 1);
@@ -134,7 +128,7 @@ void Monitor::hangUp()
         CorrectFromModemLog(m, record, state.ModemLogFiles, dialUp);
 
     const QString c1 = FormatLogDateTime(m.SegmentStart);
-    const QString c3 = FormatDuration(elapsedSeconds(m));
+    const QString c3 = FormatDuration(ElapsedFieldSeconds(m));
     const QString c4 = FormatYen(m.SegmentCharge);
     log.AddUsedRow(c1, m.CurrentEntryName, c3, c4, QString());
     commitTotals();
@@ -209,12 +203,9 @@ void Monitor::connected(const QString &reportedName, qint16 hours, qint16 minute
             rollover.RollOverDuringConnection(m);
 
         const qint32 offset = SplitOffset(m);
-        m.SegmentSeconds = elapsedSeconds(m) - offset;
-        if (m.ZoneChanged || m.MonthRolledDuringConnection) {
-            m.ElapsedHours = qint16(m.SegmentSeconds / 3600);
-            m.ElapsedMinutes = qint16((m.SegmentSeconds - 3600 * m.ElapsedHours) / 60);
-            m.ElapsedSeconds = qint16(m.SegmentSeconds % 60);
-        }
+        m.SegmentSeconds = ElapsedFieldSeconds(m) - offset;
+        if (m.ZoneChanged || m.MonthRolledDuringConnection)
+            ShowSegmentAsElapsed(m);
         BookSegment(record, m.CurrentZone, m.SegmentSeconds, m);
         status.ShowChargeFigures(m.SegmentCharge, record.RunningTotalMoney);
         status.ShowConnectionFigures(m, record);
@@ -227,7 +218,7 @@ void Monitor::connected(const QString &reportedName, qint16 hours, qint16 minute
 void Monitor::zoneSplit()
 {
     MonitorState &m = state.monitor;
-    const qint32 elapsed = elapsedSeconds(m);
+    const qint32 elapsed = ElapsedFieldSeconds(m);
     const QString c1 = FormatLogDateTime(m.SegmentStart);
     const QString c3 = FormatDuration(elapsed - SplitOffset(m));
     const QString c4 = FormatYen(m.SegmentCharge);

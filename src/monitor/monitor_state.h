@@ -34,6 +34,21 @@ struct MonitorState
     qint32 LineElapsedSeconds = 0;
 };
 
+// The elapsed-time fields in seconds.
+inline qint32 ElapsedFieldSeconds(const MonitorState &state)
+{
+    return qint32(state.ElapsedHours) * 3600 + qint32(state.ElapsedMinutes) * 60
+        + state.ElapsedSeconds;
+}
+
+// The elapsed-time fields show the segment's time, SegmentSeconds.
+inline void ShowSegmentAsElapsed(MonitorState &state)
+{
+    state.ElapsedHours = qint16(state.SegmentSeconds / 3600);
+    state.ElapsedMinutes = qint16((state.SegmentSeconds - 3600 * state.ElapsedHours) / 60);
+    state.ElapsedSeconds = qint16(state.SegmentSeconds % 60);
+}
+
 // The split offset in force: ZoneOffset after a zone split, MonthOffset after a month split.
 inline qint32 SplitOffset(const MonitorState &state)
 {

@@ -7,12 +7,6 @@ namespace {
 
 const QString ApplicationTitle = QStringLiteral("Kavelin");
 
-qint64 elapsedSeconds(const MonitorState &state)
-{
-    return qint64(state.ElapsedHours) * 3600 + qint64(state.ElapsedMinutes) * 60
-        + state.ElapsedSeconds;
-}
-
 } // namespace
 
 StatusModel::StatusModel(QObject *parent) : QObject(parent), windowCaption(ApplicationTitle)
@@ -77,7 +71,7 @@ void StatusModel::ShowConnectionFigures(const MonitorState &state, const Connect
 {
     Texts next = texts;
     next.connectName = state.ConnectedEntryName;
-    next.connectTimes = FormatDuration(elapsedSeconds(state));
+    next.connectTimes = FormatDuration(ElapsedFieldSeconds(state));
     next.totalConnectTimes = FormatDuration(qint64(record.RunningTotalTime));
     if (windowMinimized)
         setCaption(QStringLiteral("  %1  [%2]").arg(next.connectMoney, next.connectTimes));

@@ -119,8 +119,7 @@ bool MonthRollover::RollOverDue(const MonitorState &state)
 
 void MonthRollover::RollOverDuringConnection(MonitorState &state)
 {
-    const qint32 elapsed = qint32(state.ElapsedHours) * 3600 + qint32(state.ElapsedMinutes) * 60
-        + state.ElapsedSeconds;
+    const qint32 elapsed = ElapsedFieldSeconds(state);
     const QString c1 = FormatLogDateTime(state.SegmentStart);
     const QString c3 = FormatDuration(elapsed - SplitOffset(state));
     const QString c4 = FormatYen(state.SegmentCharge);
