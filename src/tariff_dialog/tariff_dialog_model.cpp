@@ -229,12 +229,6 @@ double TariffDialogModel::number(TariffFieldRef field) const
     return ReadNumber(state(field).text);
 }
 
-qint64 TariffDialogModel::initialTotal() const
-{
-    return qint64(3600 * number({TariffField::InitHH}) + 60 * number({TariffField::InitMM})
-                  + number({TariffField::InitSS}));
-}
-
 qint64 TariffDialogModel::overtime(bool clearShares)
 {
     if (state({TariffField::StaticRateHour}).text.isEmpty()) {
@@ -242,21 +236,14 @@ qint64 TariffDialogModel::overtime(bool clearShares)
             entry().RunningZoneOverTime.fill(0);
         return 0;
     }
-    return initialTotal() - qint64(std::llround(3600 * number({TariffField::StaticRateHour})));
+    return rowTime(TariffField::InitHH)
+        - qint64(std::llround(3600 * number({TariffField::StaticRateHour})));
 }
 
-qint64 TariffDialogModel::initialRowTime(int row) const
+qint64 TariffDialogModel::rowTime(TariffField hoursField, int row) const
 {
-    return qint64(3600 * number({TariffField::InitTMoneyHH, row})
-                  + 60 * number({TariffField::InitTMoneyMM, row})
-                  + number({TariffField::InitTMoneySS, row}));
-}
-
-qint64 TariffDialogModel::overtimeRowTime(int row) const
-{
-    return qint64(3600 * number({TariffField::InitOverHH, row})
-                  + 60 * number({TariffField::InitOverMM, row})
-                  + number({TariffField::InitOverSS, row}));
+    return qint64(3600 * number({hoursField, row}) + 60 * number({rowPart(hoursField, 1), row})
+                  + number({rowPart(hoursField, 2), row}));
 }
 
 void TariffDialogModel::showRowTime(TariffField hoursField, int row, qint64 seconds)
@@ -337,10 +324,7 @@ void TariffDialogModel::LoadTab(int tab)
             setFix(z, tariff.TelephoneMoneyFix[z + 1] == 1);
         }
         setNoHoliday(tariff.TelephoneMoneyNoHoliday == 1);
-        const Split total = split(qint64(table.slots[tab - 1].RunningTotalTime));
-        putText({TariffField::InitHH}, QString::number(total.hours));
-        putText({TariffField::InitMM}, QString::number(total.minutes));
-        putText({TariffField::InitSS}, QString::number(total.seconds));
+        showRowTime(TariffField::InitHH, 0, qint64(table.slots[tab - 1].RunningTotalTime));
         RebuildInitialRows();
         RecomputeOvertime();
     } else {
@@ -420,13 +404,15 @@ void TariffDialogModel::storeTimes()
 {
     ConnectionRecord &record = entry();
     const int kind = optionRateKind;
-    record.RunningTotalTime = double(initialTotal());
+    record.RunningTotalTime = double(rowTime(TariffField::InitHH));
     for (int row = 0; row < 3; ++row)
-        record.RunningZoneTime[row + 1] = double(initialRowTime(row));
-    record.RunningZoneTime[4] = kind == 1 || kind == 3 ? double(initialRowTime(3)) : 0;
+        record.RunningZoneTime[row + 1] = double(rowTime(TariffField::InitTMoneyHH, row));
+    record.RunningZoneTime[4] =
+        kind == 1 || kind == 3 ? double(rowTime(TariffField::InitTMoneyHH, 3)) : 0;
     const qint64 over = kind == 0 || kind == 1 ? overtime(false) : 0;
     for (int row = 0; row < 4; ++row)
-        record.RunningZoneOverTime[row + 1] = over > 0 ? double(overtimeRowTime(row)) : 0;
+        record.RunningZoneOverTime[row + 1] =
+            over > 0 ? double(rowTime(TariffField::InitOverHH, row)) : 0;
 }
 
 void TariffDialogModel::computeMoney()
@@ -530,14 +516,14 @@ void TariffDialogModel::ClipInitialRow(int row)
     Operation operation(*this);
     if (refilling)
         return;
-    const qint64 total = initialTotal();
+    const qint64 total = rowTime(TariffField::InitHH);
     qint64 sum = 0;
     for (int r = 0; r <= lastShownInitialRow(); ++r)
-        sum += initialRowTime(r);
+        sum += rowTime(TariffField::InitTMoneyHH, r);
     if (sum <= total)
         return;
     // A row never takes more than what the other rows leave of the total.
-    const qint64 others = sum - initialRowTime(row);
+    const qint64 others = sum - rowTime(TariffField::InitTMoneyHH, row);
     showRowTime(TariffField::InitTMoneyHH, row, others <= total ? total - others : 0);
 }
 
@@ -577,7 +563,7 @@ void TariffDialogModel::RecomputeOvertime()
     }
     const ConnectionRecord &record = entry();
     for (int row = 0; row < 4; ++row) {
-        const qint64 share = initialRowTime(row);
+        const qint64 share = rowTime(TariffField::InitTMoneyHH, row);
         const Split current = split(qint64(record.RunningZoneOverTime[row + 1]));
         TextState &hours = state({TariffField::InitOverHH, row});
         TextState &minutes = state({TariffField::InitOverMM, row});
@@ -605,8 +591,8 @@ void TariffDialogModel::ClipOvertimeRow(int row)
     const qint64 over = overtime(true);
     qint64 sum = 0;
     for (int r = 0; r <= lastShownOvertimeRow(); ++r)
-        sum += overtimeRowTime(r);
-    qint64 share = overtimeRowTime(row);
+        sum += rowTime(TariffField::InitOverHH, r);
+    qint64 share = rowTime(TariffField::InitOverHH, row);
     if (sum > over) {
         const qint64 others = sum - share;
         share = others <= over ? over - others : 0;
@@ -619,12 +605,12 @@ void TariffDialogModel::ClipOvertimeRow(int row)
 void TariffDialogModel::CompleteInitialRows()
 {
     Operation operation(*this);
-    const qint64 total = initialTotal();
+    const qint64 total = rowTime(TariffField::InitHH);
     const int last = lastShownInitialRow();
     qint64 before = 0;
     for (int r = 0; r < last; ++r)
-        before += initialRowTime(r);
-    if (before + initialRowTime(last) < total) {
+        before += rowTime(TariffField::InitTMoneyHH, r);
+    if (before + rowTime(TariffField::InitTMoneyHH, last) < total) {
         showRowTime(TariffField::InitTMoneyHH, last, total - before);
         initialRowChanged(last);
     }
@@ -640,7 +626,7 @@ void TariffDialogModel::CompleteOvertimeRows()
     const int last = lastShownOvertimeRow();
     qint64 sum = 0;
     for (int r = 0; r <= last; ++r)
-        sum += overtimeRowTime(r);
+        sum += rowTime(TariffField::InitOverHH, r);
     if (sum >= over)
         return;
     qint64 remaining = over - sum;
@@ -648,8 +634,8 @@ void TariffDialogModel::CompleteOvertimeRows()
     for (int row = 3; row >= 0; --row) {
         if (!frameShown(TariffFrame::FrameInitO, row))
             continue;
-        const qint64 current = overtimeRowTime(row);
-        const qint64 share = initialRowTime(row);
+        const qint64 current = rowTime(TariffField::InitOverHH, row);
+        const qint64 share = rowTime(TariffField::InitTMoneyHH, row);
         if (current + remaining <= share) {
             showRowTime(TariffField::InitOverHH, row, current + remaining);
             record.RunningZoneOverTime[row + 1] = double(current + remaining);

@@ -162,12 +162,12 @@ private:
     ConnectionRecord &entry();
     int slot() const { return selected - 1; }
     double number(TariffFieldRef field) const;
-    qint64 initialTotal() const;
     // I minus the included hours; 0 while StaticRateHour is empty (clearShares then also
     // clears the entry's overtime shares).
     qint64 overtime(bool clearShares);
-    qint64 initialRowTime(int row) const;
-    qint64 overtimeRowTime(int row) const;
+    // The seconds a row of hours, minutes and seconds editors shows, and showing them:
+    // InitHH is the month's total, InitTMoneyHH and InitOverHH the distribution rows.
+    qint64 rowTime(TariffField hoursField, int row = 0) const;
     void showRowTime(TariffField hoursField, int row, qint64 seconds);
     int lastShownInitialRow() const;
     int lastShownOvertimeRow() const;
