@@ -8,9 +8,9 @@
 #include "event_pump.h"
 #include "modem_log_correction.h"
 #include "record_store.h"
+#include "segment_rows.h"
 #include "status_model.h"
 #include "tariff_zone.h"
-#include "text_forms.h"
 #include "value_text.h"
 
 #include <QScopeGuard>
@@ -18,7 +18,6 @@
 namespace {
 
 const QString ConnectedStatusText = QStringLiteral(u"接続中");
-const QString InUseMark = QStringLiteral(u"－");
 const QString ZoneChangedRemark = QStringLiteral(u"時間帯変更");
 
 QDate firstOfMonth(const QDate &date)
@@ -119,7 +118,6 @@ void Monitor::hangUp()
     ConnectionRecord &record = state.table.slots[m.CurrentSlot];
     status.StopMeter();
     status.EnableFigureFrames(false);
-    log.RemoveLastRow();
     // The zone whose running values the last booked tick raised, even when a zone boundary
     // passed since then.
     m.CurrentZone = m.PreviousZone;
@@ -127,15 +125,12 @@ void Monitor::hangUp()
     if (record.RateKind == 1 || record.RateKind == 3)
         CorrectFromModemLog(m, record, state.ModemLogFiles, dialUp);
 
-    const QString c1 = FormatLogDateTime(m.SegmentStart);
-    const QString c3 = FormatDuration(ElapsedFieldSeconds(m));
-    const QString c4 = FormatYen(m.SegmentCharge);
-    log.AddUsedRow(c1, m.CurrentEntryName, c3, c4, QString());
+    const UsedSegmentRow row = CloseSegmentRow(log, m, ElapsedFieldSeconds(m));
     commitTotals();
     commitZone(m.CurrentZone, monthlyPlan);
     if (monthlyPlan)
         record.IncludedStaticRate = true;
-    log.AppendToLogFile(c1, m.CurrentEntryName, c3, c4, QString());
+    row.appendToLogFile(log);
     // The hang-up is first seen in a later month than the connection was booked in: the
     // entry was last used in that month, and the new month opens now, before the stamp
     // below would make the entry look current.
@@ -179,14 +174,10 @@ void Monitor::connected(const QString &reportedName, qint16 hours, qint16 minute
         // A new month that began after the last idle tick opens before this connection.
         rollover.RollOverMonths(m.TickTime);
         m.CurrentSlot = slot;
-        m.SegmentStart = clock.now();
         m.CurrentEntryName = reportedName;
         m.ConnectionMonth = firstOfMonth(m.TickTime.date());
-        log.AddInUseRow(FormatLogDateTime(m.SegmentStart), m.CurrentEntryName, InUseMark,
-                        InUseMark, QString());
         commitTotals();
-        m.SegmentOverCharge = 0;
-        m.SegmentCharge = 0;
+        OpenSegment(log, m, clock.now());
     }
 
     ConnectionRecord &record = state.table.slots[m.CurrentSlot];
@@ -219,22 +210,15 @@ void Monitor::zoneSplit()
 {
     MonitorState &m = state.monitor;
     const qint32 elapsed = ElapsedFieldSeconds(m);
-    const QString c1 = FormatLogDateTime(m.SegmentStart);
-    const QString c3 = FormatDuration(elapsed - SplitOffset(m));
-    const QString c4 = FormatYen(m.SegmentCharge);
-    log.RemoveLastRow();
-    log.AddUsedRow(c1, m.CurrentEntryName, c3, c4, ZoneChangedRemark);
+    const UsedSegmentRow row =
+        CloseSegmentRow(log, m, elapsed - SplitOffset(m), ZoneChangedRemark);
     commitTotals();
     commitZone(m.PreviousZone, true);
     m.ZoneChanged = true;
     m.MonthRolledDuringConnection = false;
     m.ZoneOffset = elapsed - 1;
-    log.AppendToLogFile(c1, m.CurrentEntryName, c3, c4, ZoneChangedRemark);
-    m.SegmentStart = m.TickTime;
-    log.AddInUseRow(FormatLogDateTime(m.SegmentStart), m.CurrentEntryName, InUseMark, InUseMark,
-                    QString());
-    m.SegmentOverCharge = 0;
-    m.SegmentCharge = 0;
+    row.appendToLogFile(log);
+    OpenSegment(log, m, m.TickTime);
 }
 
 int Monitor::findSlot(const QString &name) const

@@ -5,12 +5,10 @@
 #include "monitor_state.h"
 #include "opening_charges.h"
 #include "record_store.h"
-#include "text_forms.h"
+#include "segment_rows.h"
 #include "value_text.h"
 
 namespace {
-
-const QString InUseMark = QStringLiteral(u"－");
 
 bool earlierMonth(const QDate &a, const QDate &b)
 {
@@ -120,13 +118,9 @@ bool MonthRollover::RollOverDue(const MonitorState &state)
 void MonthRollover::RollOverDuringConnection(MonitorState &state)
 {
     const qint32 elapsed = ElapsedFieldSeconds(state);
-    const QString c1 = FormatLogDateTime(state.SegmentStart);
-    const QString c3 = FormatDuration(elapsed - SplitOffset(state));
-    const QString c4 = FormatYen(state.SegmentCharge);
+    const UsedSegmentRow row = CloseSegmentRow(log, state, elapsed - SplitOffset(state));
     state.MonthRolledDuringConnection = true;
     state.ZoneChanged = false;
-    log.RemoveLastRow();
-    log.AddUsedRow(c1, state.CurrentEntryName, c3, c4, QString());
 
     bool separatorWritten = false;
     const int count = qMin(table.EntryCount, SlotCount);
@@ -141,11 +135,7 @@ void MonthRollover::RollOverDuringConnection(MonitorState &state)
     }
 
     state.MonthOffset = elapsed - 1;
-    log.AppendToLogFile(c1, state.CurrentEntryName, c3, c4, QString());
-    state.SegmentStart = state.TickTime;
-    log.AddInUseRow(FormatLogDateTime(state.SegmentStart), state.CurrentEntryName, InUseMark,
-                    InUseMark, QString());
-    state.SegmentOverCharge = 0;
-    state.SegmentCharge = 0;
+    row.appendToLogFile(log);
+    OpenSegment(log, state, state.TickTime);
     state.ConnectionMonth = QDate(state.TickTime.date().year(), state.TickTime.date().month(), 1);
 }
