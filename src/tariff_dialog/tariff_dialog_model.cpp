@@ -869,23 +869,32 @@ void TariffDialogModel::switchToTab(int tab)
     loading = false;
 }
 
-bool TariffDialogModel::pressOk()
+bool TariffDialogModel::mayCommit()
 {
-    Operation operation(*this);
     if (!hasEntries)
         return false;
     CompleteInitialRows();
-    if (!ZoneChargeCheck())
+    return ZoneChargeCheck();
+}
+
+void TariffDialogModel::commitTab(int tab, bool &separatorAdded)
+{
+    if (tab == selected)
+        StoreTab(tab, true);
+    if (!working.entries[tab - 1].IncludedStaticRate)
+        AddMonthSeparator(log, separatorAdded);
+    CommitEntry(tab);
+}
+
+bool TariffDialogModel::pressOk()
+{
+    Operation operation(*this);
+    if (!mayCommit())
         return false;
     bool separatorAdded = false;
     for (int tab = 1; tab <= captions.size(); ++tab) {
-        if (!changedTabs[tab - 1])
-            continue;
-        if (tab == selected)
-            StoreTab(tab, true);
-        if (!working.entries[tab - 1].IncludedStaticRate)
-            AddMonthSeparator(log, separatorAdded);
-        CommitEntry(tab);
+        if (changedTabs[tab - 1])
+            commitTab(tab, separatorAdded);
     }
     return true;
 }
@@ -893,17 +902,11 @@ bool TariffDialogModel::pressOk()
 void TariffDialogModel::pressApply()
 {
     Operation operation(*this);
-    if (!hasEntries)
+    if (!mayCommit())
         return;
-    CompleteInitialRows();
-    if (!ZoneChargeCheck())
-        return;
-    bool separatorAdded = false;
     if (changedTabs[slot()]) {
-        StoreTab(selected, true);
-        if (!working.entries[slot()].IncludedStaticRate)
-            AddMonthSeparator(log, separatorAdded);
-        CommitEntry(selected);
+        bool separatorAdded = false;
+        commitTab(selected, separatorAdded);
         changedTabs[slot()] = false;
     }
     apply = false;

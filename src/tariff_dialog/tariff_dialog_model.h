@@ -180,6 +180,11 @@ private:
     void initialRowChanged(int row);
     void totalChanged();
     void storeTimes();
+    // OK and Apply: completes the distributions and checks the zone charges; false when
+    // nothing may be committed.
+    bool mayCommit();
+    // Commits one changed tab, the selected one stored first, after the month separator.
+    void commitTab(int tab, bool &separatorAdded);
     void computeMoney();
 
     ConnectionTable &table;
