@@ -254,6 +254,19 @@ void TariffDialogModel::showRowTime(TariffField hoursField, int row, qint64 seco
     putText({rowPart(hoursField, 2), row}, QString::number(parts.seconds));
 }
 
+void TariffDialogModel::offerRow(TariffField hoursField, int row,
+                                 const std::array<QStringList, 3> &offered, qint64 seconds)
+{
+    const Split parts = split(seconds);
+    const std::array<qint64, 3> values {parts.hours, parts.minutes, parts.seconds};
+    for (int part = 0; part < 3; ++part) {
+        TextState &field = state({rowPart(hoursField, part), row});
+        field.offered = offered[part];
+        field.text = offeredText(field.offered, values[part]);
+        field.selectedInFull = false;
+    }
+}
+
 int TariffDialogModel::lastShownInitialRow() const
 {
     return frameShown(TariffFrame::FrameInitTHoliday) ? 3 : 2;
@@ -495,20 +508,13 @@ void TariffDialogModel::RebuildInitialRows()
     const qint64 h = qint64(number({TariffField::InitHH}));
     const qint64 m = qint64(number({TariffField::InitMM}));
     const qint64 s = qint64(number({TariffField::InitSS}));
+    // Every row offers at most the total.
+    const std::array<QStringList, 3> offered {
+        countingList(0, int(h)), h == 0 ? countingList(0, int(m)) : sixtyList(),
+        h == 0 && m == 0 ? countingList(0, int(s)) : sixtyList()};
     const ConnectionRecord &record = entry();
-    for (int row = 0; row < 4; ++row) {
-        const Split share = split(qint64(record.RunningZoneTime[row + 1]));
-        TextState &hours = state({TariffField::InitTMoneyHH, row});
-        TextState &minutes = state({TariffField::InitTMoneyMM, row});
-        TextState &seconds = state({TariffField::InitTMoneySS, row});
-        hours.offered = countingList(0, int(h));
-        minutes.offered = h == 0 ? countingList(0, int(m)) : sixtyList();
-        seconds.offered = h == 0 && m == 0 ? countingList(0, int(s)) : sixtyList();
-        hours.text = offeredText(hours.offered, share.hours);
-        minutes.text = offeredText(minutes.offered, share.minutes);
-        seconds.text = offeredText(seconds.offered, share.seconds);
-        hours.selectedInFull = minutes.selectedInFull = seconds.selectedInFull = false;
-    }
+    for (int row = 0; row < 4; ++row)
+        offerRow(TariffField::InitTMoneyHH, row, offered, qint64(record.RunningZoneTime[row + 1]));
 }
 
 void TariffDialogModel::ClipInitialRow(int row)
@@ -564,17 +570,11 @@ void TariffDialogModel::RecomputeOvertime()
     const ConnectionRecord &record = entry();
     for (int row = 0; row < 4; ++row) {
         const qint64 share = rowTime(TariffField::InitTMoneyHH, row);
-        const Split current = split(qint64(record.RunningZoneOverTime[row + 1]));
-        TextState &hours = state({TariffField::InitOverHH, row});
-        TextState &minutes = state({TariffField::InitOverMM, row});
-        TextState &seconds = state({TariffField::InitOverSS, row});
-        hours.offered = countingList(0, int(share <= over ? split(share).hours : overParts.hours));
-        minutes.offered = over < 3600 ? countingList(0, int(overParts.minutes)) : sixtyList();
-        seconds.offered = over < 60 ? countingList(0, int(overParts.seconds)) : sixtyList();
-        hours.text = offeredText(hours.offered, current.hours);
-        minutes.text = offeredText(minutes.offered, current.minutes);
-        seconds.text = offeredText(seconds.offered, current.seconds);
-        hours.selectedInFull = minutes.selectedInFull = seconds.selectedInFull = false;
+        offerRow(TariffField::InitOverHH, row,
+                 {countingList(0, int(share <= over ? split(share).hours : overParts.hours)),
+                  over < 3600 ? countingList(0, int(overParts.minutes)) : sixtyList(),
+                  over < 60 ? countingList(0, int(overParts.seconds)) : sixtyList()},
+                 qint64(record.RunningZoneOverTime[row + 1]));
         setFrame(TariffFrame::FrameInitO, row, share != 0);
     }
     if (kind == 0 || checkNoHoliday)

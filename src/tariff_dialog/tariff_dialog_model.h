@@ -169,6 +169,9 @@ private:
     // InitHH is the month's total, InitTMoneyHH and InitOverHH the distribution rows.
     qint64 rowTime(TariffField hoursField, int row = 0) const;
     void showRowTime(TariffField hoursField, int row, qint64 seconds);
+    // Gives a row's three lists their values and shows seconds split where it is offered.
+    void offerRow(TariffField hoursField, int row, const std::array<QStringList, 3> &offered,
+                  qint64 seconds);
     int lastShownInitialRow() const;
     int lastShownOvertimeRow() const;
     void freshInitialRows();
