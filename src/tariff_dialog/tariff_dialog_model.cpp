@@ -66,11 +66,7 @@ QString offeredText(const QStringList &offered, qint64 value)
 // This month's time and money of an entry, as the dialog and the monitor run them.
 void clearRunningCopies(ConnectionRecord &record)
 {
-    record.RunningTotalTime = 0;
-    record.RunningTotalMoney = 0;
-    record.RunningZoneTime.fill(0);
-    record.RunningZoneMoney.fill(0);
-    record.RunningZoneOverTime.fill(0);
+    ForEachRunningCopy(record, [](const auto &, auto &running) { running = {}; });
 }
 
 } // namespace
