@@ -175,6 +175,9 @@ void frmSetRate::build()
     tabs_->setExpanding(false);
     tabs_->setDrawBase(false);
     tabs_->setUsesScrollButtons(true);
+    // Long entry names must not widen the dialog beyond the screen: their tabs scroll.
+    tabs_->setElideMode(Qt::ElideRight);
+    tabs_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     outer->addWidget(tabs_);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
         if (index >= 0)

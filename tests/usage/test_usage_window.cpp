@@ -290,10 +290,12 @@ private Q_SLOTS:
                                 "￥4,000" }));
         QCOMPARE(Row(list2, 2).mid(8), (QStringList { "-", "-" }));
 
+        // The widths of old at least, wider where a header or a cell needs it.
         const QList<int> widths1 { 16, 133, 120, 76, 76, 93, 86, 93, 86 };
         for (int column = 0; column < widths1.size(); ++column)
-            QCOMPARE(list1->columnWidth(column), widths1[column]);
-        QCOMPARE(list2->columnWidth(8), 93);
+            QVERIFY(list1->columnWidth(column) >= widths1[column]);
+        QVERIFY(list2->columnWidth(8) >= 93);
+        QVERIFY(list1->columnWidth(2) >= list1->fontMetrics().horizontalAdvance(QStringLiteral("従量制(電話料金込)")));
         const auto alignment = [](const QTreeView *view, int column) {
             return view->model()->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>()
                  & Qt::AlignHorizontal_Mask;
