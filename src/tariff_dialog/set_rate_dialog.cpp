@@ -3,8 +3,8 @@
 #include "calculator_launcher.h"
 #include "drawn_picture.h"
 #include "elided_label.h"
-#include "screen_placement.h"
 #include "prompts.h"
+#include "screen_placement.h"
 #include "tariff_dialog_texts.h"
 
 #include <QAbstractButton>
@@ -48,11 +48,11 @@ const ZoneColours Zones[4] = {
     {QColor(0x00, 0x00, 0xD0), QColor(0xDC, 0xDC, 0xFF), u"土日祝日"},
 };
 
-// A disabled row keeps a hint of its zone, greyed like every disabled box.
-QColor greyed(const QColor &tint, const QColor &window)
+// A disabled row or zone picture keeps a hint of its zone's colour in the dialog's grey.
+QColor greyed(const QColor &colour, const QColor &grey)
 {
-    return QColor((tint.red() + 3 * window.red()) / 4, (tint.green() + 3 * window.green()) / 4,
-                  (tint.blue() + 3 * window.blue()) / 4);
+    return QColor((colour.red() + 3 * grey.red()) / 4, (colour.green() + 3 * grey.green()) / 4,
+                  (colour.blue() + 3 * grey.blue()) / 4);
 }
 
 // A distribution row's box in its zone's tint, greyed when disabled.
@@ -247,6 +247,9 @@ void frmSetRate::build()
     budget_ = buildBudget();
     telephone_ = buildTelephone();
     initialTime_ = buildInitialTime();
+    // The frame owns the parts while a rate kind leaves one of them out of its rows.
+    for (QWidget *part : {provider_, budget_, telephone_, initialTime_})
+        part->setParent(charges);
     contentLayout->addWidget(charges);
 
     auto *buttons = new QHBoxLayout;
@@ -385,6 +388,8 @@ QWidget *frmSetRate::buildZoneFrame(int zone)
     QPalette colours = picture->palette();
     colours.setColor(QPalette::Window, Zones[zone].picture);
     colours.setColor(QPalette::WindowText, Qt::white);
+    colours.setColor(QPalette::Disabled, QPalette::Window,
+                     greyed(Zones[zone].picture, colours.color(QPalette::Disabled, QPalette::Button)));
     picture->setPalette(colours);
     QFont bold = picture->font();
     bold.setBold(true);

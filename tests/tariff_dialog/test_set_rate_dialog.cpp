@@ -348,6 +348,11 @@ void TestSetRateDialog::noEntryDisablesTheEditors()
     QVERIFY(!dialog.findChild<QPushButton *>("cmdApply")->isEnabled());
     QVERIFY(!dialog.findChild<QLineEdit *>("StaticRateMonthMoney")->isEnabled());
     QVERIFY(dialog.findChild<QPushButton *>("cmdCancel")->isEnabled());
+    // The zone rows are drawn greyed, not in their bright tints.
+    const QComboBox *row = dialog.findChild<QComboBox *>("InitTMoneyHH0");
+    QVERIFY(!row->isEnabled());
+    QVERIFY(row->palette().color(QPalette::Disabled, QPalette::Base).hsvSaturation()
+            < row->palette().color(QPalette::Active, QPalette::Base).hsvSaturation());
 }
 
 void TestSetRateDialog::openerRefusesWhileConnected()
@@ -532,7 +537,8 @@ void TestSetRateDialog::ctrlTabAndCtrlPageKeysSwitchTheTab()
     QTest::keyClick(hours, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(fx.model->selectedTab(), tab);
     QCOMPARE(fx.child<QTabBar>("TabsConnections")->currentIndex(), tab - 1);
-    QCOMPARE(hours->currentText(), QString("10"));
+    // The list box did not take the keys as a pick of its own.
+    QCOMPARE(fx.model->workingCopy().entries[0].StaticRateHour, 10.0);
 }
 
 void TestSetRateDialog::budgetIsEditedCommittedAndKeptByResetAll()
@@ -560,7 +566,7 @@ void TestSetRateDialog::budgetIsEditedCommittedAndKeptByResetAll()
 
 void TestSetRateDialog::aLongEntryNameIsElided()
 {
-    const QString name = QString(u"とても長い名前のダイヤルアップ接続先").repeated(6);
+    const QString name = QStringLiteral(u"とても長い名前のダイヤルアップ接続先").repeated(6);
     TariffFixture fx({name});
     FakePrompts prompts;
     frmSetRate dialog(*fx.model, prompts);

@@ -152,7 +152,10 @@ private Q_SLOTS:
             int width = 0;
             for (int column = 0; column < list->model()->columnCount(); ++column) {
                 QVERIFY(list->columnWidth(column) >= list->header()->sectionSizeHint(column));
-                QVERIFY(list->columnWidth(column) >= const_cast<QTreeView *>(list)->sizeHintForColumn(column));
+                for (int row = 0; row < list->model()->rowCount(); ++row) {
+                    const QString cell = list->model()->index(row, column).data().toString();
+                    QVERIFY2(list->fontMetrics().horizontalAdvance(cell) < list->columnWidth(column), qPrintable(cell));
+                }
                 width += list->columnWidth(column);
             }
             QVERIFY2(width <= list->viewport()->width(), name);
