@@ -88,8 +88,12 @@ MDIFormViewMoney::MDIFormViewMoney(const ConnectionTable &table, QWidget *mainWi
     layout->addWidget(area_, 1);
     layout->addWidget(newMainInfo(table));
 
-    // At least the size of old; wider when the lists need it, and never beyond the screen.
-    QSize size(qMax(647, sizeHint().width()), qMax(538, sizeHint().height() - area_->sizeHint().height()
+    // At least the size of old; wider when the lists or the charts need it, never beyond the
+    // screen.
+    // Three chart windows side by side with their captions whole.
+    const int chartWidth = FormMDINow(0, ConnectionRecord()).minimumSizeHint().width();
+    const int width = qMax(sizeHint().width(), 3 * chartWidth + 2 * area_->frameWidth());
+    QSize size(qMax(647, width), qMax(538, sizeHint().height() - area_->sizeHint().height()
                                                           + DefaultWorkspaceHeight));
     if (const QScreen *screen = mainWindow ? mainWindow->screen() : this->screen())
         size = size.boundedTo(screen->availableGeometry().size() - QSize(8, 32));

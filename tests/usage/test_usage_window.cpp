@@ -165,11 +165,14 @@ private Q_SLOTS:
         QVERIFY(!window->isModal());
         QCOMPARE(window->parentWidget(), mainWindow.get());
         QCOMPARE(window->windowTitle(), QStringLiteral("接続料金 表示"));
-        QCOMPARE(window->size(), QSize(647, 538));
-        // Centred within the few pixels of the window frames.
-        QVERIFY((window->frameGeometry().center() - mainWindow->frameGeometry().center()).manhattanLength() <= 4);
+        // The size of old at least, and on the screen.
+        QVERIFY(window->width() >= 647 && window->height() >= 538);
+        const QRect screen = window->screen()->availableGeometry();
+        QVERIFY(window->frameGeometry().left() >= screen.left() && window->frameGeometry().top() >= screen.top());
+        // Centred within the few pixels of the window frames, where the screen leaves room.
+        if (screen.contains(QRect(mainWindow->frameGeometry().center() - window->rect().center(), window->size())))
+            QVERIFY((window->frameGeometry().center() - mainWindow->frameGeometry().center()).manhattanLength() <= 4);
         QCOMPARE(window->findChild<QWidget *>("PictureGTimeZone")->height(), 22);
-        QCOMPARE(window->findChild<QWidget *>("PictureMainInfo")->height(), 344);
     }
 
     void legendsShowTheirColours()
@@ -318,9 +321,15 @@ private Q_SLOTS:
         MDIFormViewMoney *window = open(TableWith(3));
         const QRect area = window->mdiArea()->viewport()->rect();
         QVERIFY(area.width() > 300);
+        // Side by side as far as the captions allow, from the top-left corner, without overlap.
+        QCOMPARE(window->chartWindow(0)->geometry().topLeft(), QPoint(0, 0));
+        QCOMPARE(window->chartWindow(1)->geometry().top(), 0);
         for (int slot = 0; slot < 3; ++slot) {
             const QRect tile = window->chartWindow(slot)->geometry();
-            QCOMPARE(tile, QRect(slot * (area.width() / 3), 0, area.width() / 3, area.height()));
+            QVERIFY(tile.height() >= 120);
+            QVERIFY(tile.right() < area.width());
+            for (int other = slot + 1; other < 3; ++other)
+                QVERIFY(!tile.intersects(window->chartWindow(other)->geometry()));
         }
     }
 

@@ -87,6 +87,12 @@ class TestUsageWindowOnScreen : public QObject
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // The program's own face and size.
+        QApplication::setFont(QFont(QStringLiteral("IPAPGothic"), 9));
+    }
+
     void init()
     {
         mainWindow = std::make_unique<QWidget>();
