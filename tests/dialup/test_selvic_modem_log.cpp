@@ -3,10 +3,12 @@
 #include "selvic_sandbox.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include <cstring>
 #include <ctime>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -372,6 +374,18 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(sandbox.path("/run/log/journal")));
         QVERIFY(writeJournal(sandbox, written + kMachine + "/system.journal", JournalExport(kCallLog, 2026)));
         QCOMPARE(lookUp(sandbox.path(asked), "12-13-2026", "CARRIER ").line,
+                 QByteArray("12-13-2026 08:00:20 chat[11]: CONNECT 115200"));
+    }
+
+    // A FIFO among the journal files must not hold the lookup (nor the program) up.
+    void aFifoAmongTheJournalFilesIsPassedOver()
+    {
+        SelvicSandbox sandbox;
+        QVERIFY(writeJournal(sandbox, "/var/log/journal" + kMachine + "/system.journal",
+                             JournalExport(kCallLog, 2026)));
+        const QByteArray fifo = QFile::encodeName(sandbox.path("/var/log/journal" + kMachine + "/user-1000.journal"));
+        QCOMPARE(mkfifo(fifo.constData(), 0644), 0);
+        QCOMPARE(lookUp(sandbox.path("/var/log/journal"), "12-13-2026", "CARRIER ").line,
                  QByteArray("12-13-2026 08:00:20 chat[11]: CONNECT 115200"));
     }
 
