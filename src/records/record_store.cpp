@@ -83,9 +83,8 @@ private:
 
 // Hands every tariff field with its key to visit: number(key, field) for amounts and
 // counts, kind(key, field) for the kinds, choice(key, field, largest) for the 0/1 flags. The
-// load and the full
-// save both walk it; the store matches keys case-blind, so the save's spelling
-// "StaticRatemonthmoney" is the key "StaticRateMonthMoney" the load reads.
+// load and the full save both walk it; the store matches keys case-blind, so the save's
+// spelling "StaticRatemonthmoney" is the key "StaticRateMonthMoney" the load reads.
 template <typename Record, typename Visitor>
 void visitTariff(Record &record, Visitor &&visit)
 {

@@ -457,7 +457,8 @@ void TariffDialogModel::NoteTabChanged(bool clearOvertime)
     const auto empty = [this](TariffField field, int index = 0) {
         return state({field, index}).text.isEmpty();
     };
-    if (Tariff::HasMonthlyFee(optionRateKind)) {
+    const int kind = optionRateKind;
+    if (Tariff::HasMonthlyFee(kind)) {
         if (empty(TariffField::StaticRateMonthMoney) || empty(TariffField::StaticRateHour)
             || empty(TariffField::StaticRateOverMoney)) {
             apply = false;
@@ -469,7 +470,7 @@ void TariffDialogModel::NoteTabChanged(bool clearOvertime)
             return;
         }
     }
-    if (kind != 1 && kind != 3)
+    if (!Tariff::TelephoneSeparate(kind))
         return;
     for (int z = 0; z < 4; ++z) {
         if (z == 3 && checkNoHoliday)
@@ -539,7 +540,8 @@ void TariffDialogModel::RecomputeOvertime()
         setFrame(TariffFrame::FrameOver, 0, false);
         setFrame(TariffFrame::FrameOverTime, 0, false);
     };
-    if (!Tariff::HasMonthlyFee(optionRateKind)) {
+    const int kind = optionRateKind;
+    if (!Tariff::HasMonthlyFee(kind)) {
         hideBoth();
         return;
     }
