@@ -651,6 +651,9 @@ void frmSetRate::refresh()
         }
     }
     const auto check = [](QAbstractButton *button, bool on) {
+        // A stored kind the dialog does not offer has no button.
+        if (!button)
+            return;
         const QSignalBlocker block(button);
         button->setChecked(on);
     };

@@ -301,7 +301,7 @@ void TariffDialogModel::load()
 {
     Operation operation(*this);
     captions.clear();
-    for (int i = 0; i < table.EntryCount; ++i)
+    for (int i = 0; i < table.SlotsInUse(); ++i)
         captions << table.slots[i].EntryName;
     hasEntries = !captions.isEmpty();
     if (!hasEntries)
@@ -433,8 +433,8 @@ void TariffDialogModel::storeTimes()
     for (int row = 0; row < 3; ++row)
         record.RunningZoneTime[row + 1] = double(rowTime(TariffField::InitTMoneyHH, row));
     record.RunningZoneTime[4] =
-        kind == 1 || kind == 3 ? double(rowTime(TariffField::InitTMoneyHH, 3)) : 0;
-    const qint64 over = kind == 0 || kind == 1 ? overtime(false) : 0;
+        Tariff::TelephoneSeparate(kind) ? double(rowTime(TariffField::InitTMoneyHH, 3)) : 0;
+    const qint64 over = Tariff::HasMonthlyFee(kind) ? overtime(false) : 0;
     for (int row = 0; row < 4; ++row)
         record.RunningZoneOverTime[row + 1] =
             over > 0 ? double(rowTime(TariffField::InitOverHH, row)) : 0;
@@ -474,7 +474,7 @@ void TariffDialogModel::NoteTabChanged(bool clearOvertime)
         return state({field, index}).text.isEmpty();
     };
     const int kind = optionRateKind;
-    if (kind == 0 || kind == 1) {
+    if (Tariff::HasMonthlyFee(kind)) {
         if (empty(TariffField::StaticRateMonthMoney) || empty(TariffField::StaticRateHour)
             || empty(TariffField::StaticRateOverMoney)) {
             apply = false;
@@ -486,7 +486,7 @@ void TariffDialogModel::NoteTabChanged(bool clearOvertime)
             return;
         }
     }
-    if (kind != 1 && kind != 3)
+    if (!Tariff::TelephoneSeparate(kind))
         return;
     for (int z = 0; z < 4; ++z) {
         if (z == 3 && checkNoHoliday)
@@ -505,8 +505,8 @@ void TariffDialogModel::ShowFramesForRateKind()
     const int kind = optionRateKind;
     if (kind < 0 || kind > 3)
         return;
-    const bool monthly = kind == 0 || kind == 1;
-    const bool separateTelephone = kind == 1 || kind == 3;
+    const bool monthly = Tariff::HasMonthlyFee(kind);
+    const bool separateTelephone = Tariff::TelephoneSeparate(kind);
     setFrame(TariffFrame::FrameStatic, 0, monthly);
     setFrame(TariffFrame::FrameNoStatic, 0, !monthly);
     setFrame(TariffFrame::FrameTelephone, 0, separateTelephone);
@@ -557,7 +557,7 @@ void TariffDialogModel::RecomputeOvertime()
         setFrame(TariffFrame::FrameOverTime, 0, false);
     };
     const int kind = optionRateKind;
-    if (kind != 0 && kind != 1) {
+    if (!Tariff::HasMonthlyFee(kind)) {
         hideBoth();
         return;
     }
@@ -683,7 +683,7 @@ void TariffDialogModel::CommitEntry(int tab)
     if (tariff.RateSettingFlag && !tariff.IncludedStaticRate) {
         const QDateTime now = clock.now();
         if (tariff.RateKind != 2)
-            record.LastAccessDateAndTime = GeneralDateTimeText(now);
+            StampLastAccess(record, now);
         ConnectionRecord booked = record;
         CopyTariffInto(tariff, booked);
         AddOpeningChargeRows(log, booked, now);

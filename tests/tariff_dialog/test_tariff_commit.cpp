@@ -34,6 +34,7 @@ private Q_SLOTS:
     void feeRowsFollowTheRateKind_data();
     void feeRowsFollowTheRateKind();
     void bookedFeesAreNotBookedAgain();
+    void commitNeverStampsAnEarlierMonth();
     void applyCommitsTheSelectedTabOnly();
     void applyOnAnUnchangedTabWritesNothing();
     void zoneChargeCheckKeepsTheDialogOpen_data();
@@ -96,6 +97,22 @@ void TestTariffCommit::feeRowsFollowTheRateKind_data()
         << 3 << 500.0 << QStringList {u"定額料金"_qs, u"固定料金"_qs, u"固定料金"_qs}
         << QStringList {u"￥500"_qs, u"￥1,000"_qs, u"￥800"_qs};
     QTest::newRow("2: no row") << 2 << 500.0 << QStringList {} << QStringList {};
+}
+
+// Mended: a commit stamped the time of the commit even when a clock that ran ahead had
+// already opened a later month for the entry.
+void TestTariffCommit::commitNeverStampsAnEarlierMonth()
+{
+    TariffFixture fx;
+    SetMonthlyPlan(fx.table.slots[0], 2000, 10);
+    const QString later = QStringLiteral("2027/01/01 0:30:00");
+    fx.table.slots[0].LastAccessDateAndTime = later;
+    fx.open();
+    fx.model->typeText(F::StaticRateMonthMoney, 0, "2500");
+    QVERIFY(fx.model->pressOk());
+    QCOMPARE(fx.logRow(1), feeRow("A", u"￥2,500"_qs, u"従量料金"_qs));
+    QCOMPARE(fx.table.slots[0].LastAccessDateAndTime, later);
+    QCOMPARE(fx.stored("A", "LastAccessDateAndTime"), later);
 }
 
 void TestTariffCommit::feeRowsFollowTheRateKind()
