@@ -188,7 +188,8 @@ private:
     // OK and Apply: completes the distributions and checks the zone charges; false when
     // nothing may be committed.
     bool mayCommit();
-    // Commits one changed tab, the selected one stored first, after the month separator.
+    // Commits one changed tab, the selected one stored first, after the month separator. A
+    // tab not in front whose fees are booked now has its month charges computed like it.
     void commitTab(int tab, bool &separatorAdded);
     // The month's charges of slot s from its working copy and running times.
     void computeMoney(int s);
