@@ -234,7 +234,7 @@ ConnectionRecord &TariffDialogModel::entry()
 
 double TariffDialogModel::number(TariffFieldRef field) const
 {
-    return ReadNumber(state(field).text);
+    return ReadFieldNumber(state(field).text);
 }
 
 qint64 TariffDialogModel::overtime(bool clearShares)
@@ -393,7 +393,7 @@ void TariffDialogModel::StoreTab(int tab, bool forCommit)
             return 0.0;
         if (decidesTariff)
             tariff.RateSettingFlag = true;
-        return ReadNumber(text);
+        return ReadFieldNumber(text);
     };
     if (forCommit)
         tariff.RateSettingFlag = false;
@@ -406,7 +406,7 @@ void TariffDialogModel::StoreTab(int tab, bool forCommit)
     tariff.NoStaticRateMoney = readAmount({TariffField::NoStaticRateMoney}, true);
     tariff.TelephoneFixAmountMoney = readAmount({TariffField::TelephoneFixAmountMoney}, false);
     for (int z = 0; z < 4; ++z)
-        tariff.TelephoneKind[z + 1] = optionTelephoneKind[z] == 1 ? 1 : 0;
+        tariff.TelephoneKind[z + 1] = optionTelephoneKind[z];
     for (int z = 0; z < 4; ++z) {
         tariff.TelephoneKindUnit[z + 1] = number({TariffField::TelephoneTimeValue, z});
         tariff.TelephoneMoney[z + 1] = readAmount({TariffField::TelephoneMoney, z}, true);
@@ -421,7 +421,7 @@ void TariffDialogModel::StoreTab(int tab, bool forCommit)
         clearTariff(tariff);
         clearRunningCopies(record);
     } else if (forCommit) {
-        computeMoney();
+        computeMoney(s);
     }
 }
 
@@ -440,10 +440,10 @@ void TariffDialogModel::storeTimes()
             over > 0 ? double(rowTime(TariffField::InitOverHH, row)) : 0;
 }
 
-void TariffDialogModel::computeMoney()
+void TariffDialogModel::computeMoney(int s)
 {
-    TariffEntry &tariff = working.entries[slot()];
-    ConnectionRecord &record = entry();
+    TariffEntry &tariff = working.entries[s];
+    ConnectionRecord &record = table.slots[s];
     if (record.RunningTotalTime == 0)
         tariff.IncludedStaticRate = false;
     ConnectionRecord priced = record;
@@ -503,12 +503,12 @@ void TariffDialogModel::ShowFramesForRateKind()
 {
     Operation operation(*this);
     const int kind = optionRateKind;
-    if (kind < 0 || kind > 3)
-        return;
+    // A stored kind that no button stands for selects none, and no plan's frames are shown.
+    const bool known = kind >= 0 && kind <= 3;
     const bool monthly = Tariff::HasMonthlyFee(kind);
     const bool separateTelephone = Tariff::TelephoneSeparate(kind);
     setFrame(TariffFrame::FrameStatic, 0, monthly);
-    setFrame(TariffFrame::FrameNoStatic, 0, !monthly);
+    setFrame(TariffFrame::FrameNoStatic, 0, known && !monthly);
     setFrame(TariffFrame::FrameTelephone, 0, separateTelephone);
     setFrame(TariffFrame::FrameInitMoney, 0, true);
     setFrame(TariffFrame::FrameInitTHoliday, 0, separateTelephone && !checkNoHoliday);
@@ -900,9 +900,13 @@ bool TariffDialogModel::mayCommit()
 
 void TariffDialogModel::commitTab(int tab, bool &separatorAdded)
 {
+    const TariffEntry &tariff = working.entries[tab - 1];
     if (tab == selected)
         StoreTab(tab, true);
-    if (!working.entries[tab - 1].IncludedStaticRate)
+    else if (tariff.RateSettingFlag && !tariff.IncludedStaticRate)
+        // The fees about to be booked count in the month total whichever tab is in front.
+        computeMoney(tab - 1);
+    if (!tariff.IncludedStaticRate)
         AddMonthSeparator(log, separatorAdded);
     CommitEntry(tab);
 }
