@@ -394,7 +394,7 @@ private Q_SLOTS:
         SelvicSandbox sandbox;
         QByteArray log;
         log += "Dec 13 08:00:00 host pppd[1]: Serial connection established.\n";
-        log += QByteArray("\x00\x01\x02\xff\xfe garbage \x00\n", 20);
+        log += QByteArray("\x00\x01\x02\xff\xfe garbage \x00\n", 16);
         log += "a line without a time\n";
         log += "Dec 13 25:61:00 host pppd[1]: Serial connection established.\n";
         log += "Dec 13\n";
