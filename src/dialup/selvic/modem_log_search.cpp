@@ -335,7 +335,7 @@ std::optional<std::string> FindModemLogRecord(const std::string &path, std::stri
     Day asked;
     if (!parseAskedDay(date, asked))
         return std::nullopt;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return std::nullopt;
     struct stat status {};
