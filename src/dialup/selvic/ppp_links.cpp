@@ -229,8 +229,10 @@ std::vector<PppLink> FindPppLinks()
             continue;
         const PppdRecord *record = nullptr;
         if (records) {
+            // A pppd killed with -9 leaves its record until a pppd with its pid writes one.
             const auto found = records->find(pid);
-            record = found == records->end() ? nullptr : &found->second;
+            if (found != records->end() && found->second.calledPeer == process.calledPeer)
+                record = &found->second;
         }
         PppLink link;
         link.pid = pid;

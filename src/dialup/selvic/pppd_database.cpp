@@ -179,6 +179,7 @@ PppdDatabaseState ReadPppdDatabase(const std::string &path, std::map<pid_t, Pppd
         PppdRecord &record = records[pid];
         record.interface = variable(variables, "IFNAME").value_or("");
         record.linkName = variable(variables, "LINKNAME").value_or("");
+        record.calledPeer = variable(variables, "CALL_FILE").value_or("");
         record.linkUp = variable(variables, "IPREMOTE") && !variable(variables, "CONNECT_TIME");
     }
     return PppdDatabaseState::Read;

@@ -10,6 +10,7 @@ struct PppdRecord
 {
     std::string interface; // IFNAME
     std::string linkName;  // LINKNAME
+    std::string calledPeer; // CALL_FILE, the peer of its call option
     // IPCP has come up (IPREMOTE is set then) and the link has not ended since (pppd sets
     // CONNECT_TIME when a link ends and clears it when it starts the next one).
     bool linkUp = false;
