@@ -38,7 +38,7 @@ void CollectModemLogFiles(QStringList &modemLogFiles, DialUp &dialUp)
     }
 }
 
-void ReconcileEntries(ConnectionTable &table, QStringList &modemLogFiles, DialUp &dialUp,
+bool ReconcileEntries(ConnectionTable &table, QStringList &modemLogFiles, DialUp &dialUp,
                       SettingsStore &store, Prompts &prompts)
 {
     CollectModemLogFiles(modemLogFiles, dialUp);
@@ -50,7 +50,7 @@ void ReconcileEntries(ConnectionTable &table, QStringList &modemLogFiles, DialUp
         prompts.ask(QStringLiteral("CorrectDupNames LastError = ") + NumberText(lastError),
                     PromptIcon::Exclamation, PromptButtons::YesNo);
         keepKnownEntries(table);
-        return;
+        return false;
     }
     table.EntryCount = qBound(0, count, SlotCount);
 
@@ -90,4 +90,5 @@ void ReconcileEntries(ConnectionTable &table, QStringList &modemLogFiles, DialUp
         if (!name.isEmpty())
             table.slots[packed++].EntryName = name;
     }
+    return true;
 }

@@ -15,6 +15,6 @@ void CollectModemLogFiles(QStringList &modemLogFiles, DialUp &dialUp);
 // then matches the table's names against the system's dial-up entries (at most ten): new
 // entries take the lowest free slots, vanished ones lose their section (one message each),
 // the names are packed and EntryCount set. When the entry list cannot be read the warning
-// is shown, nothing is deleted and the known entries keep their slots.
-void ReconcileEntries(ConnectionTable &table, QStringList &modemLogFiles, DialUp &dialUp,
+// is shown, nothing is deleted, the known entries keep their slots and the result is false.
+bool ReconcileEntries(ConnectionTable &table, QStringList &modemLogFiles, DialUp &dialUp,
                       SettingsStore &store, Prompts &prompts);

@@ -146,12 +146,22 @@ void addRenamedInterfaceFile(int folder, const std::string &folderPath, std::str
     files.push_back(std::move(file));
 }
 
-void collectPidFiles(const std::string &folderPath, std::vector<PidFile> &files,
+// Folders already read, by device and inode: /var/run is often /run itself.
+using FolderIds = std::vector<std::pair<dev_t, ino_t>>;
+
+void collectPidFiles(const std::string &folderPath, std::vector<PidFile> &files, FolderIds &read,
                      std::map<std::string, WriteTime> &seen, std::map<std::string, WriteTime> &known)
 {
     DIR *folder = opendir(folderPath.c_str());
     if (!folder)
         return;
+    struct stat status {};
+    if (fstat(dirfd(folder), &status) != 0
+        || std::find(read.begin(), read.end(), std::make_pair(status.st_dev, status.st_ino)) != read.end()) {
+        closedir(folder);
+        return;
+    }
+    read.emplace_back(status.st_dev, status.st_ino);
     while (const dirent *entry = readdir(folder)) {
         const std::string_view name(entry->d_name);
         if (!name.starts_with("ppp") || !name.ends_with(".pid"))
@@ -210,12 +220,13 @@ std::vector<PppLink> FindPppLinks()
     const std::lock_guard lock(known.mutex);
     std::vector<PidFile> files;
     std::map<std::string, WriteTime> seen;
+    FolderIds read;
     for (std::string_view folder : kPidFolders)
-        collectPidFiles(UnderRoot(folder).string(), files, seen, known.writeTimes);
+        collectPidFiles(UnderRoot(folder).string(), files, read, seen, known.writeTimes);
     known.writeTimes = std::move(seen);
     const std::map<pid_t, PppdRecord> *records = readDatabase(known);
 
-    // One pppd may have several pid files, and /var/run is often /run itself.
+    // One pppd may have several pid files.
     std::map<pid_t, std::vector<const PidFile *>> byPid;
     for (const PidFile &file : files)
         byPid[file.pid].push_back(&file);
