@@ -31,6 +31,9 @@ struct Tariff
     ZoneValues TelephoneKindUnit {};
     ZoneValues TelephoneMoney {};
     ZoneFlags TelephoneMoneyFix {};
+    // The user's monthly limit; a reset of the tariff leaves it alone.
+    double BudgetMoney = 0;
+    bool BudgetHangUp = false;
 };
 
 // One dial-up entry's tariff and totals; fields are named by their settings keys.

@@ -75,7 +75,8 @@ private:
 };
 
 // Hands every tariff field with its key to visit: number(key, field) for amounts and
-// counts, choice(key, field, largest) for the kinds and 0/1 flags. The load and the full
+// counts, choice(key, field, largest) for the kinds and 0/1 flags, flag(key, field) for
+// the Booleans. The load and the full
 // save both walk it; the store matches keys case-blind, so the save's spelling
 // "StaticRatemonthmoney" is the key "StaticRateMonthMoney" the load reads.
 template <typename Record, typename Visitor>
@@ -95,6 +96,8 @@ void visitTariff(Record &record, Visitor &&visit)
         visit.number(zoneKey("TelephoneMoney", zone), record.TelephoneMoney[zone]);
         visit.choice(zoneKey("TelephoneMoneyFix", zone), record.TelephoneMoneyFix[zone], 1);
     }
+    visit.number(QStringLiteral("BudgetMoney"), record.BudgetMoney);
+    visit.flag(QStringLiteral("BudgetHangUp"), record.BudgetHangUp);
 }
 
 struct TariffReader
@@ -102,6 +105,7 @@ struct TariffReader
     const SectionReader &in;
     void number(const QString &key, double &field) const { field = in.number(key); }
     void choice(const QString &key, int &field, int largest) const { field = in.choice(key, largest); }
+    void flag(const QString &key, bool &field) const { field = in.flag(key); }
 };
 
 struct TariffWriter
@@ -109,6 +113,7 @@ struct TariffWriter
     SectionWriter &out;
     void number(const QString &key, double field) const { out.number(key, field); }
     void choice(const QString &key, int field, int) const { out.number(key, field); }
+    void flag(const QString &key, bool field) const { out.flag(key, field); }
 };
 
 void loadRecord(ConnectionRecord &record, const SettingsStore &store)

@@ -63,6 +63,15 @@ QString offeredText(const QStringList &offered, qint64 value)
     return offered.contains(text) ? text : QString();
 }
 
+// An emptied tariff; the user's budget is no part of it and stays.
+void clearTariff(Tariff &tariff)
+{
+    Tariff cleared;
+    cleared.BudgetMoney = tariff.BudgetMoney;
+    cleared.BudgetHangUp = tariff.BudgetHangUp;
+    tariff = cleared;
+}
+
 // This month's time and money of an entry, as the dialog and the monitor run them.
 void clearRunningCopies(ConnectionRecord &record)
 {
@@ -74,7 +83,7 @@ void clearRunningCopies(ConnectionRecord &record)
 bool IsPerZone(TariffField field)
 {
     return field == TariffField::TelephoneTimeValue || field == TariffField::TelephoneMoney
-        || field >= TariffField::InitTMoneyHH;
+        || (field >= TariffField::InitTMoneyHH && field <= TariffField::InitOverSS);
 }
 
 // Every public operation ends with one change signal, however deeply operations nest.
@@ -116,6 +125,8 @@ int TariffDialogModel::stateIndex(TariffFieldRef field)
         return 5 + field.index;
     if (field.field == TariffField::TelephoneMoney)
         return 9 + field.index;
+    if (field.field == TariffField::BudgetMoney)
+        return 40;
     if (field.field <= TariffField::InitSS)
         return 13 + f - static_cast<int>(TariffField::InitHH);
     return 16 + 4 * (f - static_cast<int>(TariffField::InitTMoneyHH)) + field.index;
@@ -196,6 +207,7 @@ void TariffDialogModel::putText(TariffFieldRef field, const QString &text)
     case TariffField::StaticRateOverMoney:
     case TariffField::NoStaticRateMoney:
     case TariffField::TelephoneFixAmountMoney:
+    case TariffField::BudgetMoney:
         if (!IsNumberText(text))
             selectInFull(field);
         break;
@@ -340,6 +352,8 @@ void TariffDialogModel::LoadTab(int tab)
         optionRateKind = 0;
         emptyControls();
     }
+    putText({TariffField::BudgetMoney}, AmountText(tariff.BudgetMoney));
+    checkBudgetHangUp = tariff.BudgetHangUp;
     ShowFramesForRateKind();
     apply = false;
 }
@@ -399,10 +413,12 @@ void TariffDialogModel::StoreTab(int tab, bool forCommit)
         tariff.TelephoneMoneyFix[z + 1] = checkFix[z] ? 1 : 0;
     }
     tariff.TelephoneMoneyNoHoliday = checkNoHoliday ? 1 : 0;
+    tariff.BudgetMoney = readAmount({TariffField::BudgetMoney}, false);
+    tariff.BudgetHangUp = checkBudgetHangUp;
     storeTimes();
     if (!tariff.RateSettingFlag) {
         // IncludedStaticRate keeps its value.
-        static_cast<Tariff &>(tariff) = Tariff();
+        clearTariff(tariff);
         clearRunningCopies(record);
     } else if (forCommit) {
         computeMoney();
@@ -739,6 +755,7 @@ void TariffDialogModel::edit(TariffFieldRef field, const QString &typed, bool pi
     case TariffField::StaticRateOverMoney:
     case TariffField::TelephoneFixAmountMoney:
     case TariffField::TelephoneMoney:
+    case TariffField::BudgetMoney:
         putText(field, typed);
         if (!loading)
             NoteTabChanged(false);
@@ -848,6 +865,14 @@ void TariffDialogModel::tickNoHoliday(bool ticked)
     setNoHoliday(ticked);
 }
 
+void TariffDialogModel::tickBudgetHangUp(bool ticked)
+{
+    Operation operation(*this);
+    checkBudgetHangUp = ticked;
+    if (!loading)
+        NoteTabChanged(false);
+}
+
 void TariffDialogModel::switchToTab(int tab)
 {
     Operation operation(*this);
@@ -912,10 +937,10 @@ void TariffDialogModel::pressResetAll()
 {
     Operation operation(*this);
     loading = true;
-    // The selected rate kind and IncludedStaticRate stay.
+    // The selected rate kind, IncludedStaticRate and the budget stay.
     TariffEntry &tariff = working.entries[slot()];
     const int kind = tariff.RateKind;
-    static_cast<Tariff &>(tariff) = Tariff();
+    clearTariff(tariff);
     tariff.RateKind = kind;
     clearRunningCopies(entry());
     emptyControls();

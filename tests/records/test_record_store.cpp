@@ -30,6 +30,8 @@ ConnectionRecord filledRecord(const QString &name)
     r.NoStaticRateMoney = 0.5;
     r.TelephoneFixAmountMoney = 400;
     r.TelephoneMoneyNoHoliday = 1;
+    r.BudgetMoney = 2500.5;
+    r.BudgetHangUp = true;
     for (int zone = FirstZone; zone <= LastZone; ++zone) {
         r.TelephoneKind[zone] = zone % 2;
         r.TelephoneKindUnit[zone] = 60 + zone;
@@ -64,6 +66,8 @@ void compareTariff(const ConnectionRecord &a, const ConnectionRecord &b)
     QCOMPARE(a.TelephoneKindUnit, b.TelephoneKindUnit);
     QCOMPARE(a.TelephoneMoney, b.TelephoneMoney);
     QCOMPARE(a.TelephoneMoneyFix, b.TelephoneMoneyFix);
+    QCOMPARE(a.BudgetMoney, b.BudgetMoney);
+    QCOMPARE(a.BudgetHangUp, b.BudgetHangUp);
 }
 
 void compareTotals(const ConnectionRecord &a, const ConnectionRecord &b)
@@ -173,6 +177,8 @@ private Q_SLOTS:
         QCOMPARE(stored("RateKind"), QStringLiteral(" 3"));
         QCOMPARE(stored("RateSettingFlag"), QStringLiteral("True"));
         QCOMPARE(stored("TelephoneKindUnit 3"), QStringLiteral(" 63"));
+        QCOMPARE(stored("BudgetMoney"), QStringLiteral(" 2500.5"));
+        QCOMPARE(stored("BudgetHangUp"), QStringLiteral("True"));
     }
 
     void fullSaveStampsTheTimeOfTheSave_data()
@@ -331,6 +337,10 @@ private Q_SLOTS:
         QTest::newRow("TotalTime leading number") << "TotalTime" << " 90abc" << 90.0;
         QTest::newRow("Boolean Yes") << "RateSettingFlag" << "Yes" << 0.0;
         QTest::newRow("Boolean lower case") << "IncludedStaticRate" << "true" << 1.0;
+        QTest::newRow("BudgetMoney leading number") << "BudgetMoney" << " 3000yen" << 3000.0;
+        QTest::newRow("BudgetMoney word") << "BudgetMoney" << "none" << 0.0;
+        QTest::newRow("BudgetHangUp True") << "BudgetHangUp" << "True" << 1.0;
+        QTest::newRow("BudgetHangUp Yes") << "BudgetHangUp" << "Yes" << 0.0;
     }
     void damagedValuesTakeTheirDefaults()
     {
@@ -355,6 +365,8 @@ private Q_SLOTS:
             {QStringLiteral("TotalTime"), r.TotalTime},
             {QStringLiteral("RateSettingFlag"), r.RateSettingFlag ? 1 : 0},
             {QStringLiteral("IncludedStaticRate"), r.IncludedStaticRate ? 1 : 0},
+            {QStringLiteral("BudgetMoney"), r.BudgetMoney},
+            {QStringLiteral("BudgetHangUp"), r.BudgetHangUp ? 1 : 0},
         };
         QVERIFY(fields.contains(key));
         QCOMPARE(fields.value(key), value);

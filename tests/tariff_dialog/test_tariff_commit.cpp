@@ -42,6 +42,8 @@ private Q_SLOTS:
     void resetAllThenOkClearsTheEntry();
     void resetTimeThenOkBooksTheFeesAgain();
     void emptiedFeesClearTheSelectedTabOnly();
+    void budgetIsTheUsersAndOutlivesTheTariff_data();
+    void budgetIsTheUsersAndOutlivesTheTariff();
     void openingWaitsForTheConnectionToEnd_data();
     void openingWaitsForTheConnectionToEnd();
 };
@@ -300,6 +302,61 @@ void TestTariffCommit::emptiedFeesClearTheSelectedTabOnly()
     QCOMPARE(fx.table.slots[0].StaticRateHour, 10.0);
     QVERIFY(!fx.table.slots[1].RateSettingFlag);
     QCOMPARE(fx.table.slots[1].StaticRateHour, 0.0);
+}
+
+void TestTariffCommit::budgetIsTheUsersAndOutlivesTheTariff_data()
+{
+    QTest::addColumn<bool>("hasTariff");
+    QTest::addColumn<bool>("resetAll");
+    QTest::addColumn<bool>("apply");
+    QTest::newRow("tariff, OK") << true << false << false;
+    QTest::newRow("tariff, Apply") << true << false << true;
+    QTest::newRow("tariff reset, OK") << true << true << false;
+    QTest::newRow("no tariff, OK") << false << false << false;
+    QTest::newRow("no tariff, reset, Apply") << false << true << true;
+}
+
+void TestTariffCommit::budgetIsTheUsersAndOutlivesTheTariff()
+{
+    QFETCH(bool, hasTariff);
+    QFETCH(bool, resetAll);
+    QFETCH(bool, apply);
+    TariffFixture fx({"A", "B"});
+    if (hasTariff)
+        SetMonthlyPlan(fx.table.slots[0], 2000, 10);
+    fx.table.slots[1].BudgetMoney = 700;
+    fx.open();
+    QCOMPARE(fx.model->text(F::BudgetMoney), QString());
+    QVERIFY(!fx.model->budgetHangUpTicked());
+    // A budget alone is a change of the tab.
+    fx.model->typeText(F::BudgetMoney, 0, "12a");
+    QVERIFY(fx.model->selectedInFull(F::BudgetMoney));
+    QVERIFY(fx.model->tabChanged(1));
+    fx.model->typeText(F::BudgetMoney, 0, "2500.5");
+    fx.model->tickBudgetHangUp(true);
+    // Each tab shows its own entry's budget.
+    fx.model->switchToTab(2);
+    QCOMPARE(fx.model->text(F::BudgetMoney), QString("700"));
+    QVERIFY(!fx.model->budgetHangUpTicked());
+    fx.model->switchToTab(1);
+    QCOMPARE(fx.model->text(F::BudgetMoney), QString("2500.5"));
+    QVERIFY(fx.model->budgetHangUpTicked());
+    if (resetAll) {
+        fx.model->pressResetAll();
+        QCOMPARE(fx.model->text(F::BudgetMoney), QString("2500.5"));
+        QVERIFY(fx.model->budgetHangUpTicked());
+    }
+    if (apply)
+        fx.model->pressApply();
+    else
+        QVERIFY(fx.model->pressOk());
+    const ConnectionRecord &r = fx.table.slots[0];
+    QCOMPARE(r.RateSettingFlag, hasTariff && !resetAll);
+    QCOMPARE(r.BudgetMoney, 2500.5);
+    QVERIFY(r.BudgetHangUp);
+    QCOMPARE(fx.stored("A", "BudgetMoney"), QString(" 2500.5"));
+    QCOMPARE(fx.stored("A", "BudgetHangUp"), QString("True"));
+    QCOMPARE(fx.table.slots[1].BudgetMoney, 700.0);
 }
 
 void TestTariffCommit::openingWaitsForTheConnectionToEnd_data()
