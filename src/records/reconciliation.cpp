@@ -55,7 +55,7 @@ void CollectModemLogFiles(QStringList &modemLogFiles, DialUp &dialUp)
     }
 }
 
-void ReconcileEntries(ConnectionTable &table, QStringList &modemLogFiles, DialUp &dialUp,
+bool ReconcileEntries(ConnectionTable &table, QStringList &modemLogFiles, DialUp &dialUp,
                       SettingsStore &store, Prompts &prompts)
 {
     CollectModemLogFiles(modemLogFiles, dialUp);
@@ -67,7 +67,7 @@ void ReconcileEntries(ConnectionTable &table, QStringList &modemLogFiles, DialUp
         prompts.ask(QStringLiteral("CorrectDupNames LastError = ") + NumberText(lastError),
                     PromptIcon::Exclamation, PromptButtons::YesNo);
         keepKnownEntries(table);
-        return;
+        return false;
     }
     table.EntryCount = qBound(0, count, SlotCount);
 
@@ -134,4 +134,5 @@ void ReconcileEntries(ConnectionTable &table, QStringList &modemLogFiles, DialUp
         if (!name.isEmpty())
             table.slots[packed++].EntryName = name;
     }
+    return true;
 }

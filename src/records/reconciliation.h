@@ -16,7 +16,8 @@ void CollectModemLogFiles(QStringList &modemLogFiles, DialUp &dialUp);
 // entries take the lowest free slots, vanished ones lose their section (one message each),
 // the names are packed and EntryCount set. Of names that differ only in letter case, which
 // the store takes for one section, only the first keeps or gets a slot; each other one is
-// left out with a message, and no section that a kept entry reads is deleted. When the entry list cannot be read the warning
-// is shown, nothing is deleted and the known entries keep their slots.
-void ReconcileEntries(ConnectionTable &table, QStringList &modemLogFiles, DialUp &dialUp,
+// left out with a message, and no section that a kept entry reads is deleted. When the entry
+// list cannot be read the warning is shown, nothing is deleted, the known entries keep their
+// slots and the result is false.
+bool ReconcileEntries(ConnectionTable &table, QStringList &modemLogFiles, DialUp &dialUp,
                       SettingsStore &store, Prompts &prompts);

@@ -45,6 +45,9 @@ public:
     int shownMeterPicture() const;
     QTreeView *logList() const { return m_listView; }
     QLabel *statusText() const { return m_statusText; }
+    // A lasting notice at the status bar's right, beside the monitor's own text.
+    QLabel *noticeText() const { return m_noticeText; }
+    void showNotice(const QString &text);
     QAction *logSaveAsAction() const { return m_logSaveAs; }
     QAction *logDeleteAction() const { return m_logDelete; }
 
@@ -81,6 +84,7 @@ private:
 
     QTreeView *m_listView = nullptr;
     QLabel *m_statusText = nullptr;
+    QLabel *m_noticeText = nullptr;
     QPushButton *m_commandExit = nullptr;
     QAction *m_exit = nullptr;
     QAction *m_usage = nullptr;

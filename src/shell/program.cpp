@@ -27,6 +27,7 @@ const QString SettingsSection = QStringLiteral("Settings");
 const QString MainLeftKey = QStringLiteral("MainLeft");
 const QString MainTopKey = QStringLiteral("MainTop");
 const QString DefaultPosition = QStringLiteral("1000");
+const QString NoEntriesNotice = QStringLiteral(u"/etc/ppp/peers にダイヤルアップ接続の定義が見つかりません");
 }
 
 Program::Program(const ProgramPorts &ports, int platformCode)
@@ -58,8 +59,8 @@ void Program::LoadMainWindow()
                                           m_ports.store, *m_log, *m_status);
 
     ReadEntryNames(m_state->table, m_ports.store);
-    ReconcileEntries(m_state->table, m_state->ModemLogFiles, m_ports.dialUp, m_ports.store,
-                     m_ports.prompts);
+    const bool entriesListed = ReconcileEntries(m_state->table, m_state->ModemLogFiles,
+                                                m_ports.dialUp, m_ports.store, m_ports.prompts);
     LoadConnectionTable(m_state->table, m_ports.store);
     m_state->monitor = MonitorState();
 
@@ -74,6 +75,9 @@ void Program::LoadMainWindow()
     m_status->ShowIdleFigures();
     m_status->ShowAllEntryTotals(m_state->table, 0, false);
     window.bindStatus(*m_status);
+    // Without pppd, or before its first peer is set up, the library lists no entries.
+    if (entriesListed && m_state->table.EntryCount == 0)
+        window.showNotice(NoEntriesNotice);
 
     auto *logCommands = new LogCommands(*m_log, m_ports.prompts, &window);
     connect(&window, &frmMain::logSaveAsRequested, logCommands, &LogCommands::saveAs);

@@ -78,6 +78,8 @@ class ScriptedLine final : public DialUp
 {
 public:
     QStringList entries;
+    // Nonzero: the entry list cannot be read, with this error.
+    int dupNamesError = 0;
     bool up = false;
     QString connectedName;
     qint16 hours = 0;
@@ -97,8 +99,11 @@ public:
     }
 
     int correctModemLogFileName(int, QString &) override { return 1; }
-    int correctDupNames(int &count, int &) override
+    int correctDupNames(int &count, int &lastError) override
     {
+        lastError = dupNamesError;
+        if (dupNamesError != 0)
+            return 1;
         count = int(entries.size());
         return 0;
     }

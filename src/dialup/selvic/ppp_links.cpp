@@ -1,5 +1,6 @@
 #include "ppp_links.h"
 
+#include "pppd_database.h"
 #include "pppd_process.h"
 #include "system_root.h"
 
@@ -10,6 +11,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
+#include <mutex>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,14 +21,47 @@ namespace {
 // pppd 2.4 writes its pid files to /var/run, pppd 2.5 to /run/pppd or /var/run/pppd.
 constexpr std::array<std::string_view, 4> kPidFolders = {"/run", "/var/run", "/run/pppd",
                                                          "/var/run/pppd"};
+// pppd 2.4 keeps its database in /var/run, pppd 2.5 in /run/pppd.
+constexpr std::array<std::string_view, 4> kDatabasePaths = {
+    "/var/run/pppd2.tdb", "/run/pppd2.tdb", "/run/pppd/pppd2.tdb", "/var/run/pppd/pppd2.tdb"};
+// A process's start is known to clock ticks, a pid file's time on the boot clock to the
+// second of the kernel's boot time.
+constexpr double kStartSlackSeconds = 2.0;
 
 struct PidFile
 {
     pid_t pid = 0;
+    bool unitFile = false;  // pppN.pid, else ppp-LINKNAME.pid
     std::string linkName;
-    std::string interface;
-    double written = 0;
+    std::string interface;  // pppN of a unit file; the second line of a link file
+    double writtenAtBoot = 0;
 };
+
+struct WriteTime
+{
+    timespec modified{};
+    ino_t inode = 0;
+    double atBoot = 0;
+};
+
+// What is known across calls, so that each pid file's wall-clock time is turned into boot
+// time once, and a later setting of the wall clock cannot move or hide a link.
+struct Memory
+{
+    std::mutex mutex;
+    std::map<std::string, WriteTime> writeTimes;
+    // When each call of a pppd that dials on demand was first seen up, by (pid, start ticks).
+    std::map<std::pair<pid_t, unsigned long long>, double> demandCallsUp;
+    // The last sound reading of pppd's database, for the moments pppd is writing it.
+    std::map<pid_t, PppdRecord> records;
+    PppdDatabaseState databaseState = PppdDatabaseState::Missing;
+};
+
+Memory &memory()
+{
+    static Memory instance;
+    return instance;
+}
 
 bool isDigits(std::string_view text)
 {
@@ -44,10 +79,33 @@ std::string_view firstLine(std::string_view &text)
     return line;
 }
 
-// pppd writes "PID\n", and in ppp-LINKNAME.pid "INTERFACE\n" after it once the unit exists.
-bool readPidFile(int folder, const char *name, PidFile &file)
+bool sameTime(const timespec &a, const timespec &b)
 {
-    const int fd = openat(folder, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The file's wall-clock time on the boot clock, turned when this version of the file is
+// first seen. Locked by the caller.
+double writtenAtBoot(const std::string &path, const struct stat &status,
+                     std::map<std::string, WriteTime> &seen, std::map<std::string, WriteTime> &known)
+{
+    const auto found = known.find(path);
+    if (found != known.end() && sameTime(found->second.modified, status.st_mtim)
+        && found->second.inode == status.st_ino)
+        return seen.emplace(path, found->second).first->second.atBoot;
+    WriteTime time;
+    time.modified = status.st_mtim;
+    time.inode = status.st_ino;
+    time.atBoot = static_cast<double>(status.st_mtim.tv_sec) + status.st_mtim.tv_nsec / 1e9
+                  - WallClockAtBoot();
+    return seen.insert_or_assign(path, time).first->second.atBoot;
+}
+
+// pppd writes "PID\n", and in ppp-LINKNAME.pid "INTERFACE\n" after it once the unit exists.
+bool readPidFile(int folder, const std::string &path, const char *name, PidFile &file,
+                 std::map<std::string, WriteTime> &seen, std::map<std::string, WriteTime> &known)
+{
+    const int fd = openat(folder, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return false;
     struct stat status {};
@@ -67,89 +125,166 @@ bool readPidFile(int folder, const char *name, PidFile &file)
         return false;
     file.pid = static_cast<pid_t>(pid);
     file.interface.assign(firstLine(text));
-    file.written = static_cast<double>(status.st_mtim.tv_sec) + status.st_mtim.tv_nsec / 1e9;
+    file.writtenAtBoot = writtenAtBoot(path, status, seen, known);
     return true;
 }
 
-// pppd keeps ppp-LINKNAME.pid naming the interface while it redials (persist) but removes
-// the interface's own pid file when the link goes down; the link is up while both name it.
-bool interfaceIsUp(int folder, const PidFile &linkFile)
+// pppd's ifname option renames the interface, and its pid file with it: "INTERFACE.pid".
+void addRenamedInterfaceFile(int folder, const std::string &folderPath, std::string_view interface,
+                             std::vector<PidFile> &files, std::map<std::string, WriteTime> &seen,
+                             std::map<std::string, WriteTime> &known)
 {
-    const std::string_view interface = linkFile.interface;
-    if (interface.empty() || interface.front() == '.' || interface.find('/') != std::string_view::npos)
-        return false;
-    PidFile interfaceFile;
+    if (interface.empty() || interface.front() == '.' || interface.find('/') != std::string_view::npos
+        || (interface.starts_with("ppp") && isDigits(interface.substr(3))))
+        return;
     const std::string name = std::string(interface) + ".pid";
-    return readPidFile(folder, name.c_str(), interfaceFile) && interfaceFile.pid == linkFile.pid;
+    PidFile file;
+    if (!readPidFile(folder, folderPath + "/" + name, name.c_str(), file, seen, known))
+        return;
+    file.unitFile = true;
+    file.interface = interface;
+    files.push_back(std::move(file));
 }
 
-void collectPidFiles(const std::string &folderPath, std::vector<PidFile> &files)
+// Folders already read, by device and inode: /var/run is often /run itself.
+using FolderIds = std::vector<std::pair<dev_t, ino_t>>;
+
+void collectPidFiles(const std::string &folderPath, std::vector<PidFile> &files, FolderIds &read,
+                     std::map<std::string, WriteTime> &seen, std::map<std::string, WriteTime> &known)
 {
     DIR *folder = opendir(folderPath.c_str());
     if (!folder)
         return;
+    struct stat status {};
+    if (fstat(dirfd(folder), &status) != 0
+        || std::find(read.begin(), read.end(), std::make_pair(status.st_dev, status.st_ino)) != read.end()) {
+        closedir(folder);
+        return;
+    }
+    read.emplace_back(status.st_dev, status.st_ino);
     while (const dirent *entry = readdir(folder)) {
         const std::string_view name(entry->d_name);
         if (!name.starts_with("ppp") || !name.ends_with(".pid"))
             continue;
         const std::string_view middle = name.substr(3, name.size() - 7);
-        const bool unitFile = isDigits(middle);
-        const bool linkFile = middle.size() > 1 && middle.front() == '-';
         PidFile file;
-        if (!(unitFile || linkFile) || !readPidFile(dirfd(folder), entry->d_name, file))
+        file.unitFile = isDigits(middle);
+        const bool linkFile = middle.size() > 1 && middle.front() == '-';
+        if (!(file.unitFile || linkFile)
+            || !readPidFile(dirfd(folder), folderPath + "/" + entry->d_name, entry->d_name, file,
+                            seen, known))
             continue;
-        if (unitFile) {
-            // The unit's pid file exists only while the unit does.
+        if (file.unitFile) {
             file.interface = "ppp" + std::string(middle);
         } else {
             file.linkName.assign(middle.substr(1));
-            if (!interfaceIsUp(dirfd(folder), file))
-                file.interface.clear();
+            addRenamedInterfaceFile(dirfd(folder), folderPath, file.interface, files, seen, known);
         }
         files.push_back(std::move(file));
     }
     closedir(folder);
 }
 
+// The database of the first folder that has one; the last sound reading while pppd writes it.
+const std::map<pid_t, PppdRecord> *readDatabase(Memory &known)
+{
+    PppdDatabaseState state = PppdDatabaseState::Missing;
+    std::map<pid_t, PppdRecord> records;
+    for (std::string_view path : kDatabasePaths) {
+        state = ReadPppdDatabase(UnderRoot(path).string(), records);
+        if (state != PppdDatabaseState::Missing)
+            break;
+    }
+    if (state == PppdDatabaseState::Read)
+        known.records = std::move(records);
+    if (state != PppdDatabaseState::Busy)
+        known.databaseState = state;
+    return known.databaseState == PppdDatabaseState::Read ? &known.records : nullptr;
+}
+
+// A file this pppd wrote itself, not one left by an earlier process with the same pid. Its
+// database entry names its own interface and linkname; without a database the file must
+// not be older than the process.
+bool isOwnFile(const PidFile &file, const PppdProcess &process, const PppdRecord *record)
+{
+    if (record)
+        return file.unitFile ? file.interface == record->interface : file.linkName == record->linkName;
+    return file.writtenAtBoot >= process.startedAtBoot - kStartSlackSeconds;
+}
+
 } // namespace
 
 std::vector<PppLink> FindPppLinks()
 {
+    Memory &known = memory();
+    const std::lock_guard lock(known.mutex);
     std::vector<PidFile> files;
+    std::map<std::string, WriteTime> seen;
+    FolderIds read;
     for (std::string_view folder : kPidFolders)
-        collectPidFiles(UnderRoot(folder).string(), files);
+        collectPidFiles(UnderRoot(folder).string(), files, read, seen, known.writeTimes);
+    known.writeTimes = std::move(seen);
+    const std::map<pid_t, PppdRecord> *records = readDatabase(known);
 
-    // One pppd may have several pid files, and /var/run is often /run itself.
+    // One pppd may have several pid files.
     std::map<pid_t, std::vector<const PidFile *>> byPid;
     for (const PidFile &file : files)
         byPid[file.pid].push_back(&file);
 
+    const double bootNow = BootClockNow();
+    std::map<std::pair<pid_t, unsigned long long>, double> demandCallsUp;
     std::vector<PppLink> links;
     for (const auto &[pid, pidFiles] : byPid) {
+        PppdProcess process;
+        if (!ReadPppdProcess(pid, process))
+            continue;
+        const PppdRecord *record = nullptr;
+        if (records) {
+            // A pppd killed with -9 leaves its record until a pppd with its pid writes one.
+            const auto found = records->find(pid);
+            if (found != records->end() && found->second.calledPeer == process.calledPeer)
+                record = &found->second;
+        }
         PppLink link;
         link.pid = pid;
-        double earliestWrite = pidFiles.front()->written;
         std::string linkName;
         std::string interface;
+        bool ownFile = false;
+        double unitWritten = bootNow;
         for (const PidFile *file : pidFiles) {
-            earliestWrite = std::min(earliestWrite, file->written);
-            if (!file->linkName.empty())
+            if (!isOwnFile(*file, process, record))
+                continue;
+            ownFile = true;
+            if (!file->unitFile) {
                 linkName = file->linkName;
-            if (!file->interface.empty()) {
-                interface = file->interface;
-                link.upSince = link.up ? std::min(link.upSince, file->written) : file->written;
-                link.up = true;
+                continue;
             }
+            // The unit's pid file exists only while the unit does.
+            interface = file->interface;
+            link.up = true;
+            unitWritten = std::min(unitWritten, file->writtenAtBoot);
         }
-        PppdProcess process;
-        if (!VerifyPppd(pid, earliestWrite, process))
+        if (!ownFile)
             continue;
+        if (record)
+            link.up = link.up && record->linkUp;
+        if (link.up && process.dialsOnDemand) {
+            // Its pid files stay from start-up to exit: each call counts from when it was seen.
+            const auto key = std::make_pair(pid, process.startTicks);
+            const auto call = known.demandCallsUp.find(key);
+            link.upSince = call == known.demandCallsUp.end() ? bootNow : call->second;
+            demandCallsUp.emplace(key, link.upSince);
+        } else if (link.up) {
+            // pppd wrote the file after it started, and before now, whatever the wall clock said.
+            link.upSince = std::clamp(unitWritten, process.startedAtBoot, bootNow);
+        }
         link.entry = !process.calledPeer.empty() ? process.calledPeer
                      : !linkName.empty()         ? linkName
                                                  : interface;
         if (!link.entry.empty())
             links.push_back(std::move(link));
     }
+    known.demandCallsUp = std::move(demandCallsUp);
     std::sort(links.begin(), links.end(), [](const PppLink &a, const PppLink &b) {
         if (a.up != b.up)
             return a.up;

@@ -7,11 +7,24 @@
 // own, never under the root.
 struct PppdProcess
 {
+    // Clock ticks after boot at which it started: with the pid, what names this process.
+    unsigned long long startTicks = 0;
+    // The same moment on the boot-time clock, in seconds.
+    double startedAtBoot = 0;
     // The dial-up entry it was called with ("call NAME"), empty when none.
     std::string calledPeer;
+    // Started with the demand option: on its command line, in /etc/ppp/options or in the
+    // peer file it was called with.
+    bool dialsOnDemand = false;
 };
 
-// True when pid is alive, is pppd (or the stand-in kavelin-fake-pppd), and started no
-// later than notAfter (seconds since the epoch): a pid file is written by its own pppd
-// after it started, so a process that started later only reuses the pid.
-bool VerifyPppd(pid_t pid, double notAfter, PppdProcess &process);
+// True when pid is alive and is pppd (or the stand-in kavelin-fake-pppd); fills process.
+bool ReadPppdProcess(pid_t pid, PppdProcess &process);
+
+// Seconds on the boot-time clock now.
+double BootClockNow();
+
+// The wall-clock moment at which the system booted, as the kernel keeps it now: a wall-clock
+// time minus this is that moment on the boot-time clock. The kernel moves it whenever the
+// wall clock is set, and it does not follow a wall clock faked for this process alone.
+double WallClockAtBoot();

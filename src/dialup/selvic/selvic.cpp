@@ -6,12 +6,11 @@
 #include "modem_log_search.h"
 #include "peer_list.h"
 #include "ppp_links.h"
+#include "pppd_process.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <ctime>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -34,35 +33,6 @@ void setStatus(int32_t *status, int32_t value)
 {
     if (status)
         *status = value;
-}
-
-double clockSeconds(clockid_t clock)
-{
-    timespec time {};
-    clock_gettime(clock, &time);
-    return static_cast<double>(time.tv_sec) + time.tv_nsec / 1e9;
-}
-
-// Where each link came up on the boot-time clock, fixed when the link is first seen: time
-// sync often sets the wall clock once the line is up, which must not move a link's elapsed
-// time. Keyed by pppd and the wall-clock moment its pid files give.
-std::mutex upMomentsMutex;
-std::map<std::pair<pid_t, double>, double> upMoments;
-
-// Seconds since the link came up; links is every link now found, so that gone ones are forgotten.
-double secondsUp(const PppLink &link, const std::vector<PppLink> &links)
-{
-    const std::lock_guard lock(upMomentsMutex);
-    std::erase_if(upMoments, [&links](const auto &moment) {
-        return std::none_of(links.begin(), links.end(), [&moment](const PppLink &found) {
-            return found.up && moment.first == std::make_pair(found.pid, found.upSince);
-        });
-    });
-    const double bootNow = clockSeconds(CLOCK_BOOTTIME);
-    const auto [at, added] = upMoments.try_emplace({link.pid, link.upSince}, 0.0);
-    if (added)
-        at->second = bootNow - (clockSeconds(CLOCK_REALTIME) - link.upSince);
-    return bootNow - at->second;
 }
 
 // Signals through a pidfd opened before the check, so a pid reused after the check cannot
@@ -165,7 +135,7 @@ int32_t Selvic_GetConnectionTimes(int32_t /*platformCode*/, const char *followed
         setStatus(status, linksUp);
         if (!shown)
             return NotFound;
-        const double elapsed = secondsUp(*shown, links);
+        const double elapsed = BootClockNow() - shown->upSince;
         long total = elapsed > 0 ? static_cast<long>(elapsed) : 0;
         total = std::min<long>(total, kMaxElapsedHours * 3600L + 3599);
         WriteBufferText(buffer, SELVIC_CONNECTION_NAME_SIZE, shown->entry);
