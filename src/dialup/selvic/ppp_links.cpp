@@ -8,12 +8,15 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <string_view>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +30,9 @@ constexpr std::array<std::string_view, 4> kDatabasePaths = {
 // A process's start is known to clock ticks, a pid file's time on the boot clock to the
 // second of the kernel's boot time.
 constexpr double kStartSlackSeconds = 2.0;
+// Files are stamped to the kernel's clock tick; a version a second old can no longer change
+// within the same stamp.
+constexpr double kSettleSeconds = 1.0;
 
 struct PidFile
 {
@@ -37,24 +43,54 @@ struct PidFile
     double writtenAtBoot = 0;
 };
 
-struct WriteTime
+// What identifies one version of a file or folder. A version read a second or more after
+// its last change stays what was read while these stay the same: any later change gives
+// it a later change time.
+struct Marks
 {
-    timespec modified{};
+    dev_t device = 0;
     ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    bool settled = false;
+};
+
+// A pid file as last read.
+struct KnownFile
+{
+    Marks marks;
+    pid_t pid = 0;
+    std::string secondLine;
     double atBoot = 0;
 };
 
+// A folder's pid file names as last listed.
+struct KnownFolder
+{
+    Marks marks;
+    std::vector<std::string> names;
+};
+
+struct Known
+{
+    std::map<std::string, KnownFile> files;
+    std::map<std::string, KnownFolder> folders;
+};
+
 // What is known across calls, so that each pid file's wall-clock time is turned into boot
-// time once, and a later setting of the wall clock cannot move or hide a link.
+// time once, and a later setting of the wall clock cannot move or hide a link; and so that
+// files and folders unchanged since they were read are not read again.
 struct Memory
 {
     std::mutex mutex;
-    std::map<std::string, WriteTime> writeTimes;
+    Known known;
     // When each call of a pppd that dials on demand was first seen up, by (pid, start ticks).
     std::map<std::pair<pid_t, unsigned long long>, double> demandCallsUp;
     // The last sound reading of pppd's database, for the moments pppd is writing it.
     std::map<pid_t, PppdRecord> records;
     PppdDatabaseState databaseState = PppdDatabaseState::Missing;
+    std::uint32_t databaseHashSize = 0;
 };
 
 Memory &memory()
@@ -84,105 +120,161 @@ bool sameTime(const timespec &a, const timespec &b)
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// The file's wall-clock time on the boot clock, turned when this version of the file is
-// first seen. Locked by the caller.
-double writtenAtBoot(const std::string &path, const struct stat &status,
-                     std::map<std::string, WriteTime> &seen, std::map<std::string, WriteTime> &known)
+bool sameMarks(const Marks &marks, const struct stat &status)
 {
-    const auto found = known.find(path);
-    if (found != known.end() && sameTime(found->second.modified, status.st_mtim)
-        && found->second.inode == status.st_ino)
-        return seen.emplace(path, found->second).first->second.atBoot;
-    WriteTime time;
-    time.modified = status.st_mtim;
-    time.inode = status.st_ino;
-    time.atBoot = static_cast<double>(status.st_mtim.tv_sec) + status.st_mtim.tv_nsec / 1e9
-                  - WallClockAtBoot();
-    return seen.insert_or_assign(path, time).first->second.atBoot;
+    return marks.device == status.st_dev && marks.inode == status.st_ino
+           && marks.size == status.st_size && sameTime(marks.modified, status.st_mtim)
+           && sameTime(marks.changed, status.st_ctim);
+}
+
+// The kernel's wall clock, which stamps files, even where this process's clock is faked.
+double kernelWallClock()
+{
+    timespec time{};
+    if (syscall(SYS_clock_gettime, CLOCK_REALTIME, &time) != 0)
+        return 0;
+    return static_cast<double>(time.tv_sec) + time.tv_nsec / 1e9;
+}
+
+// status was taken after the kernel's clock read kernelBefore.
+Marks marksOf(const struct stat &status, double kernelBefore)
+{
+    Marks marks;
+    marks.device = status.st_dev;
+    marks.inode = status.st_ino;
+    marks.size = status.st_size;
+    marks.modified = status.st_mtim;
+    marks.changed = status.st_ctim;
+    marks.settled = kernelBefore - (static_cast<double>(status.st_ctim.tv_sec) + status.st_ctim.tv_nsec / 1e9)
+                    >= kSettleSeconds;
+    return marks;
+}
+
+// The file's wall-clock time on the boot clock, turned when this version of the file is
+// first seen.
+double writtenAtBoot(const struct stat &status, const KnownFile *before)
+{
+    if (before && sameTime(before->marks.modified, status.st_mtim) && before->marks.inode == status.st_ino)
+        return before->atBoot;
+    return static_cast<double>(status.st_mtim.tv_sec) + status.st_mtim.tv_nsec / 1e9 - WallClockAtBoot();
 }
 
 // pppd writes "PID\n", and in ppp-LINKNAME.pid "INTERFACE\n" after it once the unit exists.
-bool readPidFile(int folder, const std::string &path, const char *name, PidFile &file,
-                 std::map<std::string, WriteTime> &seen, std::map<std::string, WriteTime> &known)
+// Read again only when it has changed. Locked by the caller.
+bool readPidFile(const std::string &path, PidFile &file, Known &seen, const Known &known)
 {
-    const int fd = openat(folder, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return false;
+    const auto found = known.files.find(path);
+    const KnownFile *before = found == known.files.end() ? nullptr : &found->second;
     struct stat status {};
-    std::array<char, 128> bytes{};
-    ssize_t got = -1;
-    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
-        got = read(fd, bytes.data(), bytes.size());
-    close(fd);
-    if (got <= 0)
+    if (fstatat(AT_FDCWD, path.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode))
         return false;
-    std::string_view text(bytes.data(), static_cast<std::size_t>(got));
-    const std::string_view pidText = firstLine(text);
-    if (!isDigits(pidText) || pidText.size() > 10)
-        return false;
-    const long long pid = std::stoll(std::string(pidText));
-    if (pid <= 0 || pid > INT_MAX)
-        return false;
-    file.pid = static_cast<pid_t>(pid);
-    file.interface.assign(firstLine(text));
-    file.writtenAtBoot = writtenAtBoot(path, status, seen, known);
+    KnownFile reading;
+    if (before && before->marks.settled && sameMarks(before->marks, status)) {
+        reading = *before;
+    } else {
+        const double kernelBefore = kernelWallClock();
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0)
+            return false;
+        std::array<char, 128> bytes{};
+        ssize_t got = -1;
+        if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+            got = read(fd, bytes.data(), bytes.size());
+        close(fd);
+        if (got <= 0)
+            return false;
+        std::string_view text(bytes.data(), static_cast<std::size_t>(got));
+        const std::string_view pidText = firstLine(text);
+        if (!isDigits(pidText) || pidText.size() > 10)
+            return false;
+        const long long pid = std::stoll(std::string(pidText));
+        if (pid <= 0 || pid > INT_MAX)
+            return false;
+        reading.marks = marksOf(status, kernelBefore);
+        reading.pid = static_cast<pid_t>(pid);
+        reading.secondLine.assign(firstLine(text));
+        reading.atBoot = writtenAtBoot(status, before);
+    }
+    file.pid = reading.pid;
+    file.interface = reading.secondLine;
+    file.writtenAtBoot = reading.atBoot;
+    seen.files.insert_or_assign(path, std::move(reading));
     return true;
 }
 
 // pppd's ifname option renames the interface, and its pid file with it: "INTERFACE.pid".
-void addRenamedInterfaceFile(int folder, const std::string &folderPath, std::string_view interface,
-                             std::vector<PidFile> &files, std::map<std::string, WriteTime> &seen,
-                             std::map<std::string, WriteTime> &known)
+void addRenamedInterfaceFile(const std::string &folderPath, std::string_view interface,
+                             std::vector<PidFile> &files, Known &seen, const Known &known)
 {
     if (interface.empty() || interface.front() == '.' || interface.find('/') != std::string_view::npos
         || (interface.starts_with("ppp") && isDigits(interface.substr(3))))
         return;
-    const std::string name = std::string(interface) + ".pid";
     PidFile file;
-    if (!readPidFile(folder, folderPath + "/" + name, name.c_str(), file, seen, known))
+    if (!readPidFile(folderPath + "/" + std::string(interface) + ".pid", file, seen, known))
         return;
     file.unitFile = true;
     file.interface = interface;
     files.push_back(std::move(file));
 }
 
+// The names of pppd's pid files in the folder, listed again only when it has changed.
+bool listPidFiles(const std::string &folderPath, const struct stat &status, const KnownFolder *before,
+                  KnownFolder &listed)
+{
+    if (before && before->marks.settled && sameMarks(before->marks, status)) {
+        listed = *before;
+        return true;
+    }
+    const double kernelBefore = kernelWallClock();
+    DIR *folder = opendir(folderPath.c_str());
+    if (!folder)
+        return false;
+    struct stat listedStatus {};
+    if (fstat(dirfd(folder), &listedStatus) != 0) {
+        closedir(folder);
+        return false;
+    }
+    listed.marks = marksOf(listedStatus, kernelBefore);
+    while (const dirent *entry = readdir(folder)) {
+        const std::string_view name(entry->d_name);
+        if (name.starts_with("ppp") && name.ends_with(".pid"))
+            listed.names.emplace_back(name);
+    }
+    closedir(folder);
+    return true;
+}
+
 // Folders already read, by device and inode: /var/run is often /run itself.
 using FolderIds = std::vector<std::pair<dev_t, ino_t>>;
 
 void collectPidFiles(const std::string &folderPath, std::vector<PidFile> &files, FolderIds &read,
-                     std::map<std::string, WriteTime> &seen, std::map<std::string, WriteTime> &known)
+                     Known &seen, const Known &known)
 {
-    DIR *folder = opendir(folderPath.c_str());
-    if (!folder)
-        return;
     struct stat status {};
-    if (fstat(dirfd(folder), &status) != 0
-        || std::find(read.begin(), read.end(), std::make_pair(status.st_dev, status.st_ino)) != read.end()) {
-        closedir(folder);
+    if (stat(folderPath.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)
+        || std::find(read.begin(), read.end(), std::make_pair(status.st_dev, status.st_ino)) != read.end())
         return;
-    }
     read.emplace_back(status.st_dev, status.st_ino);
-    while (const dirent *entry = readdir(folder)) {
-        const std::string_view name(entry->d_name);
-        if (!name.starts_with("ppp") || !name.ends_with(".pid"))
-            continue;
-        const std::string_view middle = name.substr(3, name.size() - 7);
+    const auto found = known.folders.find(folderPath);
+    KnownFolder listed;
+    if (!listPidFiles(folderPath, status, found == known.folders.end() ? nullptr : &found->second, listed))
+        return;
+    for (const std::string &name : listed.names) {
+        const std::string_view middle = std::string_view(name).substr(3, name.size() - 7);
         PidFile file;
         file.unitFile = isDigits(middle);
         const bool linkFile = middle.size() > 1 && middle.front() == '-';
-        if (!(file.unitFile || linkFile)
-            || !readPidFile(dirfd(folder), folderPath + "/" + entry->d_name, entry->d_name, file,
-                            seen, known))
+        if (!(file.unitFile || linkFile) || !readPidFile(folderPath + "/" + name, file, seen, known))
             continue;
         if (file.unitFile) {
             file.interface = "ppp" + std::string(middle);
         } else {
             file.linkName.assign(middle.substr(1));
-            addRenamedInterfaceFile(dirfd(folder), folderPath, file.interface, files, seen, known);
+            addRenamedInterfaceFile(folderPath, file.interface, files, seen, known);
         }
         files.push_back(std::move(file));
     }
-    closedir(folder);
+    seen.folders.insert_or_assign(folderPath, std::move(listed));
 }
 
 // The database of the first folder that has one; the last sound reading while pppd writes it.
@@ -191,7 +283,7 @@ const std::map<pid_t, PppdRecord> *readDatabase(Memory &known)
     PppdDatabaseState state = PppdDatabaseState::Missing;
     std::map<pid_t, PppdRecord> records;
     for (std::string_view path : kDatabasePaths) {
-        state = ReadPppdDatabase(UnderRoot(path).string(), records);
+        state = ReadPppdDatabase(UnderRoot(path).string(), known.databaseHashSize, records);
         if (state != PppdDatabaseState::Missing)
             break;
     }
@@ -219,11 +311,11 @@ std::vector<PppLink> FindPppLinks()
     Memory &known = memory();
     const std::lock_guard lock(known.mutex);
     std::vector<PidFile> files;
-    std::map<std::string, WriteTime> seen;
+    Known seen;
     FolderIds read;
     for (std::string_view folder : kPidFolders)
-        collectPidFiles(UnderRoot(folder).string(), files, read, seen, known.writeTimes);
-    known.writeTimes = std::move(seen);
+        collectPidFiles(UnderRoot(folder).string(), files, read, seen, known.known);
+    known.known = std::move(seen);
     const std::map<pid_t, PppdRecord> *records = readDatabase(known);
 
     // One pppd may have several pid files.
@@ -234,10 +326,15 @@ std::vector<PppLink> FindPppLinks()
     const double bootNow = BootClockNow();
     std::map<std::pair<pid_t, unsigned long long>, double> demandCallsUp;
     std::vector<PppLink> links;
+    std::vector<pid_t> pids;
+    for (const auto &[pid, pidFiles] : byPid)
+        pids.push_back(pid);
+    const std::map<pid_t, PppdProcess> processes = LivePppdProcesses(pids);
     for (const auto &[pid, pidFiles] : byPid) {
-        PppdProcess process;
-        if (!ReadPppdProcess(pid, process))
+        const auto running = processes.find(pid);
+        if (running == processes.end())
             continue;
+        const PppdProcess &process = running->second;
         const PppdRecord *record = nullptr;
         if (records) {
             // A pppd killed with -9 leaves its record until a pppd with its pid writes one.

@@ -127,30 +127,47 @@ bool readAll(int fd, std::vector<char> &bytes)
 
 } // namespace
 
-PppdDatabaseState ReadPppdDatabase(const std::string &path, std::map<pid_t, PppdRecord> &records)
+PppdDatabaseState ReadPppdDatabase(const std::string &path, std::uint32_t &hashSize,
+                                   std::map<pid_t, PppdRecord> &records)
 {
     records.clear();
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return errno == ENOENT ? PppdDatabaseState::Missing : PppdDatabaseState::Busy;
-    std::vector<char> header(kHeaderSize);
-    std::uint32_t hashSize = 0;
     std::vector<char> bytes;
-    bool sound = pread(fd, header.data(), header.size(), 0) == static_cast<ssize_t>(header.size())
-                 && Image(header).readHeader(hashSize) && lockChains(fd, hashSize)
-                 && readAll(fd, bytes);
+    std::uint32_t readHashSize = 0;
+    // The chains locked must be those of the file read: the header of a database made
+    // afresh is read again.
+    for (int attempt = 0; attempt < 2 && readHashSize == 0; ++attempt) {
+        if (hashSize == 0) {
+            std::vector<char> header(kHeaderSize);
+            if (pread(fd, header.data(), header.size(), 0) != static_cast<ssize_t>(header.size())
+                || !Image(header).readHeader(hashSize)) {
+                hashSize = 0;
+                break;
+            }
+        }
+        if (!lockChains(fd, hashSize) || !readAll(fd, bytes))
+            break;
+        Image image(bytes);
+        std::uint32_t fileHashSize = 0;
+        if (image.readHeader(fileHashSize) && fileHashSize == hashSize)
+            readHashSize = hashSize;
+        else
+            hashSize = 0;
+    }
     close(fd); // also drops the lock
-    Image image(std::move(bytes));
-    sound = sound && image.readHeader(hashSize);
-    if (!sound)
+    if (readHashSize == 0)
         return PppdDatabaseState::Busy;
+    Image image(std::move(bytes));
+    image.readHeader(readHashSize);
 
     // Every live record: the variables of each pppd under its own key, and a key
     // "PPPD_PID=N" naming that key.
     std::map<std::string_view, std::string_view> values;
     const std::size_t recordLimit = kFileLimit / kRecordHeaderSize;
     std::size_t visited = 0;
-    for (std::uint32_t bucket = 0; bucket < hashSize; ++bucket) {
+    for (std::uint32_t bucket = 0; bucket < readHashSize; ++bucket) {
         std::uint32_t offset = 0;
         if (!image.word(kHeaderSize + 4 * (static_cast<std::size_t>(bucket) + 1), offset))
             return PppdDatabaseState::Busy;

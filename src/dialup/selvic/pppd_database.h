@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <sys/types.h>
@@ -20,4 +21,7 @@ enum class PppdDatabaseState { Missing, Read, Busy };
 
 // The records of the database at path, by the pid each pppd gives as PPPD_PID; a pid names
 // the record its latest pppd wrote. Busy: pppd was writing it, or it was not sound.
-PppdDatabaseState ReadPppdDatabase(const std::string &path, std::map<pid_t, PppdRecord> &records);
+// hashSize is the number of its hash chains as last read, 0 when not known: it is fixed
+// when the database is made, so its header need not be read again for it.
+PppdDatabaseState ReadPppdDatabase(const std::string &path, std::uint32_t &hashSize,
+                                   std::map<pid_t, PppdRecord> &records);

@@ -12,7 +12,9 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <poll.h>
 #include <string_view>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -137,9 +139,8 @@ Options readOptions(const std::string &procDir)
 std::mutex optionsMutex;
 std::map<std::pair<pid_t, unsigned long long>, Options> knownOptions;
 
-} // namespace
-
-bool ReadPppdProcess(pid_t pid, PppdProcess &process)
+// True when pid is alive and is pppd (or the stand-in); fills process.
+bool readPppdProcess(pid_t pid, PppdProcess &process)
 {
     if (pid <= 0)
         return false;
@@ -167,6 +168,90 @@ bool ReadPppdProcess(pid_t pid, PppdProcess &process)
     process.calledPeer = known->second.calledPeer;
     process.dialsOnDemand = known->second.dialsOnDemand;
     return true;
+}
+
+// A verified pppd and the handle that tells when it ends.
+struct Watched
+{
+    int handle = -1;
+    PppdProcess process;
+};
+
+std::mutex watchedMutex;
+std::map<pid_t, Watched> watched;
+
+// The handles of those that have not ended; poll marks the ended ones.
+bool stillRunning(std::vector<pollfd> &handles)
+{
+    for (pollfd &handle : handles) {
+        handle.events = POLLIN;
+        handle.revents = 0;
+    }
+    int ready = 0;
+    do
+        ready = poll(handles.data(), handles.size(), 0);
+    while (ready < 0 && errno == EINTR);
+    return ready >= 0;
+}
+
+// Reads pid from /proc and, where the kernel offers process handles, keeps one for it. The
+// handle is taken first: if it has not ended after the reading, the reading was of its process.
+void watchNew(pid_t pid, std::map<pid_t, PppdProcess> &live)
+{
+    const long handle = syscall(SYS_pidfd_open, pid, 0);
+    PppdProcess process;
+    if (handle < 0 && errno == ESRCH)
+        return;
+    if (!readPppdProcess(pid, process)) {
+        if (handle >= 0)
+            close(static_cast<int>(handle));
+        return;
+    }
+    if (handle >= 0) {
+        std::vector<pollfd> check{{static_cast<int>(handle), 0, 0}};
+        if (!stillRunning(check) || check.front().revents != 0) {
+            close(static_cast<int>(handle));
+            return;
+        }
+        watched.emplace(pid, Watched{static_cast<int>(handle), process});
+    }
+    live.emplace(pid, std::move(process));
+}
+
+} // namespace
+
+std::map<pid_t, PppdProcess> LivePppdProcesses(const std::vector<pid_t> &pids)
+{
+    const std::lock_guard lock(watchedMutex);
+    // Handles of pppds no pid file names any more are let go.
+    for (auto it = watched.begin(); it != watched.end();) {
+        if (std::find(pids.begin(), pids.end(), it->first) != pids.end()) {
+            ++it;
+            continue;
+        }
+        close(it->second.handle);
+        it = watched.erase(it);
+    }
+    std::vector<pollfd> handles;
+    for (const auto &[pid, entry] : watched)
+        handles.push_back({entry.handle, 0, 0});
+    const bool polled = stillRunning(handles);
+    std::map<pid_t, PppdProcess> live;
+    auto handle = handles.begin();
+    for (auto it = watched.begin(); it != watched.end(); ++handle) {
+        if (polled && handle->revents == 0) {
+            live.emplace(it->first, it->second.process);
+            ++it;
+            continue;
+        }
+        close(it->second.handle);
+        it = watched.erase(it);
+    }
+    for (pid_t pid : pids) {
+        if (pid > 0 && !live.contains(pid))
+            watchNew(pid, live);
+    }
+    return live;
 }
 
 double BootClockNow()

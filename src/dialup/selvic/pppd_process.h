@@ -1,7 +1,9 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 // What /proc tells about a process that a pid file names. /proc is the running system's
 // own, never under the root.
@@ -18,8 +20,10 @@ struct PppdProcess
     bool dialsOnDemand = false;
 };
 
-// True when pid is alive and is pppd (or the stand-in kavelin-fake-pppd); fills process.
-bool ReadPppdProcess(pid_t pid, PppdProcess &process);
+// The live pppds (or stand-ins kavelin-fake-pppd) among pids. Each is read from /proc when
+// first seen and then watched through a process handle: one poll tells whether any of them
+// has ended since, and a pid that has ended is read afresh, since another process may have it.
+std::map<pid_t, PppdProcess> LivePppdProcesses(const std::vector<pid_t> &pids);
 
 // Seconds on the boot-time clock now.
 double BootClockNow();
