@@ -80,7 +80,7 @@ private:
 // The moments a connection is ticked at from `from` to `to`: `from`, the turn of every hour
 // between (where zones change) and the second before it (whose booking a split closes), the
 // first second of every month between, and `to`.
-QList<QDateTime> replayMoments(const QDateTime &from, const QDateTime &to, bool withEnd)
+QList<QDateTime> replayMoments(const QDateTime &from, const QDateTime &to)
 {
     QList<QDateTime> moments {from};
     QDateTime hour(from.date(), QTime(from.time().hour(), 0));
@@ -91,7 +91,7 @@ QList<QDateTime> replayMoments(const QDateTime &from, const QDateTime &to, bool 
         if (hour.date().day() == 1 && hour.time() == QTime(0, 0) && hour.addSecs(1) < to)
             moments.append(hour.addSecs(1));
     }
-    if (withEnd && to > from)
+    if (to > from)
         moments.append(to);
     return moments;
 }
@@ -115,7 +115,7 @@ public:
         line.entry = entry;
         line.upSince = upSince;
         line.up = true;
-        for (const QDateTime &moment : replayMoments(from, to, hangUp)) {
+        for (const QDateTime &moment : replayMoments(from, to)) {
             clock.moment = moment;
             monitor.MonitorTick();
         }
@@ -179,7 +179,8 @@ int takeUp(AppState &state, ConnectionLog &log, const ConnectionCheckpoint &chec
     m.MonthRolledDuringConnection = checkpoint.monthRolled;
     m.MonthOffset = checkpoint.monthOffset;
     m.ConnectionMonth = checkpoint.connectionMonth;
-    m.LineElapsedSeconds = checkpoint.lineElapsed;
+    // The link is known by its identity; its elapsed time is read afresh.
+    m.LineElapsedSeconds = 0;
     m.TickTime = checkpoint.lastSeen;
     OpenSegment(log, m, checkpoint.segmentStart);
     return slot;
@@ -209,14 +210,25 @@ void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
     const QList<RecordedLink> links = dialUp.recordedLinks();
     Replay replay(state, dialUp, store, log);
 
+    const QDateTime now = clock.now();
     std::optional<ConnectionCheckpoint> stillUp;
+    // When the link still up came up, by the library's elapsed time now.
+    QDateTime stillUpSince;
     if (checkpoints.current) {
         const ConnectionCheckpoint checkpoint = *checkpoints.current;
         qint64 pid = 0;
         qint64 upMoment = 0;
+        QString reported;
+        qint16 hours = 0;
+        qint16 minutes = 0;
+        qint16 seconds = 0;
         if (checkpoint.pid > 0 && dialUp.getLinkIdentity(checkpoint.entry, pid, upMoment) == 0
-            && pid == checkpoint.pid && upMoment == checkpoint.upMoment) {
+            && pid == checkpoint.pid && upMoment == checkpoint.upMoment
+            && dialUp.getConnectionTimes(state.PlatformCode, checkpoint.entry, reported, hours,
+                                         minutes, seconds) == 0
+            && reported == checkpoint.entry) {
             stillUp = checkpoint;
+            stillUpSince = now.addSecs(-(qint64(hours) * 3600 + minutes * 60 + seconds));
         } else {
             if (takeUp(state, log, checkpoint) >= 0)
                 replay.run(checkpoint.entry, checkpoint.lastSeen.addSecs(-checkpoint.lineElapsed),
@@ -227,7 +239,6 @@ void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
         }
     }
 
-    const QDateTime now = clock.now();
     for (const RecordedLink &link : links) {
         if (checkpoints.isBooked(link.pid, link.up, link.down) || link.up > link.down
             || link.down > now || (stillUp && link.entry == stillUp->entry))
@@ -242,8 +253,7 @@ void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
 
     if (stillUp) {
         if (takeUp(state, log, *stillUp) >= 0) {
-            replay.run(stillUp->entry, stillUp->lastSeen.addSecs(-stillUp->lineElapsed),
-                       stillUp->lastSeen, now.addSecs(-2), false);
+            replay.run(stillUp->entry, stillUpSince, stillUp->lastSeen, now, false);
         } else {
             checkpoints.markBooked(stillUp->pid, stillUp->lastSeen);
             checkpoints.current.reset();

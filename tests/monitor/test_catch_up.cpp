@@ -214,6 +214,23 @@ private Q_SLOTS:
         QCOMPARE(rows[0].c5, QString());
     }
 
+    // The line ends between the start's catch-up and the monitor's first tick: what the line
+    // had lasted at the start is booked, not only what the last checkpoint held.
+    void callStillUpAtStartBookedToTheStartWhenItEndsBeforeTheFirstTick()
+    {
+        Machine machine;
+        machine.addEntry(2, LastUsed);
+        machine.dialUp.connectLine(Entry, Up);
+        {
+            auto run = machine.start(Up);
+            machine.tickThrough(*run, Up, Up.addSecs(20));
+        }
+        auto run = machine.start(Up.addSecs(95));
+        machine.dialUp.dropLine();
+        machine.tickThrough(*run, Up.addSecs(96), Up.addSecs(96));
+        QCOMPARE(machine.storedTotalTime(), 95.0);
+    }
+
     // A call of 600 s made while Kavelin was not running is booked as a followed call is:
     // the same rows (but for the remark), totals and modem-log correction.
     void recordedCallBookedAsIfFollowed_data()
