@@ -6,6 +6,7 @@
 #include "connection_log.h"
 #include "dial_up.h"
 #include "event_pump.h"
+#include "modem_log_correction.h"
 #include "monitor.h"
 #include "segment_rows.h"
 #include "status_model.h"
@@ -186,18 +187,43 @@ int takeUp(AppState &state, ConnectionLog &log, const ConnectionCheckpoint &chec
     return slot;
 }
 
-// Where the link of the checkpoint ended by the hooks' records; its last checkpoint when
-// no record gives it.
-QDateTime linkEnd(const ConnectionCheckpoint &checkpoint, const QList<RecordedLink> &links)
+// Where pppd `pid` logged the end of its link in the system log, on the day of `seen` or the
+// next; invalid when no log holds it. pppd's own line names it: "pppd[PID]: Connection
+// terminated.". The latest such line of a day is taken.
+QDateTime systemLogEnd(qint64 pid, const QDateTime &seen, const QStringList &logFiles,
+                       DialUp &dialUp)
 {
+    const QString text = QStringLiteral("pppd[%1]: Connection terminated.").arg(pid);
+    for (const QDate &day : {seen.date(), seen.date().addDays(1)}) {
+        for (const QString &path : logFiles) {
+            QString line;
+            if (dialUp.getModemLogRecord(path, ModemLogDate(day), text, line) != 0)
+                continue;
+            const int seconds = ModemLogLineTime(line);
+            const QDateTime end(day, QTime(0, 0).addSecs(qMax(seconds, 0)));
+            if (seconds >= 0 && end >= seen)
+                return end;
+        }
+    }
+    return QDateTime();
+}
+
+// Where the link of the checkpoint ended: by the hooks' records, else by pppd's line in the
+// system log, else at its last checkpoint.
+QDateTime linkEnd(const ConnectionCheckpoint &checkpoint, const QList<RecordedLink> &links,
+                  const QStringList &logFiles, DialUp &dialUp)
+{
+    if (checkpoint.pid <= 0)
+        return checkpoint.lastSeen;
     const qint64 slack = ConnectionCheckpoints::SlackSeconds;
     for (const RecordedLink &link : links) {
-        if (checkpoint.pid > 0 && link.pid == checkpoint.pid && link.entry == checkpoint.entry
+        if (link.pid == checkpoint.pid && link.entry == checkpoint.entry
             && link.up <= checkpoint.lastSeen.addSecs(slack)
             && link.down >= checkpoint.lastSeen.addSecs(-slack))
             return qMax(link.down, checkpoint.lastSeen);
     }
-    return checkpoint.lastSeen;
+    const QDateTime logged = systemLogEnd(checkpoint.pid, checkpoint.lastSeen, logFiles, dialUp);
+    return logged.isValid() ? logged : checkpoint.lastSeen;
 }
 
 } // namespace
@@ -232,7 +258,8 @@ void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
         } else {
             if (takeUp(state, log, checkpoint) >= 0)
                 replay.run(checkpoint.entry, checkpoint.lastSeen.addSecs(-checkpoint.lineElapsed),
-                           checkpoint.lastSeen, linkEnd(checkpoint, links), true);
+                           checkpoint.lastSeen,
+                           linkEnd(checkpoint, links, state.ModemLogFiles, dialUp), true);
             checkpoints.markBooked(checkpoint.pid, checkpoint.lastSeen);
             checkpoints.current.reset();
             checkpoints.save();

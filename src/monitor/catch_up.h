@@ -10,7 +10,8 @@ struct AppState;
 // Start-up, before the month rollover and the first tick: books what the line did while
 // Kavelin was not following it.
 // - A checkpointed connection whose link is gone is booked up to its end as the pppd hooks
-//   recorded it, else up to its last checkpoint, and the checkpoint is cleared.
+//   recorded it or pppd logged it in the system log (the modem log files), else up to its
+//   last checkpoint, and the checkpoint is cleared.
 // - Each link the hooks recorded that is not booked yet, of a known entry with a tariff,
 //   and that ended after the entry's last booking is booked whole.
 // - A checkpointed connection whose link is still up is taken up again where it was, so

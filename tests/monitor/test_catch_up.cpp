@@ -7,6 +7,7 @@
 #include "text_forms.h"
 #include "value_text.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <memory>
@@ -21,11 +22,12 @@ constexpr qint64 Pid = 4242;
 // the log read back, the catch-up, then the monitor with its checkpoints.
 struct Run
 {
-    Run(const QString &folder, SettingsStore &store, const Clock &clock, DialUp &dialUp,
+    Run(const QString &folder, SettingsStore &store, const Clock &clock, FakeDialUp &dialUp,
         int entryCount)
         : log(folder), checkpoints(folder), monitor(state, clock, dialUp, events, store, log, status)
     {
         state.ProgramFolder = folder;
+        state.ModemLogFiles = dialUp.modemLogFileNames;
         ReadEntryNames(state.table, store);
         state.table.EntryCount = entryCount;
         LoadConnectionTable(state.table, store);
@@ -188,6 +190,27 @@ private Q_SLOTS:
         QCOMPARE(rows[0].c5, CaughtUp);
     }
 
+    // No hook is installed, but pppd logged the end of its link in the system log.
+    void killedAloneBookedToTheEndPppdLogged()
+    {
+        Machine machine;
+        machine.addEntry(2, LastUsed);
+        {
+            auto run = machine.start(Up);
+            machine.dialUp.connectLine(Entry, Up);
+            machine.tickThrough(*run, Up, Up.addSecs(75));
+        }
+        machine.dialUp.dropLine();
+        machine.dialUp.modemLogFileNames = {"/var/log/syslog"};
+        machine.dialUp.addModemLogLine("/var/log/syslog", "06-03-2026",
+                                       "pppd[4242]: Connection terminated.",
+                                       "06-03-2026 10:04:10 Connection terminated.");
+        auto run = machine.start(Up.addSecs(600));
+        QCOMPARE(run->entry().TotalTime, 250.0);
+        QCOMPARE(machine.fileRows().size(), 1);
+        QCOMPARE(machine.fileRows()[0].c3, QStringLiteral("000:04:10"));
+    }
+
     void callStillUpIsFollowedOnAndBookedOnceAtItsHangUp()
     {
         Machine machine;
@@ -248,22 +271,25 @@ private Q_SLOTS:
         QFETCH(int, rateKind);
         QFETCH(QDateTime, up);
         const QDateTime down = up.addSecs(600);
-        auto addModemLog = [&](FakeDialUp &dialUp) {
-            dialUp.modemLogFileNames = {"/var/log/ppp.log"};
+        // The call in a modem log: carrier 8 s before the link, statistics 5 s after it.
+        auto addModemLog = [&](Machine &machine) {
+            const QString path = machine.folder.filePath("modem.log");
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            machine.dialUp.modemLogFileNames = {path};
             const QString date = up.date().toString("MM-dd-yyyy");
-            dialUp.addModemLogLine("/var/log/ppp.log", date, "CARRIER ",
-                                   date + up.addSecs(-8).toString(" hh:mm:ss") + " CARRIER 115200");
+            machine.dialUp.addModemLogLine(path, date, "CARRIER ",
+                                           date + up.addSecs(-8).toString(" hh:mm:ss") + " CARRIER 115200");
             const QString endDate = down.date().toString("MM-dd-yyyy");
-            dialUp.addModemLogLine("/var/log/ppp.log", endDate, u"の統計"_qs,
-                                   endDate + down.addSecs(5).toString(" hh:mm:ss") + u" 接続の統計"_qs);
+            machine.dialUp.addModemLogLine(path, endDate, u"の統計"_qs,
+                                           endDate + down.addSecs(5).toString(" hh:mm:ss") + u" 接続の統計"_qs);
         };
 
         // Followed, every second.
         Machine followed;
-        addModemLog(followed.dialUp);
+        addModemLog(followed);
         followed.addEntry(rateKind, LastUsed);
         auto live = followed.start(up);
-        live->state.ModemLogFiles = {"/var/log/ppp.log"};
         followed.dialUp.connectLine(Entry, up);
         followed.tickThrough(*live, up, down);
         followed.dialUp.dropLine();
@@ -271,7 +297,7 @@ private Q_SLOTS:
 
         // Made while Kavelin was not running, recorded by the hooks.
         Machine recorded;
-        addModemLog(recorded.dialUp);
+        addModemLog(recorded);
         recorded.addEntry(rateKind, LastUsed);
         recorded.dialUp.records = {{Entry, 777, up, down}};
         recorded.clock.set(down.addSecs(3600));
@@ -291,6 +317,8 @@ private Q_SLOTS:
         }
         const ConnectionRecord &a = live->entry();
         const ConnectionRecord &b = run.entry();
+        // The whole call, modem-log correction included, over the month boundary too.
+        QCOMPARE(a.TotalTime + a.TotalBeforeMonthTime, rateKind == 1 || rateKind == 3 ? 613.0 : 600.0);
         QCOMPARE(b.TotalTime, a.TotalTime);
         QCOMPARE(b.TotalMoney, a.TotalMoney);
         QCOMPARE(b.TotalTimeZoneTime, a.TotalTimeZoneTime);
