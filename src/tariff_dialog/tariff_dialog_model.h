@@ -33,6 +33,8 @@ enum class TariffField {
     InitOverHH,
     InitOverMM,
     InitOverSS,
+    // The user's monthly budget, beside the tariff: no reset empties it.
+    BudgetMoney,
 };
 
 // Frames that are shown and hidden; FrameTelephoneRateKind and FrameInitO exist per zone.
@@ -82,6 +84,8 @@ public:
     // Set by an input rule: the whole text is selected so the next keystroke replaces it.
     bool selectedInFull(TariffField field, int index = 0) const;
     bool frameShown(TariffFrame frame, int index = 0) const;
+    // The kinds as stored; a value that no button stands for (a damaged or hand-edited file)
+    // selects none and is kept until the user picks one.
     int rateKind() const { return optionRateKind; }
     int staticOverKind() const { return optionStaticOverKind; }
     int noStaticKind() const { return optionNoStaticKind; }
@@ -89,6 +93,8 @@ public:
     int telephoneKind(int zone) const { return optionTelephoneKind[zone]; }
     bool fixTicked(int zone) const { return checkFix[zone]; }
     bool noHolidayTicked() const { return checkNoHoliday; }
+    // "予算に達したら切断する".
+    bool budgetHangUpTicked() const { return checkBudgetHangUp; }
     // OverHH, OverMM, OverSS: part 0 to 2.
     QString overLabel(int part) const { return overLabels[part]; }
     bool applyEnabled() const { return apply; }
@@ -109,6 +115,7 @@ public:
     void chooseTelephoneKind(int zone, int kind);
     void tickFix(int zone, bool ticked);
     void tickNoHoliday(bool ticked);
+    void tickBudgetHangUp(bool ticked);
     void switchToTab(int tab);
     // True when the dialog closes; false when the zone charge check kept it open.
     bool pressOk();
@@ -186,9 +193,11 @@ private:
     // OK and Apply: completes the distributions and checks the zone charges; false when
     // nothing may be committed.
     bool mayCommit();
-    // Commits one changed tab, the selected one stored first, after the month separator.
+    // Commits one changed tab, the selected one stored first, after the month separator. A
+    // tab not in front whose fees are booked now has its month charges computed like it.
     void commitTab(int tab, bool &separatorAdded);
-    void computeMoney();
+    // The month's charges of slot s from its working copy and running times.
+    void computeMoney(int s);
 
     ConnectionTable &table;
     SettingsStore &store;
@@ -199,7 +208,7 @@ private:
     QStringList captions;
     int selected = 1;
     QString connectName;
-    std::array<TextState, 40> texts;
+    std::array<TextState, 41> texts;
     std::array<bool, 16> frames {};
     int optionRateKind = 0;
     int optionStaticOverKind = 0;
@@ -207,6 +216,7 @@ private:
     std::array<int, 4> optionTelephoneKind {};
     std::array<bool, 4> checkFix {};
     bool checkNoHoliday = false;
+    bool checkBudgetHangUp = false;
     std::array<QString, 3> overLabels;
     bool apply = false;
     bool hasEntries = false;
