@@ -2,7 +2,9 @@
 
 #include "about_dialog.h"
 #include "app_state.h"
+#include "catch_up.h"
 #include "clock.h"
+#include "connection_checkpoints.h"
 #include "connection_log.h"
 #include "log_commands.h"
 #include "main_window.h"
@@ -67,6 +69,13 @@ void Program::LoadMainWindow()
     m_log->ReadLogFile();
     window.bindLog(*m_log->model());
 
+    // What the line did while no monitor followed it is booked in its own month, before
+    // the month rolls over here.
+    m_checkpoints = std::make_unique<ConnectionCheckpoints>(m_state->ProgramFolder);
+    CatchUpConnections(*m_state, m_ports.clock, m_ports.dialUp, m_ports.store, *m_log,
+                       *m_checkpoints);
+    m_monitor->setCheckpoints(m_checkpoints.get());
+
     m_state->monitor.TickTime = m_ports.clock.now();
     MonthRollover(m_state->table, *m_log, m_ports.store, m_ports.clock)
         .RollOverMonths(m_state->monitor.TickTime);
@@ -74,6 +83,11 @@ void Program::LoadMainWindow()
     m_status->EnableFigureFrames(false);
     m_status->ShowIdleFigures();
     m_status->ShowAllEntryTotals(m_state->table, 0, false);
+    // A connection taken up again is followed on from the first tick, meter running.
+    if (m_state->monitor.Connected) {
+        m_status->StartMeter();
+        m_status->EnableFigureFrames(true);
+    }
     window.bindStatus(*m_status);
     // Without pppd, or before its first peer is set up, the library lists no entries.
     if (entriesListed && m_state->table.EntryCount == 0)

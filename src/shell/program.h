@@ -9,6 +9,7 @@
 #include <memory>
 
 class Clock;
+class ConnectionCheckpoints;
 class ConnectionLog;
 class DialUp;
 class EventPump;
@@ -69,6 +70,7 @@ private:
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<StatusModel> m_status;
     std::unique_ptr<ConnectionLog> m_log;
+    std::unique_ptr<ConnectionCheckpoints> m_checkpoints;
     std::unique_ptr<Monitor> m_monitor;
     std::unique_ptr<ExitSequence> m_exit;
     QPointer<frmMain> m_window;
