@@ -1,5 +1,7 @@
 #include "message_box_prompts.h"
 
+#include "tick_gate.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -51,4 +53,13 @@ PromptAnswer MessageBoxPrompts::ask(const QString &text, PromptIcon icon, Prompt
         return buttons == PromptButtons::YesNo ? PromptAnswer::No
              : buttons == PromptButtons::OkCancel ? PromptAnswer::Cancel : PromptAnswer::Ok;
     }
+}
+
+void MessageBoxPrompts::tell(const QString &text, PromptIcon icon, const QString &caption)
+{
+    if (!m_gate) {
+        ask(text, icon, PromptButtons::Ok, caption);
+        return;
+    }
+    m_gate->run([this, text, icon, caption] { ask(text, icon, PromptButtons::Ok, caption); });
 }
