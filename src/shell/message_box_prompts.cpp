@@ -57,9 +57,9 @@ PromptAnswer MessageBoxPrompts::ask(const QString &text, PromptIcon icon, Prompt
 
 void MessageBoxPrompts::tell(const QString &text, PromptIcon icon, const QString &caption)
 {
-    if (!m_gate) {
-        ask(text, icon, PromptButtons::Ok, caption);
-        return;
-    }
-    m_gate->run([this, text, icon, caption] { ask(text, icon, PromptButtons::Ok, caption); });
+    auto show = [this, text, icon, caption] { ask(text, icon, PromptButtons::Ok, caption); };
+    if (m_gate)
+        m_gate->run(show);
+    else
+        show();
 }
