@@ -1,3 +1,8 @@
+#include "connection_record.h"
+#include "journal_files.h"
+#include "modem_log_correction.h"
+#include "monitor_state.h"
+#include "reconciliation.h"
 #include "selvic_dial_up.h"
 #include "selvic_sandbox.h"
 
@@ -48,6 +53,43 @@ private Q_SLOTS:
                  0);
         QVERIFY(line.endsWith("]: Connection terminated."));
         QCOMPARE(line.mid(13, 1), QString(":"));
+    }
+
+    // Without syslog files the program's own modem-log lookup finds the call in the journal.
+    void modemLogCorrectionFromTheJournal()
+    {
+        SelvicSandbox sandbox;
+        QVERIFY(sandbox.writeFile("/var/log/syslog", "May 15 20:00:00 host cron[1]: nothing\n"));
+        QString error;
+        QVERIFY2(WriteJournal(sandbox.path("/var/log/journal/0123456789abcdef0123456789abcdef/system.journal"),
+                              JournalExport("May 15 19:00:00 host pppd[8]: Connection terminated.\n"
+                                            "May 15 20:00:00 host chat[11]: CONNECT 115200\n"
+                                            "May 15 20:00:01 host pppd[10]: Serial connection established.\n"
+                                            "May 15 20:10:30 host pppd[10]: Connection terminated.\n"
+                                            "May 15 20:10:30 host pppd[10]: Exit.\n",
+                                            2024),
+                              error),
+                  qPrintable(error));
+        const auto dialUp = SelvicDialUp::load(error);
+        QVERIFY2(dialUp, qPrintable(error));
+        QStringList modemLogFiles;
+        CollectModemLogFiles(modemLogFiles, *dialUp);
+        QCOMPARE(modemLogFiles, (QStringList{sandbox.path("/var/log/syslog"),
+                                             sandbox.path("/var/log/journal")}));
+
+        ConnectionRecord record;
+        record.RateSettingFlag = true;
+        record.RateKind = 1;
+        record.TelephoneKind[2] = 1;
+        record.TelephoneKindUnit[2] = 60;
+        record.TelephoneMoney[2] = 20;
+        MonitorState state;
+        state.SegmentStart = QDateTime(QDate(2024, 5, 15), QTime(20, 0, 5));
+        state.SegmentSeconds = 600;
+        state.CurrentZone = 2;
+        CorrectFromModemLog(state, record, modemLogFiles, *dialUp);
+        QCOMPARE(state.SegmentSeconds, 630);
+        QCOMPARE(record.RunningZoneTime[2], 630.0);
     }
 };
 

@@ -1,10 +1,14 @@
+#include "journal_files.h"
 #include "selvic.h"
 #include "selvic_sandbox.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include <cstring>
+#include <ctime>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -100,12 +104,32 @@ QStringList logFiles()
 
 const QByteArray kStatistics = QString::fromUtf8("の統計").toUtf8();
 
+const QString kMachine = QStringLiteral("/0123456789abcdef0123456789abcdef");
+
+// Makes the journal file at the system path from the export; false with a message when it fails.
+bool writeJournal(const SelvicSandbox &sandbox, const QString &systemPath, const QByteArray &exportText)
+{
+    QString error;
+    if (!WriteJournal(sandbox.path(systemPath), exportText, error)) {
+        qWarning("%s", qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class TestSelvicModemLog : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // Nine hours off UTC, so that a journal read in UTC shows other times of day.
+    void initTestCase()
+    {
+        qputenv("TZ", "JST-9");
+        tzset();
+    }
+
     void logFilesAreNamedLogfilesThenSystemLogs()
     {
         SelvicSandbox sandbox;
@@ -124,6 +148,31 @@ private Q_SLOTS:
                                           sandbox.path("/var/log/isp.log"),
                                           sandbox.path("/var/log/syslog"),
                                           sandbox.path("/var/log/messages")}));
+    }
+
+    void theJournalFollowsTheLogFiles_data()
+    {
+        QTest::addColumn<QStringList>("folders");
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("persistent journal") << QStringList{"/var/log/journal"} << "/var/log/journal";
+        QTest::newRow("volatile journal only") << QStringList{"/run/log/journal"} << "/run/log/journal";
+        QTest::newRow("both: one entry stands for the journal")
+            << QStringList{"/run/log/journal", "/var/log/journal"} << "/var/log/journal";
+        QTest::newRow("no journal") << QStringList{"/var/log/other"} << QString();
+    }
+    void theJournalFollowsTheLogFiles()
+    {
+        QFETCH(QStringList, folders);
+        QFETCH(QString, listed);
+        SelvicSandbox sandbox;
+        QVERIFY(sandbox.writeFile("/etc/ppp/peers/isp", "logfile /var/log/isp.log\n"));
+        QVERIFY(sandbox.writeFile("/var/log/syslog", ""));
+        for (const QString &folder : folders)
+            QVERIFY(QDir().mkpath(sandbox.path(folder)));
+        QStringList expected{sandbox.path("/var/log/isp.log"), sandbox.path("/var/log/syslog")};
+        if (!listed.isEmpty())
+            expected << sandbox.path(listed);
+        QCOMPARE(logFiles(), expected);
     }
 
     void noLogFilesInAnEmptyRoot()
@@ -207,6 +256,139 @@ private Q_SLOTS:
         QVERIFY(lookup.guardIntact);
     }
 
+    // The same lines read from the syslog file and from journal files give the same record.
+    void theJournalFindsWhatTheSyslogFinds_data()
+    {
+        QTest::addColumn<QByteArray>("log");
+        QTest::addColumn<QByteArray>("date");
+        QTest::addColumn<QByteArray>("searchText");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("carrier: chat's CONNECT report")
+            << kSyslog << QByteArray("12-13-2026") << QByteArray("CARRIER ")
+            << QByteArray("12-13-2026 09:00:00 chat[20]: CONNECT 57600");
+        QTest::newRow("carrier: the modem's report before pppd's serial line")
+            << kCallLog << QByteArray("12-13-2026") << QByteArray("CARRIER ")
+            << QByteArray("12-13-2026 08:00:20 chat[11]: CONNECT 115200");
+        QTest::newRow("carrier: pppd's serial line when chat reported nothing for the call")
+            << kQuietChatLog << QByteArray("12-13-2026") << QByteArray("CARRIER ")
+            << QByteArray("12-13-2026 09:00:05 pppd[20]: Serial connection established.");
+        QTest::newRow("carrier: a report of the day before does not count")
+            << kQuietChatLog.left(kQuietChatLog.indexOf("Dec 13 07:00:00")) << QByteArray("12-13-2026")
+            << QByteArray("CARRIER ")
+            << QByteArray("12-13-2026 00:00:01 pppd[2]: Serial connection established.");
+        QTest::newRow("statistics: pppd's connection terminated, not sshd's")
+            << kSyslog << QByteArray("12-13-2026") << kStatistics
+            << QByteArray("12-13-2026 08:30:01 pppd[10]: Connection terminated.");
+        QTest::newRow("statistics: connect time report")
+            << kQuietChatLog << QByteArray("12-14-2026") << kStatistics
+            << QByteArray("12-14-2026 00:00:00 pppd[20]: Connect time 60.0 minutes.");
+        QTest::newRow("plain text")
+            << kSyslog << QByteArray("12-13-2026") << QByteArray("Sent ")
+            << QByteArray("12-13-2026 08:30:00 pppd[10]: Sent 1 bytes, received 2 bytes.");
+        QTest::newRow("day before")
+            << kSyslog << QByteArray("12-12-2026") << kStatistics
+            << QByteArray("12-12-2026 23:59:58 pppd[10]: Connection terminated.");
+        QTest::newRow("blank-padded day")
+            << kSyslog << QByteArray("12-03-2026") << QByteArray("CARRIER ")
+            << QByteArray("12-03-2026 10:00:00 pppd[30]: Serial connection established.");
+        QTest::newRow("no line of that date") << kSyslog << QByteArray("12-14-2026")
+                                              << QByteArray("CARRIER ") << QByteArray();
+        QTest::newRow("no matching line") << kSyslog << QByteArray("12-13-2026")
+                                          << QByteArray("NO SUCH TEXT") << QByteArray();
+        QTest::newRow("date in another form") << kSyslog << QByteArray("2026-12-13")
+                                              << QByteArray("CARRIER ") << QByteArray();
+        QTest::newRow("impossible day") << kSyslog << QByteArray("02-31-2026")
+                                        << QByteArray("CARRIER ") << QByteArray();
+    }
+    void theJournalFindsWhatTheSyslogFinds()
+    {
+        QFETCH(QByteArray, log);
+        QFETCH(QByteArray, date);
+        QFETCH(QByteArray, searchText);
+        QFETCH(QByteArray, expected);
+        SelvicSandbox sandbox;
+        QVERIFY(sandbox.writeFile("/var/log/syslog", log));
+        QVERIFY(writeJournal(sandbox, "/var/log/journal" + kMachine + "/system.journal",
+                             JournalExport(log, 2026)));
+        for (const QString &path : {sandbox.path("/var/log/syslog"), sandbox.path("/var/log/journal")}) {
+            const Lookup lookup = lookUp(path, date, searchText);
+            QCOMPARE(lookup.result == 0, !expected.isEmpty());
+            QCOMPARE(lookup.line, expected);
+            QVERIFY(lookup.guardIntact);
+        }
+    }
+
+    // Entries carry UTC; the day and the time of day are the machine's local ones.
+    void journalTimesAreLocal_data()
+    {
+        QTest::addColumn<QByteArray>("date");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("just after local midnight")
+            << QByteArray("12-13-2026") << QByteArray("12-13-2026 00:00:01 pppd[2]: Connection terminated.");
+        QTest::newRow("just before local midnight")
+            << QByteArray("12-12-2026") << QByteArray("12-12-2026 23:59:59 pppd[1]: Connection terminated.");
+    }
+    void journalTimesAreLocal()
+    {
+        QFETCH(QByteArray, date);
+        QFETCH(QByteArray, expected);
+        const qint64 utc20261212At150001 = 1797087601;
+        SelvicSandbox sandbox;
+        QVERIFY(writeJournal(sandbox, "/var/log/journal" + kMachine + "/system.journal",
+                             JournalExportEntry((utc20261212At150001 - 2) * 1000000, "pppd", 1,
+                                                "Connection terminated.")
+                                 + JournalExportEntry(utc20261212At150001 * 1000000 + 999999,
+                                                      "pppd", 2, "Connection terminated.")));
+        QCOMPARE(lookUp(sandbox.path("/var/log/journal"), date, kStatistics).line, expected);
+    }
+
+    // Only pppd's and chat's entries are read from the journal.
+    void otherProgramsJournalEntriesAreNotRead()
+    {
+        const QByteArray log = "Dec 13 08:00:00 host kernel: CARRIER 33600 on ttyS0\n"
+                               "Dec 13 08:10:00 host sshd[5]: Connection terminated.\n";
+        SelvicSandbox sandbox;
+        QVERIFY(writeJournal(sandbox, "/var/log/journal" + kMachine + "/system.journal",
+                             JournalExport(log, 2026)));
+        QVERIFY(lookUp(sandbox.path("/var/log/journal"), "12-13-2026", "CARRIER ").result != 0);
+        QVERIFY(lookUp(sandbox.path("/var/log/journal"), "12-13-2026", kStatistics).result != 0);
+    }
+
+    // The persistent and the volatile journal are one journal, whichever folder stands for it.
+    void bothJournalFoldersAreRead_data()
+    {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("volatile journal") << "/run/log/journal" << "/run/log/journal";
+        QTest::newRow("volatile entries through the persistent folder")
+            << "/run/log/journal" << "/var/log/journal";
+        QTest::newRow("persistent entries through the volatile folder")
+            << "/var/log/journal" << "/run/log/journal";
+    }
+    void bothJournalFoldersAreRead()
+    {
+        QFETCH(QString, written);
+        QFETCH(QString, asked);
+        SelvicSandbox sandbox;
+        QVERIFY(QDir().mkpath(sandbox.path("/var/log/journal")));
+        QVERIFY(QDir().mkpath(sandbox.path("/run/log/journal")));
+        QVERIFY(writeJournal(sandbox, written + kMachine + "/system.journal", JournalExport(kCallLog, 2026)));
+        QCOMPARE(lookUp(sandbox.path(asked), "12-13-2026", "CARRIER ").line,
+                 QByteArray("12-13-2026 08:00:20 chat[11]: CONNECT 115200"));
+    }
+
+    // A FIFO among the journal files must not hold the lookup (nor the program) up.
+    void aFifoAmongTheJournalFilesIsPassedOver()
+    {
+        SelvicSandbox sandbox;
+        QVERIFY(writeJournal(sandbox, "/var/log/journal" + kMachine + "/system.journal",
+                             JournalExport(kCallLog, 2026)));
+        const QByteArray fifo = QFile::encodeName(sandbox.path("/var/log/journal" + kMachine + "/user-1000.journal"));
+        QCOMPARE(mkfifo(fifo.constData(), 0644), 0);
+        QCOMPARE(lookUp(sandbox.path("/var/log/journal"), "12-13-2026", "CARRIER ").line,
+                 QByteArray("12-13-2026 08:00:20 chat[11]: CONNECT 115200"));
+    }
+
     void junkIsPassedOver()
     {
         SelvicSandbox sandbox;
@@ -267,6 +449,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::newRow("missing file") << "/var/log/none.log";
         QTest::newRow("a folder") << "/var/log";
+        QTest::newRow("a journal folder without files") << "/var/log/journal";
         QTest::newRow("empty file") << "/var/log/empty.log";
         QTest::newRow("empty path") << "";
     }
@@ -275,6 +458,7 @@ private Q_SLOTS:
         QFETCH(QString, path);
         SelvicSandbox sandbox;
         QVERIFY(sandbox.writeFile("/var/log/empty.log", ""));
+        QVERIFY(QDir().mkpath(sandbox.path("/var/log/journal")));
         const Lookup lookup = lookUp(path.isEmpty() ? path : sandbox.path(path), "12-13-2026", "");
         QVERIFY(lookup.result != 0);
         QCOMPARE(lookup.line, QByteArray());

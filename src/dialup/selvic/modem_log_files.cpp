@@ -1,5 +1,6 @@
 #include "modem_log_files.h"
 
+#include "journal_search.h"
 #include "peer_list.h"
 #include "pppd_options.h"
 #include "system_root.h"
@@ -40,6 +41,9 @@ std::vector<std::string> ModemLogFiles(std::size_t maxLength)
         if (std::filesystem::is_regular_file(path, code))
             candidates.push_back(path.lexically_normal().string());
     }
+    std::string journal = JournalFolder();
+    if (!journal.empty())
+        candidates.push_back(std::move(journal));
 
     std::vector<std::string> paths;
     for (std::string &path : candidates) {

@@ -1,5 +1,8 @@
 #include "modem_log_search.h"
 
+#include "journal_search.h"
+#include "modem_log_match.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -12,8 +15,6 @@
 
 namespace {
 
-constexpr std::string_view kCarrierText = "CARRIER ";
-constexpr std::string_view kStatisticsText = "\xE3\x81\xAE\xE7\xB5\xB1\xE8\xA8\x88"; // の統計
 constexpr std::size_t kBlockSize = 1 << 20;
 // A longer "line" is junk, not a log record; it is passed over without being buffered.
 constexpr std::size_t kMaxLineLength = 1 << 16;
@@ -21,21 +22,11 @@ constexpr std::size_t kMaxLineLength = 1 << 16;
 constexpr std::array<std::string_view, 12> kMonths = {
     "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-struct Day
+// A line of a log file with the day of its time stamp.
+struct LogLine : ModemLogLine
 {
-    int month = 0;
-    int day = 0;
-    int year = 0;
-};
-
-struct LogLine
-{
-    Day day;
+    LogDay day;
     bool hasYear = false;
-    std::string_view time;    // hh:mm:ss
-    std::string_view message; // after the time stamp (and the syslog host name)
-    std::string_view program; // "pppd" of "pppd[123]: ...", empty when untagged
-    std::string_view body;    // the message after its program tag
 };
 
 bool isDigit(char c)
@@ -172,57 +163,13 @@ void parseMessage(std::string_view line, std::size_t rest, bool syslogForm, LogL
     splitProgram(out);
 }
 
-bool sameDay(const LogLine &line, const Day &asked)
+bool sameDay(const LogLine &line, const LogDay &asked)
 {
     return line.day.month == asked.month && line.day.day == asked.day
            && (!line.hasYear || line.day.year == asked.year);
 }
 
-bool contains(std::string_view text, std::string_view part)
-{
-    return text.find(part) != std::string_view::npos;
-}
-
-bool fromProgram(const LogLine &line, std::string_view program)
-{
-    return line.program.empty() || line.program == program;
-}
-
-// The modem's own carrier report: a "CARRIER " line, or chat's log of the modem's CONNECT.
-bool isCarrierReport(std::string_view rawLine, const LogLine &line)
-{
-    return contains(rawLine, kCarrierText)
-           || (fromProgram(line, "chat") && line.body.starts_with("CONNECT"));
-}
-
-bool isSerialLinkUp(const LogLine &line)
-{
-    return fromProgram(line, "pppd") && line.body.starts_with("Serial connection established.");
-}
-
-// A pppd line that belongs to an earlier call than the one being traced back.
-bool isEarlierCall(const LogLine &line)
-{
-    return fromProgram(line, "pppd")
-           && (isSerialLinkUp(line) || line.body.starts_with("Connection terminated.")
-               || line.body.starts_with("Exit.") || contains(line.body, " started by "));
-}
-
-bool matches(std::string_view rawLine, const LogLine &line, std::string_view searchText)
-{
-    if (contains(rawLine, searchText))
-        return true;
-    if (searchText == kCarrierText)
-        return isCarrierReport(rawLine, line) || isSerialLinkUp(line);
-    if (searchText == kStatisticsText) {
-        return fromProgram(line, "pppd")
-               && (line.body.starts_with("Connection terminated.")
-                   || line.body.starts_with("Connect time "));
-    }
-    return false;
-}
-
-bool parseAskedDay(std::string_view date, Day &day)
+bool parseAskedDay(std::string_view date, LogDay &day)
 {
     return date.size() == 10 && date[2] == '-' && date[5] == '-' && digitsAt(date, 0, 2, day.month)
            && digitsAt(date, 3, 2, day.day) && digitsAt(date, 6, 4, day.year) && day.month >= 1
@@ -232,7 +179,7 @@ bool parseAskedDay(std::string_view date, Day &day)
 // The beginnings a line of the asked day can have, to pass over other days' lines cheaply.
 struct DayPrefixes
 {
-    explicit DayPrefixes(const Day &day)
+    explicit DayPrefixes(const LogDay &day)
     {
         char text[16];
         const std::string_view month = kMonths[static_cast<std::size_t>(day.month - 1)];
@@ -260,20 +207,6 @@ struct DayPrefixes
     std::string iso;
     std::string dashed;
 };
-
-std::string recordOf(std::string_view date, const LogLine &line)
-{
-    std::string record;
-    record.reserve(20 + line.message.size());
-    record.append(date).append(" ").append(line.time).append(" ");
-    for (char c : line.message) {
-        const auto byte = static_cast<unsigned char>(c);
-        record.push_back(byte < 0x20 || byte == 0x7F ? ' ' : c);
-    }
-    while (!record.empty() && record.back() == ' ')
-        record.pop_back();
-    return record;
-}
 
 // Visits the file's lines from the last to the first, reading blocks backwards with pread
 // (unlike a mapping, a log truncated meanwhile cannot fault). Stops when visit returns false.
@@ -332,17 +265,16 @@ void forEachLineBackwards(int fd, off_t size, Visit visit)
 std::optional<std::string> FindModemLogRecord(const std::string &path, std::string_view date,
                                               std::string_view searchText)
 {
-    Day asked;
+    LogDay asked;
     if (!parseAskedDay(date, asked))
         return std::nullopt;
+    if (IsJournalFolder(path))
+        return FindJournalRecord(asked, date, searchText);
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return std::nullopt;
     struct stat status {};
-    std::optional<std::string> record;
-    // pppd's "Serial connection established." of the latest call, while its carrier report
-    // (logged by chat a moment or seconds earlier) is looked for.
-    std::optional<std::string> serialLinkUp;
+    ModemLogMatch match(date, searchText);
     if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
         const DayPrefixes prefixes(asked);
         bool inDay = false;
@@ -359,22 +291,11 @@ std::optional<std::string> FindModemLogRecord(const std::string &path, std::stri
             if (!sameDay(line, asked))
                 return !inDay; // logs run forward in time: past the day's lines, stop
             inDay = true;
+            line.text = raw;
             parseMessage(raw, rest, syslogForm, line);
-            if (serialLinkUp) {
-                if (isCarrierReport(raw, line))
-                    record = recordOf(date, line);
-                return !record && !isEarlierCall(line);
-            }
-            if (!matches(raw, line, searchText))
-                return true;
-            if (searchText == kCarrierText && !isCarrierReport(raw, line)) {
-                serialLinkUp = recordOf(date, line);
-                return true;
-            }
-            record = recordOf(date, line);
-            return false;
+            return match.take(line);
         });
     }
     close(fd);
-    return record ? record : serialLinkUp;
+    return match.record();
 }
