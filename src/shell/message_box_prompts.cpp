@@ -1,7 +1,5 @@
 #include "message_box_prompts.h"
 
-#include "tick_gate.h"
-
 #include <QApplication>
 #include <QMessageBox>
 

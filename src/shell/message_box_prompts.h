@@ -1,11 +1,10 @@
 #pragma once
 
 #include "prompts.h"
+#include "tick_gate.h"
 
 #include <QPointer>
 #include <QWidget>
-
-class TickGate;
 
 // Prompts as Qt message boxes over the active window.
 class MessageBoxPrompts final : public Prompts
