@@ -11,7 +11,6 @@
 #include "segment_rows.h"
 #include "status_model.h"
 #include "tariff_zone.h"
-#include "value_text.h"
 
 #include <QScopeGuard>
 
@@ -121,8 +120,8 @@ void Monitor::hangUp()
     // The zone whose running values the last booked tick raised, even when a zone boundary
     // passed since then.
     m.CurrentZone = m.PreviousZone;
-    const bool monthlyPlan = record.RateKind == 0 || record.RateKind == 1;
-    if (record.RateKind == 1 || record.RateKind == 3)
+    const bool monthlyPlan = record.HasMonthlyFee();
+    if (record.TelephoneSeparate())
         CorrectFromModemLog(m, record, state.ModemLogFiles, dialUp);
 
     const UsedSegmentRow row = CloseSegmentRow(log, m, ElapsedFieldSeconds(m));
@@ -135,10 +134,10 @@ void Monitor::hangUp()
     // entry was last used in that month, and the new month opens now, before the stamp
     // below would make the entry look current.
     if (bookedMonthOver(m)) {
-        record.LastAccessDateAndTime = GeneralDateTimeText(m.SegmentStart);
+        StampLastAccess(record, m.SegmentStart);
         rollover.RollOverMonths(m.TickTime);
     }
-    record.LastAccessDateAndTime = GeneralDateTimeText(clock.now());
+    StampLastAccess(record, clock.now());
     // Saved now, so a crash loses at most the connection in progress.
     SaveEntryTotals(state.table, m.CurrentSlot, store);
     Q_EMIT connectionEnded();
@@ -223,8 +222,7 @@ void Monitor::zoneSplit()
 
 int Monitor::findSlot(const QString &name) const
 {
-    const int count = qMin(state.table.EntryCount, SlotCount);
-    for (int slot = 0; slot < count; ++slot) {
+    for (int slot = 0; slot < state.table.SlotsInUse(); ++slot) {
         const QString &entryName = state.table.slots[slot].EntryName;
         if (!entryName.isEmpty() && entryName == name)
             return slot;

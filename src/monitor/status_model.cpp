@@ -90,7 +90,7 @@ void StatusModel::ShowAllEntryTotals(const ConnectionTable &table, qint32 extraS
     double money = 0;
     qint64 beforeTime = 0;
     double beforeMoney = 0;
-    for (int slot = 0; slot < table.EntryCount && slot < SlotCount; ++slot) {
+    for (int slot = 0; slot < table.SlotsInUse(); ++slot) {
         const ConnectionRecord &record = table.slots[slot];
         if (record.EntryName.isEmpty())
             continue;

@@ -1,5 +1,6 @@
 #include "about_dialog.h"
 
+#include "drawn_picture.h"
 #include "fonts.h"
 #include "meter_pictures.h"
 #include "splash_window.h"
@@ -36,7 +37,7 @@ AboutDialog::AboutDialog(QWidget *parent, const QString &systemInfoTool)
     setModal(true);
 
     auto *logo = new QLabel(this);
-    logo->setPixmap(MeterPicture(8));
+    logo->setPixmap(MeterPicture(8, ScreenPixelRatio()));
     auto *name = new QLabel(QStringLiteral("Kavelin"), this);
     name->setFont(JapaneseUiFont(16, true));
     auto *version = new QLabel(frmSplash::VersionText(), this);

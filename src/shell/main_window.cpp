@@ -1,6 +1,8 @@
 #include "main_window.h"
 
 #include "connection_log_model.h"
+#include "drawn_picture.h"
+#include "elided_label.h"
 #include "fonts.h"
 #include "log_icons.h"
 #include "meter_pictures.h"
@@ -31,10 +33,11 @@ QGroupBox *addFrame(QWidget *parent, const char *name, const QString &caption, c
     return frame;
 }
 
-QLabel *addFigure(QWidget *frame, const char *name, Qt::Alignment alignment, const QRect &geometry,
-                  const QFont &font)
+template <typename Label = QLabel>
+Label *addFigure(QWidget *frame, const char *name, Qt::Alignment alignment, const QRect &geometry,
+                 const QFont &font)
 {
-    auto *label = new QLabel(frame);
+    auto *label = new Label(frame);
     label->setObjectName(QLatin1String(name));
     label->setAlignment(alignment | Qt::AlignVCenter);
     label->setGeometry(geometry);
@@ -129,7 +132,9 @@ void frmMain::buildConnectionPanel(QWidget *central)
     const Qt::Alignment right = Qt::AlignRight;
 
     QGroupBox *connect = addFrame(central, "FrameConnect", QStringLiteral("現在の接続先"), {4, 2, 168, 46});
-    QLabel *connectName = addFigure(connect, "ConnectName", Qt::AlignLeft, {8, 18, 152, 22}, nameFont);
+    // A long name is cut with "…" and shown whole in its tooltip.
+    m_connectName = addFigure<ElidedLabel>(connect, "ConnectName", Qt::AlignLeft, {8, 18, 152, 22},
+                                           nameFont);
 
     QGroupBox *beforeTimes = addFrame(central, "FrameTotalBeforeConnectTimes",
                                       QStringLiteral("前月接続時間"), {4, 50, 168, 46});
@@ -152,7 +157,7 @@ void frmMain::buildConnectionPanel(QWidget *central)
     QGroupBox *totalMoney = addFrame(money, "FrameTotalConnectMoney", QStringLiteral("月合計"), {8, 80, 148, 52});
     QLabel *totalMoneyLabel = addFigure(totalMoney, "TotalConnectMoney", right, {6, 20, 128, 24}, plainFont);
 
-    m_figureWidgets = {connect, connectName, times, timesLabel, totalTimes, totalTimesLabel,
+    m_figureWidgets = {connect, m_connectName, times, timesLabel, totalTimes, totalTimesLabel,
                        money, moneyLabel, totalMoney, totalMoneyLabel,
                        beforeTimes, beforeTimesLabel, beforeMoney, beforeMoneyLabel};
 }
@@ -191,7 +196,7 @@ void frmMain::buildMeter(QWidget *central)
     for (int i = 0; i < MeterPictureCount; ++i) {
         auto *picture = new QLabel(frame);
         picture->setObjectName(QStringLiteral("Image1_%1").arg(i));
-        picture->setPixmap(MeterPicture(i));
+        picture->setPixmap(MeterPicture(i, ScreenPixelRatio()));
         picture->setGeometry(8, 10, MeterPictureWidth, MeterPictureHeight);
         picture->setVisible(i == 0);
         m_meterPictures[i] = picture;
@@ -259,8 +264,8 @@ void frmMain::bindStatus(StatusModel &status)
 void frmMain::showStatus()
 {
     const StatusModel &status = *m_status;
+    m_connectName->setFullText(status.connectName());
     const std::pair<const char *, QString> figures[] = {
-        {"ConnectName", status.connectName()},
         {"ConnectTimes", status.connectTimes()},
         {"TotalConnectTimes", status.totalConnectTimes()},
         {"ConnectMoney", status.connectMoney()},

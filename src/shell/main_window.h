@@ -6,6 +6,7 @@
 #include <functional>
 
 class ConnectionLogModel;
+class ElidedLabel;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -76,6 +77,7 @@ private:
 
     StatusModel *m_status = nullptr;
     QList<QWidget *> m_figureWidgets;
+    ElidedLabel *m_connectName = nullptr;
     std::array<QLabel *, 11> m_meterPictures {};
 
     QTreeView *m_listView = nullptr;

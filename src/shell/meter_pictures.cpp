@@ -1,5 +1,7 @@
 #include "meter_pictures.h"
 
+#include "drawn_picture.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QtMath>
@@ -57,15 +59,8 @@ void drawLamps(QPainter &painter, int frame)
     }
 }
 
-} // namespace
-
-QPixmap MeterPicture(int frame)
+void drawMeter(QPainter &painter, int frame)
 {
-    QPixmap picture(MeterPictureWidth, MeterPictureHeight);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-
     QLinearGradient body(0, 0, MeterPictureWidth, 0);
     body.setColorAt(0, QColor(0x26, 0x2E, 0x36));
     body.setColorAt(0.5, QColor(0x37, 0x41, 0x4B));
@@ -73,8 +68,14 @@ QPixmap MeterPicture(int frame)
     painter.setPen(QPen(QColor(0x14, 0x18, 0x1C), 1));
     painter.setBrush(body);
     painter.drawRoundedRect(QRectF(0.5, 0.5, MeterPictureWidth - 1, MeterPictureHeight - 1), 4, 4);
-
     drawCoin(painter, frame);
     drawLamps(painter, frame);
-    return picture;
+}
+
+} // namespace
+
+QPixmap MeterPicture(int frame, qreal ratio)
+{
+    return DrawnPicture(QSize(MeterPictureWidth, MeterPictureHeight), ratio,
+                        [frame](QPainter &painter) { drawMeter(painter, frame); });
 }

@@ -8,4 +8,5 @@ constexpr int MeterPictureWidth = 32;
 constexpr int MeterPictureHeight = 122;
 
 // Picture 0 is the meter at rest; pictures 1 to 10 light one more lamp each while a coin turns.
-QPixmap MeterPicture(int frame);
+// ratio is the screen's device pixels per pixel, so the picture stays sharp.
+QPixmap MeterPicture(int frame, qreal ratio);

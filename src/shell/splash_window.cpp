@@ -1,5 +1,6 @@
 #include "splash_window.h"
 
+#include "drawn_picture.h"
 #include "fonts.h"
 #include "main_window.h"
 #include "meter_pictures.h"
@@ -34,7 +35,7 @@ frmSplash::frmSplash(QWidget *parent)
     const int meterTop = 70;
     for (int i = 0; i < 2; ++i) {
         auto *meter = new QLabel(this);
-        meter->setPixmap(MeterPicture(i == 0 ? 6 : 10));
+        meter->setPixmap(MeterPicture(i == 0 ? 6 : 10, ScreenPixelRatio()));
         meter->setGeometry(40 + i * 40, meterTop, MeterPictureWidth, MeterPictureHeight);
     }
 

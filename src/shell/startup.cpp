@@ -3,6 +3,7 @@
 #include "application_event_pump.h"
 #include "clock.h"
 #include "close_signals.h"
+#include "drawn_picture.h"
 #include "fonts.h"
 #include "ini_settings_store.h"
 #include "message_box_prompts.h"
@@ -44,7 +45,7 @@ int RunKavelin(QApplication &application)
     QApplication::setDesktopFileName(QStringLiteral("kavelin"));
     useJapaneseQtTexts(application);
     UseJapaneseApplicationFont();
-    QApplication::setWindowIcon(QIcon(MeterPicture(8)));
+    QApplication::setWindowIcon(QIcon(MeterPicture(8, ScreenPixelRatio())));
 
     // Set up first, so that a shutdown ends the program at any point, message boxes included.
     CloseSignals closeSignals;

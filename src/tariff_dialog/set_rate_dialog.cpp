@@ -1,7 +1,10 @@
 #include "set_rate_dialog.h"
 
 #include "calculator_launcher.h"
+#include "drawn_picture.h"
+#include "elided_label.h"
 #include "prompts.h"
+#include "screen_placement.h"
 #include "tariff_dialog_texts.h"
 
 #include <QAbstractButton>
@@ -18,28 +21,55 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
-// The colour of each zone's picture label and its caption.
-struct ZonePicture
+// Each zone's colour: the picture label's background behind white text, and a light tint of
+// it behind the black digits of the zone's distribution rows.
+struct ZoneColours
 {
-    QColor colour;
+    QColor picture;
+    QColor tint;
     const char16_t *caption;
 };
 
-const ZonePicture ZonePictures[4] = {
-    {QColor(0xE0, 0x00, 0x00), u"午前8時から 午後7時"},
-    {QColor(0xF0, 0x80, 0x00), u"午後7時から 午後11時"},
-    {QColor(0x00, 0x90, 0x00), u"午後11時から 午前8時"},
-    {QColor(0x00, 0x00, 0xE0), u"土日祝日"},
+const ZoneColours Zones[4] = {
+    {QColor(0xC8, 0x00, 0x00), QColor(0xFF, 0xD6, 0xD6), u"午前8時から 午後7時"},
+    {QColor(0xB0, 0x50, 0x00), QColor(0xFF, 0xE2, 0xC2), u"午後7時から 午後11時"},
+    {QColor(0x00, 0x70, 0x00), QColor(0xD2, 0xF2, 0xD2), u"午後11時から 午前8時"},
+    {QColor(0x00, 0x00, 0xD0), QColor(0xDC, 0xDC, 0xFF), u"土日祝日"},
 };
 
-// Background of the distribution rows, per zone.
-const char *const RowColours[4] = {"#FF0000", "#FFC080", "#80FF80", "#8080FF"};
+// A disabled row or zone picture keeps a hint of its zone's colour in the dialog's grey.
+QColor greyed(const QColor &colour, const QColor &grey)
+{
+    return QColor((colour.red() + 3 * grey.red()) / 4, (colour.green() + 3 * grey.green()) / 4,
+                  (colour.blue() + 3 * grey.blue()) / 4);
+}
+
+// A distribution row's box in its zone's tint, greyed when disabled.
+void tintRow(QComboBox *box, const QColor &tint)
+{
+    QPalette colours = box->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        colours.setColor(group, QPalette::Base, tint);
+        colours.setColor(group, QPalette::Button, tint);
+        colours.setColor(group, QPalette::Text, Qt::black);
+        colours.setColor(group, QPalette::ButtonText, Qt::black);
+    }
+    const QColor off = greyed(tint, colours.color(QPalette::Disabled, QPalette::Window));
+    colours.setColor(QPalette::Disabled, QPalette::Base, off);
+    colours.setColor(QPalette::Disabled, QPalette::Button, off);
+    box->setPalette(colours);
+}
 
 QString fieldName(TariffField field)
 {
@@ -47,7 +77,7 @@ QString fieldName(TariffField field)
         "StaticRateMonthMoney", "StaticRateHour", "StaticRateOverMoney", "NoStaticRateMoney",
         "TelephoneFixAmountMoney", "TelephoneTimeValue", "TelephoneMoney", "InitHH", "InitMM",
         "InitSS", "InitTMoneyHH", "InitTMoneyMM", "InitTMoneySS", "InitOverHH", "InitOverMM",
-        "InitOverSS"};
+        "InitOverSS", "BudgetMoney"};
     return QString::fromLatin1(names[int(field)]);
 }
 
@@ -60,24 +90,31 @@ QString frameName(TariffFrame frame)
     return QString::fromLatin1(names[int(frame)]);
 }
 
-QButtonGroup *optionGroup(QObject *owner, QBoxLayout *layout, const QString &name,
-                          const QStringList &captions)
+QButtonGroup *optionGroup(QObject *owner, const QString &name, const QStringList &captions,
+                          const std::function<void(QWidget *, int)> &place)
 {
     auto *group = new QButtonGroup(owner);
     for (int i = 0; i < captions.size(); ++i) {
         auto *button = new QRadioButton(captions[i]);
         button->setObjectName(name + QString::number(i));
         group->addButton(button, i);
-        layout->addWidget(button);
+        place(button, i);
     }
     return group;
 }
 
+QButtonGroup *optionGroup(QObject *owner, QBoxLayout *layout, const QString &name,
+                          const QStringList &captions)
+{
+    return optionGroup(owner, name, captions,
+                       [layout](QWidget *button, int) { layout->addWidget(button); });
+}
+
 // A frame whose place stays reserved while it is hidden, as on a fixed form.
-void keepPlace(QWidget *widget)
+void keepPlace(QWidget *widget, bool keep = true)
 {
     QSizePolicy policy = widget->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
+    policy.setRetainSizeWhenHidden(keep);
     widget->setSizePolicy(policy);
 }
 
@@ -89,22 +126,19 @@ QLabel *colon()
 // A calculator drawn in code, for the caption-less calculator button.
 QIcon calculatorIcon()
 {
-    QPixmap picture(24, 24);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QColor(0x30, 0x30, 0x30));
-    painter.setBrush(QColor(0xD8, 0xD8, 0xD0));
-    painter.drawRoundedRect(QRectF(3.5, 1.5, 17, 21), 2, 2);
-    painter.setBrush(QColor(0xA8, 0xC8, 0xA0));
-    painter.drawRect(QRectF(6.5, 4.5, 11, 5));
-    painter.setBrush(QColor(0x50, 0x50, 0x50));
-    painter.setPen(Qt::NoPen);
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 3; ++column)
-            painter.drawRect(QRectF(6.5 + 4 * column, 11.5 + 3.5 * row, 3, 2.5));
-    }
-    return QIcon(picture);
+    return DrawnIcon(QSize(24, 24), [](QPainter &painter) {
+        painter.setPen(QColor(0x30, 0x30, 0x30));
+        painter.setBrush(QColor(0xD8, 0xD8, 0xD0));
+        painter.drawRoundedRect(QRectF(3.5, 1.5, 17, 21), 2, 2);
+        painter.setBrush(QColor(0xA8, 0xC8, 0xA0));
+        painter.drawRect(QRectF(6.5, 4.5, 11, 5));
+        painter.setBrush(QColor(0x50, 0x50, 0x50));
+        painter.setPen(Qt::NoPen);
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column)
+                painter.drawRect(QRectF(6.5 + 4 * column, 11.5 + 3.5 * row, 3, 2.5));
+        }
+    });
 }
 
 } // namespace
@@ -127,11 +161,6 @@ frmSetRate::frmSetRate(TariffDialogModel &model, Prompts &prompts, QWidget *pare
             target->setFocus(Qt::OtherFocusReason);
     });
     model_.load();
-    // The form keeps one size: measured with every frame in place, then fixed.
-    for (const auto &frame : frames_)
-        frame.second->setVisible(true);
-    adjustSize();
-    setFixedSize(sizeHint());
     refresh();
 }
 
@@ -139,15 +168,33 @@ void frmSetRate::build()
 {
     auto *outer = new QVBoxLayout(this);
     outer->setSpacing(0);
+    // The dialog keeps the size of what the selected rate kind shows, and follows it.
+    outer->setSizeConstraint(QLayout::SetFixedSize);
     tabs_ = new QTabBar;
     tabs_->setObjectName(QStringLiteral("TabsConnections"));
     tabs_->setExpanding(false);
     tabs_->setDrawBase(false);
+    tabs_->setUsesScrollButtons(true);
+    // Long entry names must not widen the dialog beyond the screen: their tabs scroll.
+    tabs_->setElideMode(Qt::ElideRight);
+    tabs_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     outer->addWidget(tabs_);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
         if (index >= 0)
             model_.switchToTab(index + 1);
     });
+    const auto switchTab = [this](int step) {
+        const int count = tabs_->count();
+        if (count > 1)
+            tabs_->setCurrentIndex((tabs_->currentIndex() + step + count) % count);
+    };
+    for (const auto &[keys, step] : {std::pair {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+                                     std::pair {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+                                     std::pair {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+                                     std::pair {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}}) {
+        auto *shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [switchTab, step] { switchTab(step); });
+    }
 
     auto *pane = new QFrame;
     pane->setFrameShape(QFrame::StyledPanel);
@@ -160,7 +207,7 @@ void frmSetRate::build()
 
     auto *top = new QHBoxLayout;
     top->addWidget(buildRateKind());
-    connectName_ = new QLabel;
+    connectName_ = new ElidedLabel;
     connectName_->setObjectName(QStringLiteral("ConnectNameInImage"));
     QFont nameFont = connectName_->font();
     nameFont.setPointSizeF(nameFont.pointSizeF() * 1.6);
@@ -168,13 +215,15 @@ void frmSetRate::build()
     nameFont.setUnderline(true);
     connectName_->setFont(nameFont);
     connectName_->setStyleSheet(QStringLiteral("color: navy;"));
-    connectName_->setMinimumWidth(200);
+    connectName_->setMinimumWidth(160);
+    // A long name must not widen the dialog beyond the screen: it is cut with "…".
+    connectName_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     connectName_->setAlignment(Qt::AlignCenter);
     top->addWidget(connectName_, 1);
     contentLayout->addLayout(top);
 
     auto *charges = new QGroupBox(QStringLiteral(u"料金"));
-    auto *chargesLayout = new QGridLayout(charges);
+    charges_ = new QVBoxLayout(charges);
     auto *resetAll = new QPushButton(QStringLiteral(u"すべてﾘｾｯﾄ(&A)"));
     resetAll->setObjectName(QStringLiteral("CommandAllReset"));
     resetAll->setAutoDefault(false);
@@ -190,13 +239,17 @@ void frmSetRate::build()
     buttonRow->addWidget(resetAll);
     buttonRow->addWidget(calc);
     buttonRow->addStretch();
-    auto *left = new QVBoxLayout;
+    provider_ = new QWidget;
+    auto *left = new QVBoxLayout(provider_);
+    left->setContentsMargins(0, 0, 0, 0);
     left->addLayout(buttonRow);
     left->addWidget(buildProvider());
-    left->addWidget(buildInitialTime());
-    left->addStretch();
-    chargesLayout->addLayout(left, 0, 0);
-    chargesLayout->addWidget(buildTelephone(), 0, 1, Qt::AlignTop);
+    budget_ = buildBudget();
+    telephone_ = buildTelephone();
+    initialTime_ = buildInitialTime();
+    // The frame owns the parts while a rate kind leaves one of them out of its rows.
+    for (QWidget *part : {provider_, budget_, telephone_, initialTime_})
+        part->setParent(charges);
     contentLayout->addWidget(charges);
 
     auto *buttons = new QHBoxLayout;
@@ -226,8 +279,12 @@ void frmSetRate::build()
 QWidget *frmSetRate::buildRateKind()
 {
     auto *frame = new QGroupBox(QStringLiteral(u"料金形態"));
-    auto *layout = new QVBoxLayout(frame);
-    rateKind_ = optionGroup(this, layout, QStringLiteral("OptionRateKind"), RateKindCaptions);
+    auto *layout = new QGridLayout(frame);
+    // Two by two: monthly plans in the first row, time-rate plans in the second.
+    rateKind_ = optionGroup(this, QStringLiteral("OptionRateKind"), RateKindCaptions,
+                            [layout](QWidget *button, int kind) {
+                                layout->addWidget(button, kind / 2, kind % 2);
+                            });
     connect(rateKind_, &QButtonGroup::idClicked, &model_, &TariffDialogModel::chooseRateKind);
     return frame;
 }
@@ -253,7 +310,9 @@ QWidget *frmSetRate::buildProvider()
     staticOverKind_ = optionGroup(this, overLayout, QStringLiteral("OptionStaticOverKind"), units);
     connect(staticOverKind_, &QButtonGroup::idClicked, &model_,
             &TariffDialogModel::chooseStaticOverKind);
-    staticLayout->addWidget(overKind, 0, 2, 2, 1);
+    overLayout->addStretch();
+    staticLayout->addWidget(overKind, 2, 0, 1, 3);
+    staticLayout->setColumnStretch(2, 1);
     addFrame(staticFrame, TariffFrame::FrameStatic);
 
     auto *noStaticFrame = new QGroupBox(QStringLiteral(u"非従量種別"));
@@ -274,10 +333,27 @@ QWidget *frmSetRate::buildProvider()
     return place;
 }
 
+QWidget *frmSetRate::buildBudget()
+{
+    auto *frame = new QGroupBox(QStringLiteral(u"予算"));
+    frame->setObjectName(QStringLiteral("FrameBudget"));
+    auto *layout = new QGridLayout(frame);
+    layout->addWidget(new QLabel(QStringLiteral(u"月額")), 0, 0);
+    layout->addWidget(textBox(TariffField::BudgetMoney, 0, 7), 0, 1);
+    layout->addWidget(new QLabel(QStringLiteral(u"円")), 0, 2);
+    budgetHangUp_ = new QCheckBox(QStringLiteral(u"予算に達したら切断する"));
+    budgetHangUp_->setObjectName(QStringLiteral("CheckBudgetHangUp"));
+    connect(budgetHangUp_, &QCheckBox::clicked, &model_, &TariffDialogModel::tickBudgetHangUp);
+    layout->addWidget(budgetHangUp_, 1, 0, 1, 4);
+    layout->setColumnStretch(3, 1);
+    return frame;
+}
+
 QWidget *frmSetRate::buildTelephone()
 {
     auto *frame = new QGroupBox(QStringLiteral(u"電話料金"));
     auto *layout = new QVBoxLayout(frame);
+    layout->setSpacing(4);
     auto *flat = new QHBoxLayout;
     flat->addWidget(new QLabel(QStringLiteral(u"割引定額料")));
     flat->addWidget(textBox(TariffField::TelephoneFixAmountMoney, 0, 4));
@@ -293,6 +369,7 @@ QWidget *frmSetRate::buildTelephone()
     holiday->setObjectName(QStringLiteral("FrameHoliday"));
     addFrame(holiday, TariffFrame::FrameHoliday);
     layout->addWidget(holiday);
+    // Shown for the rate kinds with separate telephone charges only; the others close up.
     addFrame(frame, TariffFrame::FrameTelephone);
     return frame;
 }
@@ -302,25 +379,41 @@ QWidget *frmSetRate::buildZoneFrame(int zone)
     auto *frame = new QFrame;
     frame->setObjectName(QStringLiteral("Frame2_%1").arg(zone));
     frame->setFrameShape(QFrame::StyledPanel);
-    auto *layout = new QGridLayout(frame);
-    auto *picture = new QLabel(QString::fromUtf16(ZonePictures[zone].caption));
+    auto *layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(4, 3, 4, 3);
+    auto *picture = new QLabel(QString::fromUtf16(Zones[zone].caption));
     picture->setObjectName(QStringLiteral("ZonePicture%1").arg(zone));
     picture->setAlignment(Qt::AlignCenter);
-    picture->setStyleSheet(QStringLiteral("background-color: %1; color: white; font-weight: bold;"
-                                          " padding: 2px 6px;")
-                               .arg(ZonePictures[zone].colour.name()));
-    layout->addWidget(picture, 0, 0, 1, 3);
-    layout->addWidget(new QLabel(QStringLiteral(u"金額")), 1, 0);
-    layout->addWidget(textBox(TariffField::TelephoneMoney, zone, 5), 1, 1);
+    picture->setAutoFillBackground(true);
+    QPalette colours = picture->palette();
+    colours.setColor(QPalette::Window, Zones[zone].picture);
+    colours.setColor(QPalette::WindowText, Qt::white);
+    colours.setColor(QPalette::Disabled, QPalette::Window,
+                     greyed(Zones[zone].picture, colours.color(QPalette::Disabled, QPalette::Button)));
+    picture->setPalette(colours);
+    QFont bold = picture->font();
+    bold.setBold(true);
+    picture->setFont(bold);
+    // One width for the four pictures, so the boxes of the zones line up.
+    int widest = 0;
+    for (const ZoneColours &colour : Zones)
+        widest = qMax(widest, QFontMetrics(bold).horizontalAdvance(QString::fromUtf16(colour.caption)));
+    picture->setFixedWidth(widest + 16);
+    layout->addWidget(picture);
+    layout->addWidget(new QLabel(QStringLiteral(u"金額")));
+    layout->addWidget(textBox(TariffField::TelephoneMoney, zone, 5));
     auto *fix = new QCheckBox(QStringLiteral(u"固定料金"));
     fix->setObjectName(QStringLiteral("CheckFix%1").arg(zone));
     connect(fix, &QCheckBox::clicked, this, [this, zone](bool ticked) {
         model_.tickFix(zone, ticked);
     });
     fixChecks_ << fix;
-    layout->addWidget(fix, 1, 2);
-    auto *unitFrame = new QGroupBox(QStringLiteral(u"単位"));
+    layout->addWidget(fix);
+    auto *unitFrame = new QFrame;
+    unitFrame->setFrameShape(QFrame::StyledPanel);
     auto *unitLayout = new QHBoxLayout(unitFrame);
+    unitLayout->setContentsMargins(4, 0, 4, 0);
+    unitLayout->addWidget(new QLabel(QStringLiteral(u"単位")));
     unitLayout->addWidget(listBox(TariffField::TelephoneTimeValue, zone));
     QButtonGroup *group = optionGroup(this, unitLayout,
                                       QStringLiteral("OptionTelephoneKind%1_").arg(zone),
@@ -330,15 +423,15 @@ QWidget *frmSetRate::buildZoneFrame(int zone)
     });
     telephoneKind_ << group;
     addFrame(unitFrame, TariffFrame::FrameTelephoneRateKind, zone);
-    layout->addWidget(unitFrame, 0, 3, 2, 1);
+    layout->addWidget(unitFrame);
     return frame;
 }
 
 QWidget *frmSetRate::buildInitialTime()
 {
-    auto *frame = new QFrame;
-    frame->setFrameShape(QFrame::StyledPanel);
+    auto *frame = new QWidget;
     auto *grid = new QGridLayout(frame);
+    grid->setContentsMargins(0, 0, 0, 0);
 
     auto *initial = new QGroupBox(QStringLiteral(u"初期経過時間"));
     auto *initialLayout = new QHBoxLayout(initial);
@@ -352,7 +445,8 @@ QWidget *frmSetRate::buildInitialTime()
     auto *over = new QGroupBox(QStringLiteral(u"超過時間"));
     auto *overLayout = new QHBoxLayout(over);
     auto *overBox = new QFrame;
-    overBox->setStyleSheet(QStringLiteral("background-color: white;"));
+    overBox->setAutoFillBackground(true);
+    overBox->setBackgroundRole(QPalette::Base);
     overBox->setFrameShape(QFrame::Panel);
     overBox->setFrameShadow(QFrame::Sunken);
     auto *overBoxLayout = new QHBoxLayout(overBox);
@@ -362,6 +456,7 @@ QWidget *frmSetRate::buildInitialTime()
             overBoxLayout->addWidget(colon());
         auto *label = new QLabel;
         label->setObjectName(QStringList {"OverHH", "OverMM", "OverSS"}[part]);
+        label->setForegroundRole(QPalette::Text);
         label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("000")));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         overLabels_ << label;
@@ -386,6 +481,7 @@ QWidget *frmSetRate::buildInitialTime()
                                           QStringLiteral(u"超過時間配分値"));
     addFrame(overRows, TariffFrame::FrameOverTime);
     grid->addWidget(overRows, 1, 1, 1, 2);
+    grid->setColumnStretch(3, 1);
     return frame;
 }
 
@@ -401,8 +497,7 @@ QWidget *frmSetRate::buildDistribution(TariffField hoursField, const QString &ca
             if (part > 0)
                 rowLayout->addWidget(colon());
             QComboBox *box = listBox(static_cast<TariffField>(int(hoursField) + part), row);
-            box->setStyleSheet(QStringLiteral("QComboBox { background-color: %1; color: black; }")
-                                   .arg(QString::fromLatin1(RowColours[row])));
+            tintRow(box, Zones[row].tint);
             rowLayout->addWidget(box);
         }
         rowLayout->addStretch();
@@ -427,6 +522,7 @@ QLineEdit *frmSetRate::textBox(TariffField field, int index, int maxLength)
         model_.typeText(field, index, text);
     });
     textBoxes_ << qMakePair(TariffFieldRef {field, index}, box);
+    selectOnFocus(box, {field, index});
     return box;
 }
 
@@ -451,6 +547,7 @@ QComboBox *frmSetRate::listBox(TariffField field, int index)
         model_.pickText(field, index, box->itemText(item));
     });
     listBoxes_ << qMakePair(TariffFieldRef {field, index}, box);
+    selectOnFocus(box, {field, index});
     return box;
 }
 
@@ -462,8 +559,56 @@ void frmSetRate::addFrame(QWidget *frame, TariffFrame kind, int index)
                                         || kind == TariffFrame::FrameInitO
                                     ? QString::number(index)
                                     : QString()));
-    keepPlace(frame);
+    // The frames of the rate kinds close up when hidden, so the dialog fits what is shown;
+    // the others keep their place, so typing never moves the boxes.
+    if (kind != TariffFrame::FrameStatic && kind != TariffFrame::FrameNoStatic
+        && kind != TariffFrame::FrameTelephone)
+        keepPlace(frame);
     frames_ << qMakePair(qMakePair(kind, index), frame);
+}
+
+void frmSetRate::arrangeCharges(bool telephone)
+{
+    if (arrangedForTelephone_ && *arrangedForTelephone_ == telephone)
+        return;
+    arrangedForTelephone_ = telephone;
+    // The rows are made afresh; the frames move into them.
+    while (QLayoutItem *item = charges_->takeAt(0)) {
+        if (QLayout *row = item->layout()) {
+            while (QLayoutItem *inner = row->takeAt(0)) {
+                if (QLayout *column = inner->layout()) {
+                    while (QLayoutItem *cell = column->takeAt(0))
+                        delete cell;
+                }
+                delete inner;
+            }
+        }
+        delete item;
+    }
+    const auto newRow = [this] {
+        auto *row = new QHBoxLayout;
+        charges_->addLayout(row);
+        return row;
+    };
+    // With telephone charges: the plan beside the telephone frame, the times beside the
+    // budget. Without: the plan over the budget, beside the times.
+    QHBoxLayout *upper = newRow();
+    if (telephone) {
+        upper->addWidget(provider_, 0, Qt::AlignTop);
+        upper->addWidget(telephone_, 0, Qt::AlignTop);
+        QHBoxLayout *lower = newRow();
+        lower->addWidget(initialTime_, 0, Qt::AlignTop);
+        lower->addWidget(budget_, 0, Qt::AlignTop);
+        lower->addStretch();
+    } else {
+        auto *plan = new QVBoxLayout;
+        plan->addWidget(provider_);
+        plan->addWidget(budget_);
+        plan->addStretch();
+        upper->addLayout(plan);
+        upper->addWidget(initialTime_, 0, Qt::AlignTop);
+    }
+    upper->addStretch();
 }
 
 void frmSetRate::refresh()
@@ -480,7 +625,7 @@ void frmSetRate::refresh()
         }
         tabs_->setCurrentIndex(model_.selectedTab() - 1);
     }
-    connectName_->setText(model_.connectNameInImage());
+    connectName_->setFullText(model_.connectNameInImage());
     for (const auto &[field, box] : std::as_const(textBoxes_)) {
         const QString text = model_.text(field.field, field.index);
         if (box->text() == text)
@@ -506,6 +651,9 @@ void frmSetRate::refresh()
         }
     }
     const auto check = [](QAbstractButton *button, bool on) {
+        // A stored kind the dialog does not offer has no button.
+        if (!button)
+            return;
         const QSignalBlocker block(button);
         button->setChecked(on);
     };
@@ -517,23 +665,50 @@ void frmSetRate::refresh()
         check(fixChecks_[zone], model_.fixTicked(zone));
     }
     check(noHoliday_, model_.noHolidayTicked());
+    check(budgetHangUp_, model_.budgetHangUpTicked());
     for (int part = 0; part < 3; ++part)
         overLabels_[part]->setText(model_.overLabel(part));
-    for (const auto &[frame, widget] : std::as_const(frames_))
+    arrangeCharges(model_.frameShown(TariffFrame::FrameTelephone));
+    for (const auto &[frame, widget] : std::as_const(frames_)) {
+        // The overtime comes and goes while the hours are typed, for monthly plans only.
+        if (frame.first == TariffFrame::FrameOver || frame.first == TariffFrame::FrameOverTime)
+            keepPlace(widget, model_.rateKind() == 0 || model_.rateKind() == 1);
         widget->setVisible(model_.frameShown(frame.first, frame.second));
+    }
     content_->setEnabled(model_.editorsEnabled());
     ok_->setEnabled(model_.okEnabled());
     apply_->setEnabled(model_.applyEnabled());
 }
 
+QLineEdit *frmSetRate::editorFor(TariffFieldRef field) const
+{
+    QWidget *target = widgetFor(field);
+    if (auto *list = qobject_cast<QComboBox *>(target))
+        return list->lineEdit();
+    return qobject_cast<QLineEdit *>(target);
+}
+
 void frmSetRate::applySelections()
 {
+    // Only the focused box shows its selection; another one is selected when it gets the
+    // focus, so the dialog never looks as if several boxes had it.
     for (const TariffFieldRef &field : model_.takeSelections()) {
-        QWidget *target = widgetFor(field);
-        if (auto *box = qobject_cast<QLineEdit *>(target))
+        QLineEdit *box = editorFor(field);
+        const QWidget *focus = focusWidget();
+        if (box && focus && (focus == box || focus == box->parentWidget()))
             box->selectAll();
-        else if (auto *list = qobject_cast<QComboBox *>(target))
-            list->lineEdit()->selectAll();
+    }
+}
+
+void frmSetRate::selectOnFocus(QWidget *control, TariffFieldRef field)
+{
+    const QPoint ref(int(field.field), field.index);
+    QList<QWidget *> watched {control};
+    if (auto *list = qobject_cast<QComboBox *>(control))
+        watched << list->lineEdit();
+    for (QWidget *widget : watched) {
+        widget->installEventFilter(this);
+        widget->setProperty("fieldRef", ref);
     }
 }
 
@@ -552,6 +727,14 @@ QWidget *frmSetRate::widgetFor(TariffFieldRef field) const
 
 bool frmSetRate::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::FocusIn) {
+        const QPoint ref = watched->property("fieldRef").toPoint();
+        auto *box = qobject_cast<QLineEdit *>(watched);
+        if (auto *list = qobject_cast<QComboBox *>(watched))
+            box = list->lineEdit();
+        if (box && model_.selectedInFull(static_cast<TariffField>(ref.x()), ref.y()))
+            QTimer::singleShot(0, box, &QLineEdit::selectAll);
+    }
     if (event->type() == QEvent::MouseButtonPress
         && watched == widgetFor({TariffField::NoStaticRateMoney}))
         model_.clickNoStaticRateMoney();
@@ -561,8 +744,15 @@ bool frmSetRate::eventFilter(QObject *watched, QEvent *event)
 void frmSetRate::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (QWidget *owner = parentWidget())
-        move(owner->window()->frameGeometry().center() - rect().center());
+    // Centred on the main window, but never partly off the screen.
+    if (QWidget *owner = parentWidget()) {
+        const QWidget *main = owner->window();
+        const QScreen *screen = main->screen();
+        const QPoint frameOffset = frameGeometry().topLeft() - pos();
+        const QPoint corner = CentredOnScreen(frameGeometry().size(), main->frameGeometry(),
+                                              screen ? screen->availableGeometry() : QRect());
+        move(corner - frameOffset);
+    }
 }
 
 void frmSetRate::startCalculator()

@@ -6,10 +6,14 @@
 #include <QList>
 #include <QPair>
 
+#include <optional>
+
+class ElidedLabel;
 class Prompts;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QVBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,6 +38,7 @@ private:
     void build();
     QWidget *buildRateKind();
     QWidget *buildProvider();
+    QWidget *buildBudget();
     QWidget *buildTelephone();
     QWidget *buildZoneFrame(int zone);
     QWidget *buildInitialTime();
@@ -41,15 +46,21 @@ private:
     QLineEdit *textBox(TariffField field, int index, int maxLength);
     QComboBox *listBox(TariffField field, int index);
     void addFrame(QWidget *frame, TariffFrame kind, int index = 0);
+    // Places the frames of the charges for the rate kind's frames, without empty room.
+    void arrangeCharges(bool telephone);
     void refresh();
     void applySelections();
     QWidget *widgetFor(TariffFieldRef field) const;
+    // The line edit of a text box or of a list's editable text.
+    QLineEdit *editorFor(TariffFieldRef field) const;
+    // The box selects its whole text when it gets the focus while its field is marked so.
+    void selectOnFocus(QWidget *control, TariffFieldRef field);
     void startCalculator();
 
     TariffDialogModel &model_;
     Prompts &prompts_;
     QTabBar *tabs_ = nullptr;
-    QLabel *connectName_ = nullptr;
+    ElidedLabel *connectName_ = nullptr;
     QButtonGroup *rateKind_ = nullptr;
     QButtonGroup *staticOverKind_ = nullptr;
     QButtonGroup *noStaticKind_ = nullptr;
@@ -59,8 +70,15 @@ private:
     QList<QPair<QPair<TariffFrame, int>, QWidget *>> frames_;
     QList<QCheckBox *> fixChecks_;
     QCheckBox *noHoliday_ = nullptr;
+    QCheckBox *budgetHangUp_ = nullptr;
     QList<QLabel *> overLabels_;
     QWidget *content_ = nullptr;
+    QVBoxLayout *charges_ = nullptr;
+    QWidget *provider_ = nullptr;
+    QWidget *budget_ = nullptr;
+    QWidget *telephone_ = nullptr;
+    QWidget *initialTime_ = nullptr;
+    std::optional<bool> arrangedForTelephone_;
     QPushButton *ok_ = nullptr;
     QPushButton *apply_ = nullptr;
 };

@@ -33,6 +33,8 @@ enum class TariffField {
     InitOverHH,
     InitOverMM,
     InitOverSS,
+    // The user's monthly budget, beside the tariff: no reset empties it.
+    BudgetMoney,
 };
 
 // Frames that are shown and hidden; FrameTelephoneRateKind and FrameInitO exist per zone.
@@ -89,6 +91,8 @@ public:
     int telephoneKind(int zone) const { return optionTelephoneKind[zone]; }
     bool fixTicked(int zone) const { return checkFix[zone]; }
     bool noHolidayTicked() const { return checkNoHoliday; }
+    // "予算に達したら切断する".
+    bool budgetHangUpTicked() const { return checkBudgetHangUp; }
     // OverHH, OverMM, OverSS: part 0 to 2.
     QString overLabel(int part) const { return overLabels[part]; }
     bool applyEnabled() const { return apply; }
@@ -109,6 +113,7 @@ public:
     void chooseTelephoneKind(int zone, int kind);
     void tickFix(int zone, bool ticked);
     void tickNoHoliday(bool ticked);
+    void tickBudgetHangUp(bool ticked);
     void switchToTab(int tab);
     // True when the dialog closes; false when the zone charge check kept it open.
     bool pressOk();
@@ -199,7 +204,7 @@ private:
     QStringList captions;
     int selected = 1;
     QString connectName;
-    std::array<TextState, 40> texts;
+    std::array<TextState, 41> texts;
     std::array<bool, 16> frames {};
     int optionRateKind = 0;
     int optionStaticOverKind = 0;
@@ -207,6 +212,7 @@ private:
     std::array<int, 4> optionTelephoneKind {};
     std::array<bool, 4> checkFix {};
     bool checkNoHoliday = false;
+    bool checkBudgetHangUp = false;
     std::array<QString, 3> overLabels;
     bool apply = false;
     bool hasEntries = false;

@@ -10,6 +10,25 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The top of the value axis: 1, 2 or 5 times a power of ten, at least largest, so the three
+// labels 0, half and top are short round numbers that fit a low chart.
+qreal RoundTop(qreal largest)
+{
+    if (!(largest > 0))
+        return 1;
+    const qreal power = std::pow(10.0, std::floor(std::log10(largest)));
+    for (qreal step : { 1.0, 2.0, 5.0 }) {
+        if (step * power >= largest)
+            return step * power;
+    }
+    return 10 * power;
+}
+
+} // namespace
 
 QChartView *NewBarChartView(const QStringList &categories, const QList<BarSeriesValues> &series, QWidget *parent)
 {
@@ -39,9 +58,8 @@ QChartView *NewBarChartView(const QStringList &categories, const QList<BarSeries
 
     auto *valueAxis = new QValueAxis;
     // An empty or all-zero chart still gets a readable scale.
-    valueAxis->setRange(0, largest > 0 ? largest : 1);
+    valueAxis->setRange(0, RoundTop(largest));
     valueAxis->setTickCount(3);
-    valueAxis->applyNiceNumbers();
     valueAxis->setLabelFormat(QStringLiteral("%g"));
     chart->addAxis(valueAxis, Qt::AlignLeft);
     bars->attachAxis(valueAxis);

@@ -14,7 +14,6 @@ QFrame *NewCaptionFrame(const QString &caption, QWidget *content, QWidget *paren
     layout->setSpacing(1);
     auto *label = new QLabel(caption, frame);
     label->setObjectName(QStringLiteral("Caption"));
-    label->setWordWrap(true);
     layout->addWidget(label);
     content->setParent(frame);
     layout->addWidget(content, 1);

@@ -4,6 +4,7 @@
 #include "caption_frame.h"
 #include "mdi_tiling.h"
 #include "monthly_chart_window.h"
+#include "screen_placement.h"
 #include "usage_list_model.h"
 
 #include <QChartView>
@@ -16,10 +17,22 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QScreen>
+#include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+// The height of the row of summary charts, and the rows a list shows before it scrolls.
+constexpr int SummaryChartsHeight = 150;
+constexpr int ListRowsShown = 5;
+// Chart windows never shrink below this height; the workspace scrolls instead.
+constexpr int ChartWindowMinimumHeight = 120;
+// The workspace shows two rows of chart windows at the default size.
+constexpr int DefaultWorkspaceHeight = 2 * ChartWindowMinimumHeight + 20;
 
 const QColor ThisMonthColour(0xFF, 0x00, 0x00);
 const QColor LastMonthColour(0x00, 0xFF, 0x00);
@@ -62,6 +75,11 @@ MDIFormViewMoney::MDIFormViewMoney(const ConnectionTable &table, QWidget *mainWi
     area_ = new QMdiArea(this);
     // The nearest a palette comes to the system's application-workspace colour.
     area_->setBackground(palette().brush(QPalette::Dark));
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area_->setMinimumHeight(ChartWindowMinimumHeight + 10);
+    // Resizing the window lays the chart windows out again.
+    area_->viewport()->installEventFilter(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -70,7 +88,16 @@ MDIFormViewMoney::MDIFormViewMoney(const ConnectionTable &table, QWidget *mainWi
     layout->addWidget(area_, 1);
     layout->addWidget(newMainInfo(table));
 
-    resize(647, 538);
+    // At least the size of old; wider when the lists or the charts need it, never beyond the
+    // screen.
+    // Three chart windows side by side with their captions whole.
+    const int chartWidth = FormMDINow(0, ConnectionRecord()).minimumSizeHint().width();
+    const int width = qMax(sizeHint().width(), 3 * chartWidth + 2 * area_->frameWidth());
+    QSize size(qMax(647, width), qMax(538, sizeHint().height() - area_->sizeHint().height()
+                                                          + DefaultWorkspaceHeight));
+    if (const QScreen *screen = mainWindow ? mainWindow->screen() : this->screen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(8, 32));
+    resize(size);
     centreOn(mainWindow);
 }
 
@@ -124,15 +151,27 @@ QFrame *MDIFormViewMoney::newList(const QString &caption, const QString &name, c
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // The panel's rows share its height by stretch, not by the lists' wish to be tall.
-    view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     view->header()->setStretchLastSection(false);
     view->header()->setSectionsMovable(false);
     view->header()->setMinimumSectionSize(0);
     auto *model = new UsageListModel(columns, rows, view);
     view->setModel(model);
-    for (int column = 0; column < model->columnCount(); ++column)
-        view->setColumnWidth(column, model->columnWidthPixels(column));
+    // Every column at least as wide as its header and cells, so no figure is cut; the list
+    // is as wide as its columns and shows up to ListRowsShown rows, scrolling beyond.
+    int width = 0;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        view->resizeColumnToContents(column);
+        view->setColumnWidth(column, qMax(view->columnWidth(column), model->columnWidthPixels(column)));
+        width += view->columnWidth(column);
+    }
+    const int frame = 2 * view->frameWidth();
+    const int rowHeight = view->sizeHintForRow(0) > 0 ? view->sizeHintForRow(0) : view->fontMetrics().height() + 4;
+    if (model->rowCount() > ListRowsShown)
+        width += view->verticalScrollBar()->sizeHint().width();
+    view->setMinimumWidth(width + frame);
+    view->setFixedHeight(view->header()->sizeHint().height() + qBound(1, int(model->rowCount()), ListRowsShown) * rowHeight
+                         + frame);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     if (model->selectedRow() >= 0)
         view->setCurrentIndex(model->index(model->selectedRow(), 0));
     return NewCaptionFrame(caption, view, this);
@@ -157,8 +196,8 @@ QWidget *MDIFormViewMoney::newMainInfo(const ConnectionTable &table)
 
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("PictureMainInfo"));
-    panel->setFixedHeight(344);
-    auto *grid = new QGridLayout(panel);
+    panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto *grid = new QVBoxLayout(panel);
     grid->setContentsMargins(4, 4, 4, 4);
     grid->setSpacing(4);
 
@@ -180,32 +219,29 @@ QWidget *MDIFormViewMoney::newMainInfo(const ConnectionTable &table)
     connect(CommandOk, &QPushButton::clicked, this, &QWidget::close);
     upper->addWidget(CommandOk);
 
-    auto *lower = new QHBoxLayout;
-    lower->addWidget(newList(QStringLiteral("接続時間情報"), QStringLiteral("ListView1"), TimeListColumns(), timeRows));
-    lower->addWidget(newList(QStringLiteral("今月の接続時間帯情報"), QStringLiteral("ListView2"), ZoneListColumns(), zoneRows));
-
-    grid->addLayout(upper, 0, 0);
-    grid->addLayout(lower, 1, 0);
-    grid->setRowStretch(0, 3);
-    grid->setRowStretch(1, 2);
+    // The two lists one above the other: side by side, their figures would not fit a screen.
+    auto *upperRow = new QWidget(panel);
+    upperRow->setFixedHeight(SummaryChartsHeight);
+    upperRow->setLayout(upper);
+    upper->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(upperRow);
+    grid->addWidget(newList(QStringLiteral("接続時間情報"), QStringLiteral("ListView1"), TimeListColumns(), timeRows));
+    grid->addWidget(newList(QStringLiteral("今月の接続時間帯情報"), QStringLiteral("ListView2"), ZoneListColumns(), zoneRows));
     return panel;
 }
 
 void MDIFormViewMoney::centreOn(QWidget *mainWindow)
 {
-    QRect around;
-    if (mainWindow)
-        around = mainWindow->frameGeometry();
-    else if (const QScreen *screen = this->screen())
-        around = screen->availableGeometry();
+    const QScreen *screen = mainWindow ? mainWindow->screen() : this->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    const QRect around = mainWindow ? mainWindow->frameGeometry() : available;
     if (around.isValid())
-        move(around.center() - rect().center());
+        move(CentredOnScreen(size(), around, available));
 }
 
 void MDIFormViewMoney::loadChartWindows(const ConnectionTable &table)
 {
-    const int count = qBound(0, table.EntryCount, SlotCount);
-    for (int slot = 0; slot < count; ++slot) {
+    for (int slot = 0; slot < table.SlotsInUse(); ++slot) {
         if (chartWindows_[slot])
             continue;
         auto *window = new FormMDINow(slot, table.slots[slot]);
@@ -226,17 +262,42 @@ void MDIFormViewMoney::showChartWindows()
 
 void MDIFormViewMoney::tileChartWindows()
 {
+    const QScopedValueRollback guard(tiling_, true);
     QList<FormMDINow *> windows;
+    QSize minimum(0, ChartWindowMinimumHeight);
     for (const QPointer<FormMDINow> &window : chartWindows_) {
-        if (window && !window->isMinimized())
+        if (window && !window->isMinimized()) {
             windows.append(window);
+            minimum = minimum.expandedTo(window->minimumSizeHint());
+        }
     }
-    const QList<QRect> tiles = TileSideBySide(int(windows.size()), area_->viewport()->rect());
+    // The tiles start at the top of the workspace, scrolled or not.
+    area_->verticalScrollBar()->setValue(0);
+    area_->horizontalScrollBar()->setValue(0);
+    QRect room(QPoint(0, 0), area_->maximumViewportSize());
+    QList<QRect> tiles = TileSideBySide(int(windows.size()), room, minimum);
+    // Tiles taller than the workspace bring its scroll bar, which takes some of the width.
+    if (!tiles.isEmpty() && TiledHeight(tiles) > room.height()) {
+        room.setWidth(room.width() - area_->verticalScrollBar()->sizeHint().width());
+        tiles = TileSideBySide(int(windows.size()), room, minimum);
+    }
     for (int i = 0; i < windows.size(); ++i) {
         if (windows[i]->isMaximized())
             windows[i]->showNormal();
         windows[i]->setGeometry(tiles[i]);
     }
+}
+
+bool MDIFormViewMoney::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == area_->viewport() && event->type() == QEvent::Resize && !tiling_ && isVisible()) {
+        const QList<QMdiSubWindow *> children = area_->subWindowList();
+        const bool maximized = std::any_of(children.cbegin(), children.cend(),
+                                           [](const QMdiSubWindow *child) { return child->isMaximized(); });
+        if (!maximized)
+            tileChartWindows();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 FormMDINow *MDIFormViewMoney::chartWindow(int slot) const

@@ -27,7 +27,9 @@ public:
     void loadChartWindows(const ConnectionTable &table);
     // Shows the chart windows in slot order.
     void showChartWindows();
-    // Lays the chart windows side by side across the area.
+    // Lays the chart windows side by side across the area, none narrower than its captions
+    // need nor lower than 120 pixels; the area scrolls when they do not fit. Also run
+    // whenever the area changes its size.
     void tileChartWindows();
 
     FormMDINow *chartWindow(int slot) const;
@@ -35,6 +37,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -47,4 +50,5 @@ private:
     QMdiArea *area_ = nullptr;
     QPushButton *CommandOk = nullptr;
     std::array<QPointer<FormMDINow>, SlotCount> chartWindows_;
+    bool tiling_ = false;
 };

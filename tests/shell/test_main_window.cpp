@@ -2,6 +2,7 @@
 #include "connection_log_model.h"
 #include "log_icons.h"
 #include "main_window.h"
+#include "meter_pictures.h"
 #include "monitor.h"
 #include "program_fixture.h"
 #include "status_model.h"
@@ -245,6 +246,44 @@ private Q_SLOTS:
         frmMain &window = f.load().window();
         for (const char *command : {"mnuExit", "mnuViewGraph", "mnuSetRate", "mnuAbout"})
             QVERIFY2(window.findChild<QAction *>(QLatin1String(command))->isEnabled(), command);
+    }
+
+    void aLongEntryNameIsElidedWithTheWholeNameAsTooltip()
+    {
+        const QString name = QStringLiteral(u"ＯＣＮ ダイヤルアップ 東京第二アクセスポイント");
+        ProgramFixture f;
+        f.addEntry(name, 0, 600, 100);
+        frmMain &window = f.load().window();
+        window.show();
+        f.line.connect(name, 0, 1, 5);
+        f.tick();
+        const QLabel *label = window.label("ConnectName");
+        QVERIFY(label->text().endsWith(u'…'));
+        QVERIFY(name.startsWith(label->text().chopped(1)));
+        // Cut between whole characters, within the label.
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width());
+        QCOMPARE(label->toolTip(), name);
+
+        f.line.up = false;
+        f.tick();
+        f.tick();
+        QCOMPARE(label->text(), QString());
+        QCOMPARE(label->toolTip(), QString());
+    }
+
+    void meterAndIconsAreDrawnAtTheScreensPixelRatio()
+    {
+        const QPixmap sharp = MeterPicture(5, 2.0);
+        QCOMPARE(sharp.devicePixelRatio(), 2.0);
+        QCOMPARE(sharp.size(), QSize(2 * MeterPictureWidth, 2 * MeterPictureHeight));
+        QCOMPARE(sharp.deviceIndependentSize().toSize(), MeterPicture(5, 1.0).size());
+        const QPixmap icon = LogRowIcon(QStringLiteral("使用済")).pixmap(QSize(16, 16), 2.0);
+        QCOMPARE(icon.size(), QSize(32, 32));
+        // Drawn at that size, not blown up: the edge of the disc is a fine line.
+        const QImage image = icon.toImage();
+        const QImage blown = LogRowIcon(QStringLiteral("使用済")).pixmap(QSize(16, 16), 1.0).toImage()
+                                 .scaled(32, 32);
+        QVERIFY(image != blown);
     }
 
     void threeIconsDiffer()

@@ -10,6 +10,7 @@
 #include "tariff_dialog_texts.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -19,6 +20,8 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTimer>
+
+#include <cmath>
 
 using F = TariffField;
 
@@ -88,7 +91,32 @@ private Q_SLOTS:
     void noEntryDisablesTheEditors();
     void openerRefusesWhileConnected();
     void monitorKeepsTickingWhileTheDialogIsOpen();
+    void fitsASmallScreenAroundWhatTheRateKindShows();
+    void centredItStaysOnTheScreen();
+    void zoneRowsAreReadableTintsAndGreyWhenDisabled();
+    void resetAllLeavesOneSelectionAtMost();
+    void ctrlTabAndCtrlPageKeysSwitchTheTab_data();
+    void ctrlTabAndCtrlPageKeysSwitchTheTab();
+    void budgetIsEditedCommittedAndKeptByResetAll();
+    void aLongEntryNameIsElided();
 };
+
+namespace {
+
+// The contrast ratio of two colours, as accessibility guidelines define it.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
 
 void TestSetRateDialog::showsWhatTheModelHolds()
 {
@@ -320,6 +348,11 @@ void TestSetRateDialog::noEntryDisablesTheEditors()
     QVERIFY(!dialog.findChild<QPushButton *>("cmdApply")->isEnabled());
     QVERIFY(!dialog.findChild<QLineEdit *>("StaticRateMonthMoney")->isEnabled());
     QVERIFY(dialog.findChild<QPushButton *>("cmdCancel")->isEnabled());
+    // The zone rows are drawn greyed, not in their bright tints.
+    const QComboBox *row = dialog.findChild<QComboBox *>("InitTMoneyHH0");
+    QVERIFY(!row->isEnabled());
+    QVERIFY(row->palette().color(QPalette::Disabled, QPalette::Base).hsvSaturation()
+            < row->palette().color(QPalette::Active, QPalette::Base).hsvSaturation());
 }
 
 void TestSetRateDialog::openerRefusesWhileConnected()
@@ -373,6 +406,177 @@ void TestSetRateDialog::monitorKeepsTickingWhileTheDialogIsOpen()
     QVERIFY(ticksWhileOpen > 0);
     QCOMPARE(pump.processed, 1);
     QCOMPARE(store.writes, 0);
+}
+
+void TestSetRateDialog::fitsASmallScreenAroundWhatTheRateKindShows()
+{
+    QList<QSize> sizes;
+    for (int kind = 0; kind < 4; ++kind) {
+        TariffFixture fx({"A"});
+        SetFullTariff(fx.table.slots[0], kind);
+        FakePrompts prompts;
+        frmSetRate dialog(*fx.model, prompts);
+        dialog.show();
+        QApplication::processEvents();
+        // Every frame the kind can show is shown: the overtime of the monthly plans too.
+        QCOMPARE(fx.model->frameShown(TariffFrame::FrameOverTime), kind < 2);
+        sizes << dialog.frameGeometry().size();
+        QVERIFY2(sizes.last().width() <= 1024 && sizes.last().height() <= 740,
+                 qPrintable(QStringLiteral("kind %1: %2 x %3").arg(kind).arg(sizes.last().width())
+                                .arg(sizes.last().height())));
+        QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+    }
+    // Without the telephone frame the dialog closes up around what is left.
+    QVERIFY(sizes[0].height() < sizes[1].height() - 100);
+    QVERIFY(sizes[2].height() < sizes[3].height() - 100);
+    // Choosing a kind with the telephone frame makes room for it at once.
+    DialogFixture fx;
+    const QSize before = fx.dialog->size();
+    QTest::mouseClick(fx.child<QRadioButton>("OptionRateKind1"), Qt::LeftButton);
+    QApplication::processEvents();
+    QVERIFY(fx.dialog->height() > before.height() + 100);
+    QVERIFY(fx.child<QWidget>("FrameTelephone")->geometry().bottom() < fx.dialog->height());
+}
+
+void TestSetRateDialog::centredItStaysOnTheScreen()
+{
+    TariffFixture fx({"A"});
+    SetFullTariff(fx.table.slots[0], 1);
+    QWidget mainWindow;
+    mainWindow.setGeometry(1, 20, 564, 403);
+    mainWindow.show();
+    FakePrompts prompts;
+    frmSetRate dialog(*fx.model, prompts, &mainWindow);
+    dialog.show();
+    QApplication::processEvents();
+    const QRect screen = mainWindow.screen()->availableGeometry();
+    QVERIFY(dialog.frameGeometry().left() >= screen.left());
+    QVERIFY(dialog.frameGeometry().top() >= screen.top());
+    // On a screen with room for it, it is centred on the main window.
+    if (screen.width() >= dialog.frameGeometry().width() + 100) {
+        mainWindow.move(screen.center() - mainWindow.rect().center());
+        dialog.hide();
+        dialog.show();
+        QCOMPARE(dialog.frameGeometry().center().x() / 4, mainWindow.frameGeometry().center().x() / 4);
+    }
+}
+
+void TestSetRateDialog::zoneRowsAreReadableTintsAndGreyWhenDisabled()
+{
+    DialogFixture fx;
+    QList<QColor> tints;
+    for (int row = 0; row < 4; ++row) {
+        for (const QString &name : {QStringLiteral("InitTMoneyHH%1"), QStringLiteral("InitOverSS%1")}) {
+            const QPalette colours = fx.child<QComboBox>(name.arg(row))->palette();
+            const QColor base = colours.color(QPalette::Active, QPalette::Base);
+            QVERIFY2(contrast(colours.color(QPalette::Active, QPalette::Text), base) >= 4.5,
+                     qPrintable(name.arg(row)));
+            const QColor off = colours.color(QPalette::Disabled, QPalette::Base);
+            QVERIFY(off != base);
+            QVERIFY(off.hsvSaturation() < base.hsvSaturation());
+            if (name.startsWith("InitT"))
+                tints << base;
+        }
+        const QLabel *picture = fx.child<QLabel>(QStringLiteral("ZonePicture%1").arg(row));
+        QVERIFY(contrast(picture->palette().color(QPalette::WindowText),
+                         picture->palette().color(QPalette::Window)) >= 4.5);
+    }
+    // Each zone keeps a colour of its own: red, orange, green, blue.
+    const int hues[4] = {0, 30, 120, 240};
+    for (int row = 0; row < 4; ++row) {
+        const int hue = tints[row].hsvHue();
+        QVERIFY2(qMin(qAbs(hue - hues[row]), 360 - qAbs(hue - hues[row])) <= 20,
+                 qPrintable(QString::number(hue)));
+    }
+}
+
+void TestSetRateDialog::resetAllLeavesOneSelectionAtMost()
+{
+    DialogFixture fx;
+    QApplication::setActiveWindow(fx.dialog.get());
+    QTest::mouseClick(fx.child<QRadioButton>("OptionRateKind1"), Qt::LeftButton);
+    fx.typeOver("TelephoneMoney0", "1a");
+    fx.child<QPushButton>("CommandAllReset")->click();
+    QApplication::processEvents();
+    // The four units show "1", which the next keystroke replaces, but no box looks focused.
+    int selected = 0;
+    for (const QLineEdit *box : fx.dialog->findChildren<QLineEdit *>())
+        selected += box->hasSelectedText() ? 1 : 0;
+    QVERIFY(selected <= 1);
+    QVERIFY(fx.model->selectedInFull(F::TelephoneTimeValue, 2));
+    // Moving into a unit box selects its "1", so typing replaces it.
+    auto *unit = fx.child<QComboBox>("TelephoneTimeValue2");
+    unit->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(unit->lineEdit()->selectedText(), QString("1"));
+    QTest::keyClicks(unit->lineEdit(), "5");
+    QCOMPARE(fx.model->text(F::TelephoneTimeValue, 2), QString("5"));
+}
+
+void TestSetRateDialog::ctrlTabAndCtrlPageKeysSwitchTheTab_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("tab");
+    QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << int(Qt::ControlModifier) << 2;
+    QTest::newRow("Ctrl+PgDn") << int(Qt::Key_PageDown) << int(Qt::ControlModifier) << 2;
+    QTest::newRow("Ctrl+PgUp wraps") << int(Qt::Key_PageUp) << int(Qt::ControlModifier) << 2;
+    QTest::newRow("Ctrl+Shift+Tab wraps")
+        << int(Qt::Key_Backtab) << int(Qt::ControlModifier | Qt::ShiftModifier) << 2;
+}
+
+void TestSetRateDialog::ctrlTabAndCtrlPageKeysSwitchTheTab()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, tab);
+    DialogFixture fx;
+    QApplication::setActiveWindow(fx.dialog.get());
+    // From inside a list box, which has keys of its own.
+    auto *hours = fx.child<QComboBox>("StaticRateHour");
+    hours->setFocus();
+    QTest::keyClick(hours, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(fx.model->selectedTab(), tab);
+    QCOMPARE(fx.child<QTabBar>("TabsConnections")->currentIndex(), tab - 1);
+    // The list box did not take the keys as a pick of its own.
+    QCOMPARE(fx.model->workingCopy().entries[0].StaticRateHour, 10.0);
+}
+
+void TestSetRateDialog::budgetIsEditedCommittedAndKeptByResetAll()
+{
+    DialogFixture fx;
+    QLineEdit *budget = fx.typeOver("BudgetMoney", "3000a");
+    QCOMPARE(budget->selectedText(), QString("3000a"));
+    QVERIFY(fx.child<QPushButton>("cmdApply")->isEnabled());
+    auto *hangUp = fx.child<QCheckBox>("CheckBudgetHangUp");
+    QCOMPARE(hangUp->text(), u"予算に達したら切断する"_qs);
+    hangUp->click();
+    QVERIFY(fx.model->budgetHangUpTicked());
+    QTest::mouseClick(fx.child<QPushButton>("cmdApply"), Qt::LeftButton);
+    QCOMPARE(fx.stored("A", "BudgetMoney"), QString(" 3000"));
+    QCOMPARE(fx.stored("A", "BudgetHangUp"), QString("True"));
+    fx.child<QPushButton>("CommandAllReset")->click();
+    QCOMPARE(budget->text(), QString("3000a"));
+    QVERIFY(hangUp->isChecked());
+    QTest::mouseClick(fx.child<QPushButton>("cmdOK"), Qt::LeftButton);
+    QCOMPARE(fx.stored("A", "RateSettingFlag"), QString("False"));
+    QCOMPARE(fx.stored("A", "BudgetMoney"), QString(" 3000"));
+    QCOMPARE(fx.table.slots[0].BudgetMoney, 3000.0);
+    QVERIFY(fx.table.slots[0].BudgetHangUp);
+}
+
+void TestSetRateDialog::aLongEntryNameIsElided()
+{
+    const QString name = QStringLiteral(u"とても長い名前のダイヤルアップ接続先").repeated(6);
+    TariffFixture fx({name});
+    FakePrompts prompts;
+    frmSetRate dialog(*fx.model, prompts);
+    dialog.show();
+    QApplication::processEvents();
+    QVERIFY(dialog.frameGeometry().width() <= 1024);
+    const auto *label = dialog.findChild<QLabel *>("ConnectNameInImage");
+    QVERIFY(label->text().endsWith(u'…'));
+    QVERIFY(name.startsWith(label->text().chopped(1)));
+    QCOMPARE(label->toolTip(), name);
 }
 
 QTEST_MAIN(TestSetRateDialog)

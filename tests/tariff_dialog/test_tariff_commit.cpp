@@ -34,6 +34,7 @@ private Q_SLOTS:
     void feeRowsFollowTheRateKind_data();
     void feeRowsFollowTheRateKind();
     void bookedFeesAreNotBookedAgain();
+    void commitNeverStampsAnEarlierMonth();
     void applyCommitsTheSelectedTabOnly();
     void applyOnAnUnchangedTabWritesNothing();
     void zoneChargeCheckKeepsTheDialogOpen_data();
@@ -42,6 +43,8 @@ private Q_SLOTS:
     void resetAllThenOkClearsTheEntry();
     void resetTimeThenOkBooksTheFeesAgain();
     void emptiedFeesClearTheSelectedTabOnly();
+    void budgetIsTheUsersAndOutlivesTheTariff_data();
+    void budgetIsTheUsersAndOutlivesTheTariff();
     void openingWaitsForTheConnectionToEnd_data();
     void openingWaitsForTheConnectionToEnd();
 };
@@ -94,6 +97,22 @@ void TestTariffCommit::feeRowsFollowTheRateKind_data()
         << 3 << 500.0 << QStringList {u"定額料金"_qs, u"固定料金"_qs, u"固定料金"_qs}
         << QStringList {u"￥500"_qs, u"￥1,000"_qs, u"￥800"_qs};
     QTest::newRow("2: no row") << 2 << 500.0 << QStringList {} << QStringList {};
+}
+
+// Mended: a commit stamped the time of the commit even when a clock that ran ahead had
+// already opened a later month for the entry.
+void TestTariffCommit::commitNeverStampsAnEarlierMonth()
+{
+    TariffFixture fx;
+    SetMonthlyPlan(fx.table.slots[0], 2000, 10);
+    const QString later = QStringLiteral("2027/01/01 0:30:00");
+    fx.table.slots[0].LastAccessDateAndTime = later;
+    fx.open();
+    fx.model->typeText(F::StaticRateMonthMoney, 0, "2500");
+    QVERIFY(fx.model->pressOk());
+    QCOMPARE(fx.logRow(1), feeRow("A", u"￥2,500"_qs, u"従量料金"_qs));
+    QCOMPARE(fx.table.slots[0].LastAccessDateAndTime, later);
+    QCOMPARE(fx.stored("A", "LastAccessDateAndTime"), later);
 }
 
 void TestTariffCommit::feeRowsFollowTheRateKind()
@@ -300,6 +319,61 @@ void TestTariffCommit::emptiedFeesClearTheSelectedTabOnly()
     QCOMPARE(fx.table.slots[0].StaticRateHour, 10.0);
     QVERIFY(!fx.table.slots[1].RateSettingFlag);
     QCOMPARE(fx.table.slots[1].StaticRateHour, 0.0);
+}
+
+void TestTariffCommit::budgetIsTheUsersAndOutlivesTheTariff_data()
+{
+    QTest::addColumn<bool>("hasTariff");
+    QTest::addColumn<bool>("resetAll");
+    QTest::addColumn<bool>("apply");
+    QTest::newRow("tariff, OK") << true << false << false;
+    QTest::newRow("tariff, Apply") << true << false << true;
+    QTest::newRow("tariff reset, OK") << true << true << false;
+    QTest::newRow("no tariff, OK") << false << false << false;
+    QTest::newRow("no tariff, reset, Apply") << false << true << true;
+}
+
+void TestTariffCommit::budgetIsTheUsersAndOutlivesTheTariff()
+{
+    QFETCH(bool, hasTariff);
+    QFETCH(bool, resetAll);
+    QFETCH(bool, apply);
+    TariffFixture fx({"A", "B"});
+    if (hasTariff)
+        SetMonthlyPlan(fx.table.slots[0], 2000, 10);
+    fx.table.slots[1].BudgetMoney = 700;
+    fx.open();
+    QCOMPARE(fx.model->text(F::BudgetMoney), QString());
+    QVERIFY(!fx.model->budgetHangUpTicked());
+    // A budget alone is a change of the tab.
+    fx.model->typeText(F::BudgetMoney, 0, "12a");
+    QVERIFY(fx.model->selectedInFull(F::BudgetMoney));
+    QVERIFY(fx.model->tabChanged(1));
+    fx.model->typeText(F::BudgetMoney, 0, "2500.5");
+    fx.model->tickBudgetHangUp(true);
+    // Each tab shows its own entry's budget.
+    fx.model->switchToTab(2);
+    QCOMPARE(fx.model->text(F::BudgetMoney), QString("700"));
+    QVERIFY(!fx.model->budgetHangUpTicked());
+    fx.model->switchToTab(1);
+    QCOMPARE(fx.model->text(F::BudgetMoney), QString("2500.5"));
+    QVERIFY(fx.model->budgetHangUpTicked());
+    if (resetAll) {
+        fx.model->pressResetAll();
+        QCOMPARE(fx.model->text(F::BudgetMoney), QString("2500.5"));
+        QVERIFY(fx.model->budgetHangUpTicked());
+    }
+    if (apply)
+        fx.model->pressApply();
+    else
+        QVERIFY(fx.model->pressOk());
+    const ConnectionRecord &r = fx.table.slots[0];
+    QCOMPARE(r.RateSettingFlag, hasTariff && !resetAll);
+    QCOMPARE(r.BudgetMoney, 2500.5);
+    QVERIFY(r.BudgetHangUp);
+    QCOMPARE(fx.stored("A", "BudgetMoney"), QString(" 2500.5"));
+    QCOMPARE(fx.stored("A", "BudgetHangUp"), QString("True"));
+    QCOMPARE(fx.table.slots[1].BudgetMoney, 700.0);
 }
 
 void TestTariffCommit::openingWaitsForTheConnectionToEnd_data()

@@ -216,19 +216,37 @@ private Q_SLOTS:
     void tiling_data()
     {
         QTest::addColumn<int>("count");
+        QTest::addColumn<QSize>("minimum");
         QTest::addColumn<QList<QRect>>("tiles");
-        QTest::newRow("none") << 0 << QList<QRect> {};
-        QTest::newRow("one fills the area") << 1 << QList<QRect> { { 0, 0, 600, 300 } };
+        QTest::newRow("none") << 0 << QSize() << QList<QRect> {};
+        QTest::newRow("one fills the area") << 1 << QSize() << QList<QRect> { { 0, 0, 600, 300 } };
         QTest::newRow("three side by side")
-            << 3 << QList<QRect> { { 0, 0, 200, 300 }, { 200, 0, 200, 300 }, { 400, 0, 200, 300 } };
+            << 3 << QSize() << QList<QRect> { { 0, 0, 200, 300 }, { 200, 0, 200, 300 }, { 400, 0, 200, 300 } };
         QTest::newRow("five: two columns, the last takes three")
-            << 5 << QList<QRect> { { 0, 0, 300, 150 }, { 0, 150, 300, 150 }, { 300, 0, 300, 100 }, { 300, 100, 300, 100 }, { 300, 200, 300, 100 } };
+            << 5 << QSize() << QList<QRect> { { 0, 0, 300, 150 }, { 0, 150, 300, 150 }, { 300, 0, 300, 100 }, { 300, 100, 300, 100 }, { 300, 200, 300, 100 } };
+        QTest::newRow("a minimum that fits changes nothing")
+            << 3 << QSize(200, 120) << QList<QRect> { { 0, 0, 200, 300 }, { 200, 0, 200, 300 }, { 400, 0, 200, 300 } };
+        QTest::newRow("too narrow for three columns: two, the last takes two")
+            << 3 << QSize(250, 120) << QList<QRect> { { 0, 0, 300, 300 }, { 300, 0, 300, 150 }, { 300, 150, 300, 150 } };
+        QTest::newRow("five too low: the tiles reach below the area")
+            << 5 << QSize(100, 120)
+            << QList<QRect> { { 0, 0, 300, 150 }, { 0, 150, 300, 150 }, { 300, 0, 300, 120 }, { 300, 120, 300, 120 }, { 300, 240, 300, 120 } };
+        QTest::newRow("wider than the area: one column of its width")
+            << 2 << QSize(700, 120) << QList<QRect> { { 0, 0, 700, 150 }, { 0, 150, 700, 150 } };
     }
     void tiling()
     {
         QFETCH(int, count);
+        QFETCH(QSize, minimum);
         QFETCH(QList<QRect>, tiles);
-        QCOMPARE(TileSideBySide(count, QRect(0, 0, 600, 300)), tiles);
+        QCOMPARE(TileSideBySide(count, QRect(0, 0, 600, 300), minimum), tiles);
+    }
+
+    void tiledHeightIsTheLowestTile()
+    {
+        QCOMPARE(TiledHeight({}), 0);
+        QCOMPARE(TiledHeight(TileSideBySide(5, QRect(0, 0, 600, 300), QSize(100, 120))), 360);
+        QCOMPARE(TiledHeight(TileSideBySide(3, QRect(0, 0, 600, 300))), 300);
     }
 };
 

@@ -165,11 +165,14 @@ private Q_SLOTS:
         QVERIFY(!window->isModal());
         QCOMPARE(window->parentWidget(), mainWindow.get());
         QCOMPARE(window->windowTitle(), QStringLiteral("接続料金 表示"));
-        QCOMPARE(window->size(), QSize(647, 538));
-        // Centred within the few pixels of the window frames.
-        QVERIFY((window->frameGeometry().center() - mainWindow->frameGeometry().center()).manhattanLength() <= 4);
+        // The size of old at least, and on the screen.
+        QVERIFY(window->width() >= 647 && window->height() >= 538);
+        const QRect screen = window->screen()->availableGeometry();
+        QVERIFY(window->frameGeometry().left() >= screen.left() && window->frameGeometry().top() >= screen.top());
+        // Centred within the few pixels of the window frames, where the screen leaves room.
+        if (screen.contains(QRect(mainWindow->frameGeometry().center() - window->rect().center(), window->size())))
+            QVERIFY((window->frameGeometry().center() - mainWindow->frameGeometry().center()).manhattanLength() <= 4);
         QCOMPARE(window->findChild<QWidget *>("PictureGTimeZone")->height(), 22);
-        QCOMPARE(window->findChild<QWidget *>("PictureMainInfo")->height(), 344);
     }
 
     void legendsShowTheirColours()
@@ -290,10 +293,12 @@ private Q_SLOTS:
                                 "￥4,000" }));
         QCOMPARE(Row(list2, 2).mid(8), (QStringList { "-", "-" }));
 
+        // The widths of old at least, wider where a header or a cell needs it.
         const QList<int> widths1 { 16, 133, 120, 76, 76, 93, 86, 93, 86 };
         for (int column = 0; column < widths1.size(); ++column)
-            QCOMPARE(list1->columnWidth(column), widths1[column]);
-        QCOMPARE(list2->columnWidth(8), 93);
+            QVERIFY(list1->columnWidth(column) >= widths1[column]);
+        QVERIFY(list2->columnWidth(8) >= 93);
+        QVERIFY(list1->columnWidth(2) >= list1->fontMetrics().horizontalAdvance(QStringLiteral("従量制(電話料金込)")));
         const auto alignment = [](const QTreeView *view, int column) {
             return view->model()->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>()
                  & Qt::AlignHorizontal_Mask;
@@ -316,9 +321,15 @@ private Q_SLOTS:
         MDIFormViewMoney *window = open(TableWith(3));
         const QRect area = window->mdiArea()->viewport()->rect();
         QVERIFY(area.width() > 300);
+        // Side by side as far as the captions allow, from the top-left corner, without overlap.
+        QCOMPARE(window->chartWindow(0)->geometry().topLeft(), QPoint(0, 0));
+        QCOMPARE(window->chartWindow(1)->geometry().top(), 0);
         for (int slot = 0; slot < 3; ++slot) {
             const QRect tile = window->chartWindow(slot)->geometry();
-            QCOMPARE(tile, QRect(slot * (area.width() / 3), 0, area.width() / 3, area.height()));
+            QVERIFY(tile.height() >= 120);
+            QVERIFY(tile.right() < area.width());
+            for (int other = slot + 1; other < 3; ++other)
+                QVERIFY(!tile.intersects(window->chartWindow(other)->geometry()));
         }
     }
 
