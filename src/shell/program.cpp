@@ -2,7 +2,9 @@
 
 #include "about_dialog.h"
 #include "app_state.h"
+#include "catch_up.h"
 #include "clock.h"
+#include "connection_checkpoints.h"
 #include "connection_log.h"
 #include "log_commands.h"
 #include "main_window.h"
@@ -37,6 +39,7 @@ Program::Program(const ProgramPorts &ports, int platformCode)
     m_state->PlatformCode = platformCode;
     m_exit = std::make_unique<ExitSequence>(*m_state, ports.dialUp, ports.prompts, ports.pump,
                                             ports.clock, *this);
+    m_gate = std::make_unique<TickGate>([this] { return m_monitor && m_monitor->tickRunning(); });
 }
 
 Program::~Program()
@@ -53,7 +56,7 @@ void Program::LoadMainWindow()
     m_state->ProgramFolder = QDir::currentPath();
     m_log = std::make_unique<ConnectionLog>(m_state->ProgramFolder);
     connect(m_log.get(), &ConnectionLog::appendFailed, this, [this](const QString &message) {
-        m_ports.prompts.ask(message, PromptIcon::Exclamation, PromptButtons::Ok);
+        m_ports.prompts.tell(message, PromptIcon::Exclamation);
     });
     m_monitor = std::make_unique<Monitor>(*m_state, m_ports.clock, m_ports.dialUp, m_ports.pump,
                                           m_ports.store, *m_log, *m_status);
@@ -67,6 +70,13 @@ void Program::LoadMainWindow()
     m_log->ReadLogFile();
     window.bindLog(*m_log->model());
 
+    // What the line did while no monitor followed it is booked in its own month, before
+    // the month rolls over here.
+    m_checkpoints = std::make_unique<ConnectionCheckpoints>(m_state->ProgramFolder);
+    CatchUpConnections(*m_state, m_ports.clock, m_ports.dialUp, m_ports.store, *m_log,
+                       *m_checkpoints);
+    m_monitor->setCheckpoints(m_checkpoints.get());
+
     m_state->monitor.TickTime = m_ports.clock.now();
     MonthRollover(m_state->table, *m_log, m_ports.store, m_ports.clock)
         .RollOverMonths(m_state->monitor.TickTime);
@@ -74,19 +84,45 @@ void Program::LoadMainWindow()
     m_status->EnableFigureFrames(false);
     m_status->ShowIdleFigures();
     m_status->ShowAllEntryTotals(m_state->table, 0, false);
+    // A connection taken up again is followed on from the first tick, meter running.
+    if (m_state->monitor.Connected) {
+        m_status->StartMeter();
+        m_status->EnableFigureFrames(true);
+    }
     window.bindStatus(*m_status);
     // Without pppd, or before its first peer is set up, the library lists no entries.
     if (entriesListed && m_state->table.EntryCount == 0)
         window.showNotice(NoEntriesNotice);
 
     auto *logCommands = new LogCommands(*m_log, m_ports.prompts, &window);
-    connect(&window, &frmMain::logSaveAsRequested, logCommands, &LogCommands::saveAs);
-    connect(&window, &frmMain::logDeleteRequested, logCommands, &LogCommands::deleteLog);
-    window.setExitHandler([this] { return MeExit(); });
-    window.setAboutHandler([this] { openAbout(); });
+    connect(&window, &frmMain::logSaveAsRequested, logCommands,
+            outsideTick([logCommands] { logCommands->saveAs(); }));
+    connect(&window, &frmMain::logDeleteRequested, logCommands,
+            outsideTick([logCommands] { logCommands->deleteLog(); }));
+    window.setExitHandler([this] { return exitFromWindow(); });
+    window.setAboutHandler(outsideTick([this] { openAbout(); }));
     m_usage = std::make_unique<UsageWindowOpener>(&window);
-    window.setUsageHandler([this] { openUsage(); });
-    window.setRateHandler([this] { openTariffDialog(); });
+    window.setUsageHandler(outsideTick([this] { openUsage(); }));
+    window.setRateHandler(outsideTick([this] { openTariffDialog(); }));
+}
+
+// Every command of the window can open a modal loop, so none runs inside a monitor tick.
+std::function<void()> Program::outsideTick(std::function<void()> command)
+{
+    return [this, command = std::move(command)] { m_gate->run(command); };
+}
+
+// Asked for inside a monitor tick, the exit starts once the tick has returned; the window
+// stays until then.
+bool Program::exitFromWindow()
+{
+    if (!m_monitor->tickRunning())
+        return MeExit();
+    m_gate->run([this] {
+        if (m_window)
+            m_window->exitCommand();
+    });
+    return false;
 }
 
 void Program::placeWindow()
@@ -156,6 +192,15 @@ void Program::closeOtherWindows()
         if (other != m_window && other->isVisible())
             other->close();
     }
+}
+
+void Program::showHangUpWait(bool waiting)
+{
+    m_status->ShowHangingUp(waiting);
+    if (waiting)
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
 }
 
 void Program::openUsage()

@@ -2,6 +2,7 @@
 #include "selvic.h"
 
 #include "buffer_text.h"
+#include "link_records.h"
 #include "modem_log_files.h"
 #include "modem_log_search.h"
 #include "peer_list.h"
@@ -29,6 +30,10 @@ std::mutex peersMutex;
 std::vector<std::string> listedPeers;
 bool peersListed = false;
 
+// The records of the last Selvic_CorrectLinkRecords, so that indexes stay put between calls.
+std::mutex linkRecordsMutex;
+std::vector<LinkRecord> listedLinks;
+
 void setStatus(int32_t *status, int32_t value)
 {
     if (status)
@@ -54,6 +59,22 @@ int terminate(const PppLink &candidate, const std::string &entry)
     if (pidfd >= 0)
         close(static_cast<int>(pidfd));
     return error;
+}
+
+// The link reported for followedName: that entry's when it is up, else the first link up.
+const PppLink *shownLink(const std::vector<PppLink> &links, const char *followedName,
+                         int32_t &linksUp)
+{
+    const PppLink *shown = nullptr;
+    linksUp = 0;
+    for (const PppLink &link : links) {
+        if (!link.up)
+            continue;
+        ++linksUp;
+        if (!shown || (followedName && link.entry == followedName && shown->entry != followedName))
+            shown = &link;
+    }
+    return shown;
 }
 
 } // namespace
@@ -123,15 +144,8 @@ int32_t Selvic_GetConnectionTimes(int32_t /*platformCode*/, const char *followed
     try {
         WriteBufferText(buffer, SELVIC_CONNECTION_NAME_SIZE, "");
         const std::vector<PppLink> links = FindPppLinks();
-        const PppLink *shown = nullptr;
         int32_t linksUp = 0;
-        for (const PppLink &link : links) {
-            if (!link.up)
-                continue;
-            ++linksUp;
-            if (!shown || (followedName && link.entry == followedName && shown->entry != followedName))
-                shown = &link;
-        }
+        const PppLink *shown = shownLink(links, followedName, linksUp);
         setStatus(status, linksUp);
         if (!shown)
             return NotFound;
@@ -191,6 +205,66 @@ int32_t Selvic_DisconnectDup(int32_t /*platformCode*/, const char *entryName, in
         if (signalled)
             return Success;
         return lastError ? Failed : NotFound;
+    } catch (...) {
+        return Failed;
+    }
+}
+
+int32_t Selvic_CorrectLinkRecords(int32_t *count, int32_t *lastError)
+{
+    try {
+        std::vector<LinkRecord> links = ReadLinkRecords();
+        if (lastError)
+            *lastError = 0;
+        if (count)
+            *count = static_cast<int32_t>(std::min<std::size_t>(links.size(), INT32_MAX));
+        const std::lock_guard lock(linkRecordsMutex);
+        listedLinks = std::move(links);
+        return Success;
+    } catch (...) {
+        if (lastError)
+            *lastError = ENOMEM;
+        return Failed;
+    }
+}
+
+int32_t Selvic_GetLinkRecord(int32_t index, char *buffer, int32_t *pid, int64_t *upMoment,
+                             int64_t *downMoment, int32_t *connectTime)
+{
+    try {
+        WriteBufferText(buffer, SELVIC_LINK_ENTRY_SIZE, "");
+        const std::lock_guard lock(linkRecordsMutex);
+        if (index < 0 || static_cast<std::size_t>(index) >= listedLinks.size())
+            return NotFound;
+        const LinkRecord &link = listedLinks[static_cast<std::size_t>(index)];
+        WriteBufferText(buffer, SELVIC_LINK_ENTRY_SIZE, link.entry);
+        if (pid)
+            *pid = static_cast<int32_t>(link.pid);
+        if (upMoment)
+            *upMoment = link.up;
+        if (downMoment)
+            *downMoment = link.down;
+        if (connectTime)
+            *connectTime = static_cast<int32_t>(std::min<int64_t>(link.connectTime, INT32_MAX));
+        return Success;
+    } catch (...) {
+        return Failed;
+    }
+}
+
+int32_t Selvic_GetLinkIdentity(const char *followedName, int32_t *pid, int64_t *upMoment)
+{
+    try {
+        const std::vector<PppLink> links = FindPppLinks();
+        int32_t linksUp = 0;
+        const PppLink *shown = shownLink(links, followedName, linksUp);
+        if (!shown)
+            return NotFound;
+        if (pid)
+            *pid = static_cast<int32_t>(shown->pid);
+        if (upMoment)
+            *upMoment = static_cast<int64_t>(shown->upSince);
+        return Success;
     } catch (...) {
         return Failed;
     }
