@@ -291,7 +291,9 @@ void TestSetRateDialog::aDamagedEntryShowsWhatItHolds()
     // A negative amount is shown as it stands, highlighted like any text that is not a number.
     auto *over = fx.child<QLineEdit>("StaticRateOverMoney");
     QCOMPARE(over->text(), QString("-10"));
-    QCOMPARE(over->selectedText(), QString("-10"));
+    QVERIFY(fx.model->selectedInFull(F::StaticRateOverMoney));
+    over->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(over->selectedText(), QString("-10"));
 
     auto *tabs = fx.child<QTabBar>("TabsConnections");
     for (int round = 0; round < 2; ++round) {
