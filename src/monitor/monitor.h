@@ -68,5 +68,4 @@ private:
     QTimer Timer1;
     bool ticking = false;
     ConnectionCheckpoints *checkpoints = nullptr;
-    QDateTime lastCheckpoint;
 };
