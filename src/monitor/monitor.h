@@ -41,6 +41,8 @@ public:
     // One tick. A tick asked for while one is running (pending events run inside a tick)
     // does nothing.
     void MonitorTick();
+    // A tick is running: the caller is inside one of its pending-event passes.
+    bool tickRunning() const { return ticking; }
 
 Q_SIGNALS:
     // A followed connection has ended and its totals are committed and saved.

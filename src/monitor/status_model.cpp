@@ -6,6 +6,7 @@
 namespace {
 
 const QString ApplicationTitle = QStringLiteral("Kavelin");
+const QString HangingUpText = QStringLiteral(u"切断しています…");
 
 } // namespace
 
@@ -136,12 +137,29 @@ void StatusModel::AdvanceMeter()
     ++MeterFrame;
 }
 
+QString StatusModel::statusText() const
+{
+    return hangingUp ? HangingUpText : status;
+}
+
+void StatusModel::statusTextChangedFrom(const QString &before)
+{
+    if (statusText() != before)
+        Q_EMIT statusTextChanged(statusText());
+}
+
 void StatusModel::SetStatusText(const QString &text)
 {
-    if (text == status)
-        return;
+    const QString before = statusText();
     status = text;
-    Q_EMIT statusTextChanged(status);
+    statusTextChangedFrom(before);
+}
+
+void StatusModel::ShowHangingUp(bool on)
+{
+    const QString before = statusText();
+    hangingUp = on;
+    statusTextChangedFrom(before);
 }
 
 void StatusModel::RestoreCaption()

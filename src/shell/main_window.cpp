@@ -348,6 +348,8 @@ void frmMain::selectLogRow(int row)
 
 void frmMain::exitCommand()
 {
+    if (m_leaving)
+        return;
     if (m_exitHandler && !m_exitHandler())
         return;
     m_leaving = true;

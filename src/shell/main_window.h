@@ -26,8 +26,10 @@ class frmMain : public QMainWindow
 public:
     explicit frmMain(QWidget *parent = nullptr);
 
-    // Runs MeExit for all three ways out; true lets the program end.
+    // Runs MeExit for all three ways out; true lets the program end, false keeps the window.
     void setExitHandler(std::function<bool()> handler);
+    // The exit button and "終了(&X)": the exit handler, and on true the window closes.
+    void exitCommand();
     // A command with a handler is enabled; without one it stays present and disabled.
     void setUsageHandler(std::function<void()> handler);
     void setRateHandler(std::function<void()> handler);
@@ -69,7 +71,6 @@ private:
     void showStatus();
     void showMeterPicture(int picture);
     void selectLogRow(int row);
-    void exitCommand();
 
     std::function<bool()> m_exitHandler;
     std::function<void()> m_usageHandler;

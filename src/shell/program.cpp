@@ -39,6 +39,7 @@ Program::Program(const ProgramPorts &ports, int platformCode)
     m_state->PlatformCode = platformCode;
     m_exit = std::make_unique<ExitSequence>(*m_state, ports.dialUp, ports.prompts, ports.pump,
                                             ports.clock, *this);
+    m_gate = std::make_unique<TickGate>([this] { return m_monitor && m_monitor->tickRunning(); });
 }
 
 Program::~Program()
@@ -55,7 +56,7 @@ void Program::LoadMainWindow()
     m_state->ProgramFolder = QDir::currentPath();
     m_log = std::make_unique<ConnectionLog>(m_state->ProgramFolder);
     connect(m_log.get(), &ConnectionLog::appendFailed, this, [this](const QString &message) {
-        m_ports.prompts.ask(message, PromptIcon::Exclamation, PromptButtons::Ok);
+        m_ports.prompts.tell(message, PromptIcon::Exclamation);
     });
     m_monitor = std::make_unique<Monitor>(*m_state, m_ports.clock, m_ports.dialUp, m_ports.pump,
                                           m_ports.store, *m_log, *m_status);
@@ -94,13 +95,34 @@ void Program::LoadMainWindow()
         window.showNotice(NoEntriesNotice);
 
     auto *logCommands = new LogCommands(*m_log, m_ports.prompts, &window);
-    connect(&window, &frmMain::logSaveAsRequested, logCommands, &LogCommands::saveAs);
-    connect(&window, &frmMain::logDeleteRequested, logCommands, &LogCommands::deleteLog);
-    window.setExitHandler([this] { return MeExit(); });
-    window.setAboutHandler([this] { openAbout(); });
+    connect(&window, &frmMain::logSaveAsRequested, logCommands,
+            outsideTick([logCommands] { logCommands->saveAs(); }));
+    connect(&window, &frmMain::logDeleteRequested, logCommands,
+            outsideTick([logCommands] { logCommands->deleteLog(); }));
+    window.setExitHandler([this] { return exitFromWindow(); });
+    window.setAboutHandler(outsideTick([this] { openAbout(); }));
     m_usage = std::make_unique<UsageWindowOpener>(&window);
-    window.setUsageHandler([this] { openUsage(); });
-    window.setRateHandler([this] { openTariffDialog(); });
+    window.setUsageHandler(outsideTick([this] { openUsage(); }));
+    window.setRateHandler(outsideTick([this] { openTariffDialog(); }));
+}
+
+// Every command of the window can open a modal loop, so none runs inside a monitor tick.
+std::function<void()> Program::outsideTick(std::function<void()> command)
+{
+    return [this, command = std::move(command)] { m_gate->run(command); };
+}
+
+// Asked for inside a monitor tick, the exit starts once the tick has returned; the window
+// stays until then.
+bool Program::exitFromWindow()
+{
+    if (!m_monitor->tickRunning())
+        return MeExit();
+    m_gate->run([this] {
+        if (m_window)
+            m_window->exitCommand();
+    });
+    return false;
 }
 
 void Program::placeWindow()
@@ -170,6 +192,15 @@ void Program::closeOtherWindows()
         if (other != m_window && other->isVisible())
             other->close();
     }
+}
+
+void Program::showHangUpWait(bool waiting)
+{
+    m_status->ShowHangingUp(waiting);
+    if (waiting)
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
 }
 
 void Program::openUsage()

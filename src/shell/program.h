@@ -2,6 +2,7 @@
 
 #include "exit_sequence.h"
 #include "main_window.h"
+#include "tick_gate.h"
 
 #include <QObject>
 #include <QPointer>
@@ -54,14 +55,19 @@ public:
     StatusModel &status() { return *m_status; }
     ConnectionLog &log() { return *m_log; }
     Monitor &monitor() { return *m_monitor; }
+    // Holds back the window's commands, and the boxes told, while a monitor tick runs.
+    TickGate &gate() { return *m_gate; }
 
     QString connectName() const override;
     void saveTotals() override;
     void storeWindowPosition() override;
     void closeOtherWindows() override;
+    void showHangUpWait(bool waiting) override;
 
 private:
     void placeWindow();
+    bool exitFromWindow();
+    std::function<void()> outsideTick(std::function<void()> command);
     void openUsage();
     void openTariffDialog();
     void openAbout();
@@ -73,6 +79,7 @@ private:
     std::unique_ptr<ConnectionCheckpoints> m_checkpoints;
     std::unique_ptr<Monitor> m_monitor;
     std::unique_ptr<ExitSequence> m_exit;
+    std::unique_ptr<TickGate> m_gate;
     QPointer<frmMain> m_window;
     std::unique_ptr<UsageWindowOpener> m_usage;
 };

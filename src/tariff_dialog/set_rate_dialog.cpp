@@ -768,5 +768,5 @@ void frmSetRate::showEvent(QShowEvent *event)
 void frmSetRate::startCalculator()
 {
     if (!StartCalculator())
-        prompts_.ask(NoCalculatorMessage, PromptIcon::Exclamation, PromptButtons::Ok);
+        prompts_.tell(NoCalculatorMessage, PromptIcon::Exclamation);
 }

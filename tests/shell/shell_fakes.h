@@ -5,8 +5,10 @@
 #include "fake_clock.h"
 #include "prompts.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QStringList>
+#include <QThread>
 
 #include <functional>
 
@@ -48,6 +50,30 @@ public:
             onEvents();
     }
     void sleep(int milliseconds) override { clock.advanceMs(milliseconds); }
+
+private:
+    FakeClock &clock;
+};
+
+// The application's pending events, after a hook that stands for an event arriving while
+// they run. Sleeping takes real time and moves the clock on with it.
+class HookedApplicationPump final : public EventPump
+{
+public:
+    explicit HookedApplicationPump(FakeClock &clock) : clock(clock) {}
+    std::function<void()> onEvents;
+
+    void processEvents() override
+    {
+        if (onEvents)
+            onEvents();
+        QCoreApplication::processEvents();
+    }
+    void sleep(int milliseconds) override
+    {
+        QThread::msleep(static_cast<unsigned long>(milliseconds));
+        clock.advanceMs(milliseconds);
+    }
 
 private:
     FakeClock &clock;

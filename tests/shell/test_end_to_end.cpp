@@ -246,6 +246,35 @@ private Q_SLOTS:
         terminate(kavelin);
     }
 
+    // The settings file cannot be written at the first hang-up: its warning stands, and a
+    // connection that comes and goes meanwhile is followed and logged all the same.
+    void warningAtHangUpLetsTheMonitorGoOn()
+    {
+        Sandbox box;
+        box.addEntries({QStringLiteral("Provider-B")});
+        QProcess *kavelin = box.startKavelin();
+        // A folder in the file's place fails every save, even for root.
+        QVERIFY(QFile::remove(box.settingsPath()));
+        QVERIFY(QDir().mkdir(box.settingsPath()));
+
+        auto connection = [&box] {
+            QProcess *line = box.run(binary(QStringLiteral("kavelin-fake-pppd")),
+                                     {QStringLiteral("call"), QStringLiteral("Provider-B"),
+                                      QStringLiteral("--delay"), QStringLiteral("0.5"),
+                                      QStringLiteral("--duration"), QStringLiteral("3")});
+            QVERIFY(line->waitForFinished(Patience));
+        };
+        connection();
+        if (!QTest::qWaitFor([] { return titledWindows() == 2; }, Patience))
+            QFAIL("no warning: " + processReport(kavelin));
+        connection();
+        QTRY_COMPARE_WITH_TIMEOUT(readFile(box.logPath()).count("\r\n"), qsizetype(2), Patience);
+        QCOMPARE(titledWindows(), 2);
+
+        terminate(kavelin);
+        QCOMPARE(kavelin->exitCode(), 0);
+    }
+
     void signalsSaveTheTotals_data()
     {
         QTest::addColumn<int>("signal");
