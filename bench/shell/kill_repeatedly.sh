@@ -116,8 +116,10 @@ while [ "$i" -lt "$kills" ]; do
   esac
   if [ $((i % 10)) -eq 0 ]; then length=75; else length=$((4 + i % 6)); fi
   line_up "$length"
-  # Killed somewhere inside the call.
-  sleep "$(awk -v l="$length" -v i="$i" 'BEGIN { printf "%.1f", 1 + (i * 7 % 10) / 10 * (l - 2) }')"
+  # Killed somewhere inside the call; the long calls each at another moment, most of them
+  # past a checkpoint written while the line was up.
+  sleep "$(awk -v l="$length" -v i="$i" \
+    'BEGIN { k = (l > 10 ? int(i / 10) : i) * 7 % 10; printf "%.1f", 1 + k / 10 * (l - 2) }')"
   if [ "$kind" = both ]; then
     kill -KILL "$line_pid"
     lasted=$(awk -v a="$(date +%s.%N)" -v b="$up_at" 'BEGIN { printf "%.0f", a - b }')
@@ -134,8 +136,10 @@ while [ "$i" -lt "$kills" ]; do
     start_kavelin
     wait_line
     lasted=$length
-    # Booked at its hang-up by the monitor that took it up again.
-    sleep 1.5
+    # Booked at its hang-up by the monitor that took it up again, at its next tick, which a
+    # loaded machine may delay: the check waits for it (10 s at most).
+    n=0
+    while [ "$(total_time)" = "$before" ] && [ "$n" -lt 100 ]; do sleep 0.1; n=$((n + 1)); done
   fi
   if ! settings_parse; then
     parse_failures=$((parse_failures + 1))

@@ -264,9 +264,11 @@ void Monitor::commitZone(int zone, bool withOverTime)
 void Monitor::saveCheckpoint(bool firstTick, bool boundary)
 {
     const MonitorState &m = state.monitor;
+    // Due by the moment the file holds, so a connection taken up at start is written on.
     if (!checkpoints
         || (!firstTick && !boundary && checkpoints->current
-            && qAbs(lastCheckpoint.secsTo(m.TickTime)) < ConnectionCheckpoints::IntervalSeconds))
+            && qAbs(checkpoints->current->lastSeen.secsTo(m.TickTime))
+                   < ConnectionCheckpoints::IntervalSeconds))
         return;
     ConnectionCheckpoint checkpoint;
     if (!firstTick && checkpoints->current) {
@@ -289,5 +291,4 @@ void Monitor::saveCheckpoint(bool firstTick, bool boundary)
     TakeBookedTotals(checkpoint, state.table.slots[m.CurrentSlot]);
     checkpoints->current = checkpoint;
     checkpoints->save();
-    lastCheckpoint = m.TickTime;
 }

@@ -70,5 +70,4 @@ private:
     QTimer Timer1;
     bool ticking = false;
     ConnectionCheckpoints *checkpoints = nullptr;
-    QDateTime lastCheckpoint;
 };

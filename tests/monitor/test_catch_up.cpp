@@ -237,6 +237,33 @@ private Q_SLOTS:
         QCOMPARE(rows[0].c5, QString());
     }
 
+    // Kavelin is killed while the line is up, started again, and killed again with the line
+    // later in the same call: the call taken up is checkpointed on, so no more than the
+    // interval is lost the second time.
+    void callTakenUpIsCheckpointedOn()
+    {
+        Machine machine;
+        machine.addEntry(2, LastUsed);
+        machine.dialUp.connectLine(Entry, Up);
+        {
+            auto run = machine.start(Up);
+            machine.tickThrough(*run, Up, Up.addSecs(75));
+        }
+        {
+            auto run = machine.start(Up.addSecs(120));
+            machine.tickThrough(*run, Up.addSecs(120), Up.addSecs(200));
+        }
+        machine.dialUp.dropLine();
+        auto run = machine.start(Up.addSecs(600));
+
+        QVERIFY(run->entry().TotalTime > 200 - ConnectionCheckpoints::IntervalSeconds);
+        QVERIFY(run->entry().TotalTime <= 200);
+        QCOMPARE(machine.storedTotalTime(), run->entry().TotalTime);
+        const QList<LogRow> rows = machine.fileRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].c3, FormatDuration(qint32(run->entry().TotalTime)));
+    }
+
     // The line ends between the start's catch-up and the monitor's first tick: what the line
     // had lasted at the start is booked, not only what the last checkpoint held.
     void callStillUpAtStartBookedToTheStartWhenItEndsBeforeTheFirstTick()
