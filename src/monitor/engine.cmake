@@ -1,5 +1,6 @@
 # The monitor engine: the tick, the status model and the modem-log correction (Qt Core only).
 add_library(kavelin_monitor STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/budget_guard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/modem_log_correction.cpp
   ${CMAKE_CURRENT_LIST_DIR}/monitor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/status_model.cpp

@@ -110,7 +110,7 @@ class TestUsageWindow : public QObject
 
     MDIFormViewMoney *open(const ConnectionTable &table)
     {
-        opener->ShowUsageWindow(table);
+        opener->ShowUsageWindow(table, QDate(2026, 12, 13));
         return opener->window();
     }
 
