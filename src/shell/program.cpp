@@ -2,6 +2,8 @@
 
 #include "about_dialog.h"
 #include "app_state.h"
+#include "budget_guard.h"
+#include "budget_warnings.h"
 #include "clock.h"
 #include "connection_log.h"
 #include "log_commands.h"
@@ -14,6 +16,7 @@
 #include "rollover.h"
 #include "settings_store.h"
 #include "status_model.h"
+#include "tray_icon.h"
 #include "usage_window_opener.h"
 #include "value_text.h"
 
@@ -56,6 +59,9 @@ void Program::LoadMainWindow()
     });
     m_monitor = std::make_unique<Monitor>(*m_state, m_ports.clock, m_ports.dialUp, m_ports.pump,
                                           m_ports.store, *m_log, *m_status);
+    m_budgetGuard = std::make_unique<BudgetGuard>(*m_state, m_ports.dialUp);
+    connect(m_monitor.get(), &Monitor::tickEnded, m_budgetGuard.get(), &BudgetGuard::check);
+    m_budgetWarnings = new BudgetWarnings(*m_budgetGuard, window, &window);
 
     ReadEntryNames(m_state->table, m_ports.store);
     ReconcileEntries(m_state->table, m_state->ModemLogFiles, m_ports.dialUp, m_ports.store,
@@ -74,6 +80,11 @@ void Program::LoadMainWindow()
     m_status->ShowIdleFigures();
     m_status->ShowAllEntryTotals(m_state->table, 0, false);
     window.bindStatus(*m_status);
+    m_tray = new MeterTrayIcon(*m_state, *m_status, m_ports.clock, m_ports.dialUp, m_ports.prompts,
+                               window, &window);
+    connect(m_tray, &MeterTrayIcon::showWindowRequested, this, &Program::raiseWindow);
+    connect(m_tray, &MeterTrayIcon::exitRequested, this, &Program::requestClose);
+    m_budgetWarnings->setTrayIcon(m_tray->icon());
 
     auto *logCommands = new LogCommands(*m_log, m_ports.prompts, &window);
     connect(&window, &frmMain::logSaveAsRequested, logCommands, &LogCommands::saveAs);
@@ -103,6 +114,16 @@ void Program::start()
 {
     m_window->show();
     m_monitor->start();
+}
+
+void Program::raiseWindow()
+{
+    if (!m_window)
+        return;
+    m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
 }
 
 void Program::requestClose()
@@ -156,7 +177,7 @@ void Program::closeOtherWindows()
 
 void Program::openUsage()
 {
-    m_usage->ShowUsageWindow(m_state->table);
+    m_usage->ShowUsageWindow(m_state->table, m_ports.clock.now().date());
 }
 
 void Program::openTariffDialog()

@@ -8,10 +8,13 @@
 
 #include <memory>
 
+class BudgetGuard;
+class BudgetWarnings;
 class Clock;
 class ConnectionLog;
 class DialUp;
 class EventPump;
+class MeterTrayIcon;
 class Monitor;
 class Prompts;
 class SettingsStore;
@@ -45,6 +48,8 @@ public:
     void start();
     // The close path of a shutdown, logout or Ctrl+C: the same as the close box.
     void requestClose();
+    // A second start: the main window comes to the front, restored if minimized.
+    void raiseWindow();
 
     bool MeExit();
 
@@ -53,6 +58,9 @@ public:
     StatusModel &status() { return *m_status; }
     ConnectionLog &log() { return *m_log; }
     Monitor &monitor() { return *m_monitor; }
+    BudgetGuard &budgetGuard() { return *m_budgetGuard; }
+    BudgetWarnings &budgetWarnings() { return *m_budgetWarnings; }
+    MeterTrayIcon &trayIcon() { return *m_tray; }
 
     QString connectName() const override;
     void saveTotals() override;
@@ -70,6 +78,9 @@ private:
     std::unique_ptr<StatusModel> m_status;
     std::unique_ptr<ConnectionLog> m_log;
     std::unique_ptr<Monitor> m_monitor;
+    std::unique_ptr<BudgetGuard> m_budgetGuard;
+    BudgetWarnings *m_budgetWarnings = nullptr;
+    MeterTrayIcon *m_tray = nullptr;
     std::unique_ptr<ExitSequence> m_exit;
     QPointer<frmMain> m_window;
     std::unique_ptr<UsageWindowOpener> m_usage;
