@@ -1,6 +1,17 @@
 #pragma once
 
+#include <QDateTime>
+#include <QList>
 #include <QString>
+
+// A link that pppd's hooks saw come up and go down.
+struct RecordedLink
+{
+    QString entry;
+    qint64 pid = 0;
+    QDateTime up;
+    QDateTime down;
+};
 
 // The six calls of the companion library, with the caller's buffer handling done:
 // texts are what stands before the first NUL. Results are the library's: 0 means success.
@@ -18,4 +29,17 @@ public:
     virtual int getModemLogRecord(const QString &logPath, const QString &date,
                                   const QString &searchText, QString &line) = 0;
     virtual int disconnectDup(int platformCode, const QString &name) = 0;
+
+    // Beyond the six calls; a library without them knows no links and no records.
+    // The link getConnectionTimes reports for followedName: its pppd and when it came up
+    // (seconds since the epoch), which together name that link. Nonzero: none known.
+    virtual int getLinkIdentity(const QString &followedName, qint64 &pid, qint64 &upMoment)
+    {
+        Q_UNUSED(followedName);
+        Q_UNUSED(pid);
+        Q_UNUSED(upMoment);
+        return 1;
+    }
+    // The links recorded by the pppd hooks, in the order they ended.
+    virtual QList<RecordedLink> recordedLinks() { return {}; }
 };

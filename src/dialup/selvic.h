@@ -1,4 +1,5 @@
-/* libselvic: the companion library's six calls (C linkage).
+/* libselvic: the companion library's six calls (C linkage), and the calls that read the
+ * pppd hooks' records of links and a link's identity.
  * Output buffers have fixed sizes, passed filled with blanks by the caller; the library
  * writes a NUL-terminated string within that size and never past it.
  * Texts are 8-bit strings in the locale's encoding (UTF-8). */
@@ -17,6 +18,7 @@
 #define SELVIC_DUP_NAME_SIZE 100
 #define SELVIC_CONNECTION_NAME_SIZE 255
 #define SELVIC_LOG_RECORD_SIZE 150
+#define SELVIC_LINK_ENTRY_SIZE 256
 
 #ifdef __cplusplus
 extern "C" {
@@ -46,6 +48,24 @@ SELVIC_API int32_t Selvic_GetModemLogRecord(const char *logPath, const char *dat
 /* Ends the verified pppd of that entry with SIGTERM, as poff does. */
 SELVIC_API int32_t Selvic_DisconnectDup(int32_t platformCode, const char *entryName,
                                         int32_t *status);
+
+/* Reads the records that Kavelin's pppd hooks (ip-up.d and ip-down.d) keep under
+ * var/lib/kavelin of the root. 0: *count holds the number of links that came up and went
+ * down, kept for Selvic_GetLinkRecord. Otherwise *lastError holds an errno value. */
+SELVIC_API int32_t Selvic_CorrectLinkRecords(int32_t *count, int32_t *lastError);
+
+/* index 0 to count-1 of the last Selvic_CorrectLinkRecords, in the order the links ended.
+ * 0: buffer (SELVIC_LINK_ENTRY_SIZE bytes) holds the link's entry, *pid its pppd, *upMoment
+ * and *downMoment when it came up and went down (seconds since the epoch), *connectTime
+ * pppd's connect time in seconds (-1 when not known). */
+SELVIC_API int32_t Selvic_GetLinkRecord(int32_t index, char *buffer, int32_t *pid,
+                                        int64_t *upMoment, int64_t *downMoment,
+                                        int32_t *connectTime);
+
+/* The link Selvic_GetConnectionTimes reports for followedName. 0: *pid holds its pppd and
+ * *upMoment when it came up (seconds since the epoch); together they name that link. */
+SELVIC_API int32_t Selvic_GetLinkIdentity(const char *followedName, int32_t *pid,
+                                          int64_t *upMoment);
 
 #ifdef __cplusplus
 }

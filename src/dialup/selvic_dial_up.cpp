@@ -17,6 +17,10 @@ struct SelvicFunctions
     decltype(&Selvic_GetConnectionTimes) getConnectionTimes = nullptr;
     decltype(&Selvic_GetModemLogRecord) getModemLogRecord = nullptr;
     decltype(&Selvic_DisconnectDup) disconnectDup = nullptr;
+    // Optional: a library of the six calls alone still serves.
+    decltype(&Selvic_CorrectLinkRecords) correctLinkRecords = nullptr;
+    decltype(&Selvic_GetLinkRecord) getLinkRecord = nullptr;
+    decltype(&Selvic_GetLinkIdentity) getLinkIdentity = nullptr;
 };
 
 namespace {
@@ -82,6 +86,7 @@ std::unique_ptr<SelvicDialUp> SelvicDialUp::load(const QString &programFolder, Q
 
     auto functions = std::make_unique<SelvicFunctions>();
     QString missing;
+    QString optional;
     const bool complete =
         resolve(handle, "Selvic_CorrectModemLogFileName", functions->correctModemLogFileName, missing)
         && resolve(handle, "Selvic_CorrectDupNames", functions->correctDupNames, missing)
@@ -89,6 +94,9 @@ std::unique_ptr<SelvicDialUp> SelvicDialUp::load(const QString &programFolder, Q
         && resolve(handle, "Selvic_GetConnectionTimes", functions->getConnectionTimes, missing)
         && resolve(handle, "Selvic_GetModemLogRecord", functions->getModemLogRecord, missing)
         && resolve(handle, "Selvic_DisconnectDup", functions->disconnectDup, missing);
+    resolve(handle, "Selvic_CorrectLinkRecords", functions->correctLinkRecords, optional);
+    resolve(handle, "Selvic_GetLinkRecord", functions->getLinkRecord, optional);
+    resolve(handle, "Selvic_GetLinkIdentity", functions->getLinkIdentity, optional);
     QString path = file;
     Dl_info info{};
     if (dladdr(dlsym(handle, "Selvic_GetDupName"), &info) && info.dli_fname)
@@ -177,4 +185,41 @@ int SelvicDialUp::disconnectDup(int platformCode, const QString &name)
     const QByteArray entry = name.toLocal8Bit();
     int32_t status = 0;
     return m_functions->disconnectDup(platformCode, entry.constData(), &status);
+}
+
+int SelvicDialUp::getLinkIdentity(const QString &followedName, qint64 &pid, qint64 &upMoment)
+{
+    if (!m_functions->getLinkIdentity)
+        return 1;
+    const QByteArray followed = followedName.toLocal8Bit();
+    int32_t libraryPid = 0;
+    int64_t up = 0;
+    const int result = m_functions->getLinkIdentity(followed.constData(), &libraryPid, &up);
+    if (result == 0) {
+        pid = libraryPid;
+        upMoment = up;
+    }
+    return result;
+}
+
+QList<RecordedLink> SelvicDialUp::recordedLinks()
+{
+    QList<RecordedLink> links;
+    int32_t count = 0;
+    int32_t error = 0;
+    if (!m_functions->correctLinkRecords || !m_functions->getLinkRecord
+        || m_functions->correctLinkRecords(&count, &error) != 0)
+        return links;
+    for (int32_t index = 0; index < count; ++index) {
+        QByteArray buffer = blankBuffer(SELVIC_LINK_ENTRY_SIZE);
+        int32_t pid = 0;
+        int64_t up = 0;
+        int64_t down = 0;
+        int32_t connectTime = 0;
+        if (m_functions->getLinkRecord(index, buffer.data(), &pid, &up, &down, &connectTime) != 0)
+            continue;
+        links.append({textBeforeNul(buffer), pid, QDateTime::fromSecsSinceEpoch(up),
+                      QDateTime::fromSecsSinceEpoch(down)});
+    }
+    return links;
 }

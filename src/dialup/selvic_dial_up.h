@@ -37,6 +37,8 @@ public:
     int getModemLogRecord(const QString &logPath, const QString &date,
                           const QString &searchText, QString &line) override;
     int disconnectDup(int platformCode, const QString &name) override;
+    int getLinkIdentity(const QString &followedName, qint64 &pid, qint64 &upMoment) override;
+    QList<RecordedLink> recordedLinks() override;
 
 private:
     SelvicDialUp(void *handle, QString path, std::unique_ptr<SelvicFunctions> functions);

@@ -8,6 +8,21 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+namespace {
+
+// What ends the file's last line when it was left torn (a killed write, a full disk), so
+// that a row appended after it stands on a line of its own.
+QByteArray lineEndMissingAt(const QString &path)
+{
+    QFile file(path);
+    char last = '\n';
+    if (file.open(QIODevice::ReadOnly) && file.size() > 0 && file.seek(file.size() - 1))
+        file.getChar(&last);
+    return last == '\n' ? QByteArray() : last == '\r' ? QByteArray("\n") : QByteArray("\r\n");
+}
+
+} // namespace
+
 ConnectionLog::ConnectionLog(const QString &programFolder, QObject *parent)
     : QObject(parent), path(QDir(programFolder).filePath(LogFileName))
 {
@@ -104,7 +119,7 @@ bool ConnectionLog::DeleteLog()
 
 void ConnectionLog::appendToFile(const LogRow &row)
 {
-    const QByteArray line = FormatLogFileLine(row);
+    const QByteArray line = lineEndMissingAt(path) + FormatLogFileLine(row);
     QFile file(path);
     bool written = false;
     // Unbuffered, so that nothing is left to be written at close after a failure.

@@ -4,10 +4,12 @@
 #include <QStringDecoder>
 
 #include <cstring>
+#include <optional>
 
 namespace {
 
 constexpr qsizetype ChunkBytes = 1 << 20;
+constexpr QByteArrayView Utf8Bom("\xEF\xBB\xBF");
 
 void appendQuoted(QByteArray &line, const QString &value)
 {
@@ -40,11 +42,17 @@ public:
             case State::LineStart:
                 if (ch == '\r' || ch == '\n') {
                     skipLineFeed = ch == '\r';
+                    bomBytes = 0;
                     ++p;
                     continue;
                 }
-                rows.beginRow();
-                state = State::FieldStart;
+                // A byte order mark begins each file joined into the log with cat.
+                if (bomBytes < Utf8Bom.size() && ch == Utf8Bom[bomBytes]) {
+                    ++bomBytes;
+                    ++p;
+                    continue;
+                }
+                beginRow();
                 continue;
             case State::FieldStart:
                 if (ch == ' ' || ch == '\t') {
@@ -100,12 +108,26 @@ public:
 
     void finish()
     {
+        if (state == State::LineStart && bomBytes > 0 && bomBytes < Utf8Bom.size())
+            beginRow();
         if (state != State::LineStart)
             endLine('\n');
     }
 
 private:
     enum class State { LineStart, FieldStart, Plain, Quoted, QuoteInQuoted };
+
+    // Bytes that began like a byte order mark but were not one start the row's first value.
+    void beginRow()
+    {
+        rows.beginRow();
+        state = State::FieldStart;
+        if (bomBytes < Utf8Bom.size() && bomBytes > 0) {
+            rows.addToValue(Utf8Bom.first(bomBytes));
+            state = State::Plain;
+        }
+        bomBytes = 0;
+    }
 
     void endValue()
     {
@@ -124,6 +146,7 @@ private:
     LogRowStore &rows;
     State state = State::LineStart;
     bool skipLineFeed = false;
+    qsizetype bomBytes = 0;
 };
 
 // Counts well-formed multi-byte UTF-8 sequences and stray bytes, chunk by chunk (overlongs,
@@ -175,6 +198,7 @@ public:
     }
 
     bool isValid() const { return strays == 0 && pending == 0; }
+    bool isAscii() const { return isValid() && sequences == 0; }
 
     // Valid UTF-8, or UTF-8 with a few damaged bytes: Shift-JIS text breaks UTF-8 rules at
     // nearly every kanji.
@@ -192,43 +216,69 @@ private:
     qint64 strays = 0;
 };
 
-QStringDecoder shiftJisDecoder()
+// ASCII, kana, kanji, and the Japanese punctuation and full-width forms around them.
+bool isJapaneseText(QStringView text)
 {
-    return QStringDecoder("Shift_JIS", QStringDecoder::Flag::Stateless);
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80 && !(u >= 0x3000 && u <= 0x30FF) && !(u >= 0x4E00 && u <= 0x9FFF)
+            && !(u >= 0xF900 && u <= 0xFAFF) && !(u >= 0xFF00 && u <= 0xFFEF))
+            return false;
+    }
+    return true;
 }
+
+// A Shift-JIS decoder made afresh after each error, since the error stays with a decoder, even
+// through resetState(). Made in place: a decoder moved into another no longer reports errors.
+class ShiftJisDecoder
+{
+public:
+    ShiftJisDecoder() { renew(); }
+
+    // The line's text, or nothing when it is not Shift-JIS.
+    std::optional<QString> decode(QByteArrayView line)
+    {
+        QString text = decoder->decode(line);
+        if (!decoder->hasError())
+            return text;
+        renew();
+        return std::nullopt;
+    }
+
+private:
+    void renew() { decoder.emplace("Shift_JIS", QStringDecoder::Flag::Stateless); }
+
+    std::optional<QStringDecoder> decoder;
+};
 
 // A line of a file that is not UTF-8 throughout, as UTF-8: a log carried over from the
 // Windows version holds Shift-JIS rows and the rows appended here since in UTF-8. A line
-// that is UTF-8 but for a few damaged bytes stays UTF-8 (the damage shows as such).
-QByteArray lineAsUtf8(QByteArrayView line, QStringDecoder &shiftJis)
+// that is UTF-8 but for a few damaged bytes stays UTF-8 (the damage shows as such), unless
+// it is Shift-JIS that reads as Japanese where UTF-8 does not: half-width katakana are
+// often valid UTF-8 ("ﾅｶ" is "Ŷ").
+QByteArray lineAsUtf8(QByteArrayView line, ShiftJisDecoder &shiftJis)
 {
     Utf8Census census;
     census.feed(line);
-    if (!census.looksUtf8()) {
-        const QString text = shiftJis.decode(line);
-        if (!shiftJis.hasError())
-            return text.toUtf8();
-        // The error stays with a decoder, even through resetState().
-        shiftJis = shiftJisDecoder();
-    }
+    const bool utf8 = census.looksUtf8();
+    if (utf8 && census.isAscii())
+        return line.toByteArray();
+    const std::optional<QString> text = shiftJis.decode(line);
+    if (text && (!utf8 || (isJapaneseText(*text) && !isJapaneseText(QString::fromUtf8(line)))))
+        return text->toUtf8();
     return line.toByteArray();
 }
 
-// Hands the file's bytes to take chunk by chunk, a UTF-8 byte order mark left out.
+// Hands the file's bytes to take chunk by chunk.
 template <typename Take>
 void readChunks(QFile &file, Take take)
 {
     QByteArray chunk(ChunkBytes, Qt::Uninitialized);
-    bool first = true;
     while (!file.atEnd()) {
         const qint64 got = file.read(chunk.data(), ChunkBytes);
         if (got <= 0)
             break;
-        QByteArrayView bytes(chunk.constData(), got);
-        if (first && bytes.startsWith("\xEF\xBB\xBF"))
-            bytes = bytes.sliced(3);
-        first = false;
-        take(bytes);
+        take(QByteArrayView(chunk.constData(), got));
     }
 }
 
@@ -255,7 +305,7 @@ void parseFileByLines(QFile &file, LogRowStore &rows)
     const qint64 size = file.size();
     rows.reserve(size / 16 + 1, size + size / 2);
     LogFileParser parser(rows);
-    QStringDecoder shiftJis = shiftJisDecoder();
+    ShiftJisDecoder shiftJis;
     QByteArray partLine;
     readChunks(file, [&](QByteArrayView bytes) {
         for (qsizetype end; (end = bytes.indexOf('\n')) >= 0; bytes = bytes.sliced(end + 1)) {

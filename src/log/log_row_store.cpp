@@ -1,5 +1,7 @@
 #include "log_row_store.h"
 
+#include <QStringDecoder>
+
 #include <cstring>
 #include <limits>
 #include <new>
@@ -35,7 +37,10 @@ QString LogRowStore::value(qsizetype index, int column) const
     qsizetype offset = packed.offset;
     for (int c = 0; c < column; ++c)
         offset += packed.length[c];
-    return QString::fromUtf8(arena.get() + offset, packed.length[column]);
+    // A byte order mark that begins a value is part of it (fromUtf8 would drop it).
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return utf8.decode(QByteArrayView(arena.get() + offset, packed.length[column]));
 }
 
 void LogRowStore::append(const LogRow &row)

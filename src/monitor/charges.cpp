@@ -2,6 +2,7 @@
 
 #include "monitor_state.h"
 #include "tariff_zone.h"
+#include "text_forms.h"
 
 #include <cmath>
 #include <limits>
@@ -74,16 +75,12 @@ double DialogTelephoneCharge(const ConnectionRecord &tariff, int zone, double se
     return tariff.TelephoneMoney[zone] * TelephoneUnits(tariff, zone, seconds);
 }
 
-// Nearest whole yen, halves to the even one, held within 32 bits.
+// Nearest whole yen, halves to the even one as every amount is shown, held within 32 bits.
 qint32 RoundHalfEven(double yen)
 {
     if (std::isnan(yen))
         return 0;
-    const double floor = std::floor(yen);
-    const double fraction = yen - floor;
-    double rounded = floor;
-    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(floor, 2) != 0))
-        rounded = floor + 1;
+    const double rounded = RoundYen(yen);
     constexpr double low = std::numeric_limits<qint32>::min();
     constexpr double high = std::numeric_limits<qint32>::max();
     if (rounded < low)
@@ -112,7 +109,7 @@ void BookSegment(ConnectionRecord &slot, int zone, qint32 segmentSeconds, Monito
             over = slot.TotalTime > includedSeconds ? seconds : slot.RunningTotalTime - includedSeconds;
             state.SegmentOverCharge = OverTimeCharge(slot, over);
         }
-        const double phone = slot.RateKind == 1 ? TimedTelephoneCharge(slot, zone, seconds) : 0;
+        const double phone = slot.TelephoneSeparate() ? TimedTelephoneCharge(slot, zone, seconds) : 0;
         state.SegmentCharge = phone + state.SegmentOverCharge;
         break;
     }
@@ -120,7 +117,7 @@ void BookSegment(ConnectionRecord &slot, int zone, qint32 segmentSeconds, Monito
     case 3:
         state.SegmentOverCharge = 0;
         state.SegmentCharge = TimeRateCharge(slot, seconds);
-        if (slot.RateKind == 3)
+        if (slot.TelephoneSeparate())
             state.SegmentCharge += TimedTelephoneCharge(slot, zone, seconds);
         break;
     default:
@@ -136,9 +133,9 @@ qint32 ComputeMoney(const ConnectionRecord &tariff, double runningTotalTime,
                     double &overMoney)
 {
     overMoney = 0;
-    const bool monthlyPlan = tariff.RateKind == 0 || tariff.RateKind == 1;
+    const bool monthlyPlan = tariff.HasMonthlyFee();
     const bool timeRatePlan = tariff.RateKind == 2 || tariff.RateKind == 3;
-    const bool telephoneSeparate = tariff.RateKind == 1 || tariff.RateKind == 3;
+    const bool telephoneSeparate = tariff.TelephoneSeparate();
     if (!monthlyPlan && !timeRatePlan)
         return 0;
 

@@ -163,5 +163,7 @@ bool IsHoliday(const QDate &date)
     if (!date.isValid())
         return false;
     const int weekday = date.dayOfWeek();
-    return weekday == Qt::Saturday || weekday == Qt::Sunday || IsNationalHoliday(date);
+    const bool newYearDays = date.month() == 1 && date.day() <= 3;
+    return weekday == Qt::Saturday || weekday == Qt::Sunday || newYearDays
+        || IsNationalHoliday(date);
 }

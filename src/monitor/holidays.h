@@ -7,5 +7,6 @@
 // Equinox days follow the standard formula, which matches the announced days to 2099.
 bool IsNationalHoliday(const QDate &date);
 
-// Saturdays, Sundays and the national holidays.
+// The days the telephone companies charge at their holiday rate: Saturdays, Sundays, their
+// New Year days 1 to 3 January, and the national holidays.
 bool IsHoliday(const QDate &date);

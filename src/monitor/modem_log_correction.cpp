@@ -14,14 +14,21 @@ const QString CarrierText = QStringLiteral("CARRIER ");
 const QString StatisticsText = QStringLiteral(u"の統計");
 constexpr int SecondsPerDay = 86400;
 
-QString logDate(const QDate &date)
+// The line of `date` in the log that contains `text`; false when there is none.
+bool findLine(DialUp &dialUp, const QString &path, const QString &date, const QString &text,
+              QString &line)
+{
+    return dialUp.getModemLogRecord(path, date, text, line) == 0;
+}
+
+} // namespace
+
+QString ModemLogDate(const QDate &date)
 {
     return date.toString(QStringLiteral("MM-dd-yyyy"));
 }
 
-// Characters 12 to 19 of a modem log line as seconds since midnight; -1 when they are not
-// a time of day.
-int lineTime(const QString &line)
+int ModemLogLineTime(const QString &line)
 {
     const QString text = line.mid(11, 8);
     if (text.size() != 8 || text[2] != u':' || text[5] != u':')
@@ -39,21 +46,12 @@ int lineTime(const QString &line)
     return parts[0] * 3600 + parts[1] * 60 + parts[2];
 }
 
-// The line of `date` in the log that contains `text`; false when there is none.
-bool findLine(DialUp &dialUp, const QString &path, const QString &date, const QString &text,
-              QString &line)
-{
-    return dialUp.getModemLogRecord(path, date, text, line) == 0;
-}
-
-} // namespace
-
 void CorrectFromModemLog(MonitorState &state, ConnectionRecord &record,
                          const QStringList &modemLogFiles, DialUp &dialUp)
 {
     const QDate startDate = state.SegmentStart.date();
-    const QString startText = logDate(startDate);
-    const QString dayBeforeText = logDate(startDate.addDays(-1));
+    const QString startText = ModemLogDate(startDate);
+    const QString dayBeforeText = ModemLogDate(startDate.addDays(-1));
     const QTime start = state.SegmentStart.time();
     const int segmentStart = start.hour() * 3600 + start.minute() * 60 + start.second();
 
@@ -69,8 +67,8 @@ void CorrectFromModemLog(MonitorState &state, ConnectionRecord &record,
         if (!findLine(dialUp, path, startText, StatisticsText, statisticsLine))
             continue;
         // A line found but without a time of day spoils the pair; no other line stands in.
-        const int carrier = lineTime(carrierLine);
-        const int statistics = lineTime(statisticsLine);
+        const int carrier = ModemLogLineTime(carrierLine);
+        const int statistics = ModemLogLineTime(statisticsLine);
         if (carrier < 0 || statistics < 0)
             continue;
 

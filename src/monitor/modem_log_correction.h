@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QStringList>
 
 class DialUp;
@@ -14,3 +15,9 @@ struct MonitorState;
 // seconds to midnight plus those after it.
 void CorrectFromModemLog(MonitorState &state, ConnectionRecord &record,
                          const QStringList &modemLogFiles, DialUp &dialUp);
+
+// A date as modem log lines begin with it, "mm-dd-yyyy".
+QString ModemLogDate(const QDate &date);
+// Characters 12 to 19 of a modem log line as seconds since midnight; -1 when they are not
+// a time of day.
+int ModemLogLineTime(const QString &line);

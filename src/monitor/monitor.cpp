@@ -3,6 +3,7 @@
 #include "app_state.h"
 #include "charges.h"
 #include "clock.h"
+#include "connection_checkpoints.h"
 #include "connection_log.h"
 #include "dial_up.h"
 #include "event_pump.h"
@@ -11,7 +12,6 @@
 #include "segment_rows.h"
 #include "status_model.h"
 #include "tariff_zone.h"
-#include "value_text.h"
 
 #include <QScopeGuard>
 
@@ -51,6 +51,11 @@ void Monitor::start()
 void Monitor::stop()
 {
     Timer1.stop();
+}
+
+void Monitor::setCheckpoints(ConnectionCheckpoints *file)
+{
+    checkpoints = file;
 }
 
 void Monitor::MonitorTick()
@@ -123,8 +128,8 @@ void Monitor::hangUp()
     // The zone whose running values the last booked tick raised, even when a zone boundary
     // passed since then.
     m.CurrentZone = m.PreviousZone;
-    const bool monthlyPlan = record.RateKind == 0 || record.RateKind == 1;
-    if (record.RateKind == 1 || record.RateKind == 3)
+    const bool monthlyPlan = record.HasMonthlyFee();
+    if (record.TelephoneSeparate())
         CorrectFromModemLog(m, record, state.ModemLogFiles, dialUp);
 
     const UsedSegmentRow row = CloseSegmentRow(log, m, ElapsedFieldSeconds(m));
@@ -137,12 +142,18 @@ void Monitor::hangUp()
     // entry was last used in that month, and the new month opens now, before the stamp
     // below would make the entry look current.
     if (bookedMonthOver(m)) {
-        record.LastAccessDateAndTime = GeneralDateTimeText(m.SegmentStart);
+        StampLastAccess(record, m.SegmentStart);
         rollover.RollOverMonths(m.TickTime);
     }
-    record.LastAccessDateAndTime = GeneralDateTimeText(clock.now());
+    StampLastAccess(record, clock.now());
     // Saved now, so a crash loses at most the connection in progress.
     SaveEntryTotals(state.table, m.CurrentSlot, store);
+    if (checkpoints) {
+        if (checkpoints->current)
+            checkpoints->markBooked(checkpoints->current->pid, m.TickTime);
+        checkpoints->current.reset();
+        checkpoints->save();
+    }
     Q_EMIT connectionEnded();
 }
 
@@ -185,7 +196,9 @@ void Monitor::connected(const QString &reportedName, qint16 hours, qint16 minute
     ConnectionRecord &record = state.table.slots[m.CurrentSlot];
     m.CurrentZone = ApplyHolidayZone(record, m.TickTime.date(), m.CurrentZone);
     if (record.RateSettingFlag) {
-        if (!m.Connected)
+        const bool firstTick = !m.Connected;
+        const QDateTime segmentStart = m.SegmentStart;
+        if (firstTick)
             m.PreviousZone = m.CurrentZone;
         m.Connected = true;
         status.SetStatusText(ConnectedStatusText);
@@ -203,6 +216,7 @@ void Monitor::connected(const QString &reportedName, qint16 hours, qint16 minute
         status.ShowChargeFigures(m.SegmentCharge, record.RunningTotalMoney);
         status.ShowConnectionFigures(m, record);
         status.ShowAllEntryTotals(state.table, m.SegmentSeconds, true);
+        saveCheckpoint(firstTick, m.SegmentStart != segmentStart);
         events.processEvents();
     }
     m.PreviousZone = m.CurrentZone;
@@ -225,8 +239,7 @@ void Monitor::zoneSplit()
 
 int Monitor::findSlot(const QString &name) const
 {
-    const int count = qMin(state.table.EntryCount, SlotCount);
-    for (int slot = 0; slot < count; ++slot) {
+    for (int slot = 0; slot < state.table.SlotsInUse(); ++slot) {
         const QString &entryName = state.table.slots[slot].EntryName;
         if (!entryName.isEmpty() && entryName == name)
             return slot;
@@ -248,4 +261,35 @@ void Monitor::commitZone(int zone, bool withOverTime)
     record.TotalTimeZoneMoney[zone] = record.RunningZoneMoney[zone];
     if (withOverTime)
         record.StaticTimeZoneOverTime[zone] = record.RunningZoneOverTime[zone];
+}
+
+void Monitor::saveCheckpoint(bool firstTick, bool boundary)
+{
+    const MonitorState &m = state.monitor;
+    if (!checkpoints
+        || (!firstTick && !boundary && checkpoints->current
+            && qAbs(lastCheckpoint.secsTo(m.TickTime)) < ConnectionCheckpoints::IntervalSeconds))
+        return;
+    ConnectionCheckpoint checkpoint;
+    if (!firstTick && checkpoints->current) {
+        checkpoint = *checkpoints->current;
+    } else if (dialUp.getLinkIdentity(m.CurrentEntryName, checkpoint.pid, checkpoint.upMoment)
+               != 0) {
+        checkpoint.pid = 0;
+        checkpoint.upMoment = m.TickTime.addSecs(-m.LineElapsedSeconds).toSecsSinceEpoch();
+    }
+    checkpoint.entry = m.CurrentEntryName;
+    checkpoint.lastSeen = m.TickTime;
+    checkpoint.lineElapsed = m.LineElapsedSeconds;
+    checkpoint.segmentStart = m.SegmentStart;
+    checkpoint.zone = m.CurrentZone;
+    checkpoint.zoneChanged = m.ZoneChanged;
+    checkpoint.zoneOffset = m.ZoneOffset;
+    checkpoint.monthRolled = m.MonthRolledDuringConnection;
+    checkpoint.monthOffset = m.MonthOffset;
+    checkpoint.connectionMonth = m.ConnectionMonth;
+    TakeBookedTotals(checkpoint, state.table.slots[m.CurrentSlot]);
+    checkpoints->current = checkpoint;
+    checkpoints->save();
+    lastCheckpoint = m.TickTime;
 }

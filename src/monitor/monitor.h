@@ -6,6 +6,7 @@
 #include <QTimer>
 
 class Clock;
+class ConnectionCheckpoints;
 class ConnectionLog;
 class DialUp;
 class EventPump;
@@ -32,9 +33,16 @@ public:
     void start();
     void stop();
 
+    // Where the followed connection is checkpointed: on its first tick, at every segment
+    // boundary and every ConnectionCheckpoints::IntervalSeconds; its link is marked booked
+    // at its hang-up. Without one nothing is checkpointed.
+    void setCheckpoints(ConnectionCheckpoints *checkpoints);
+
     // One tick. A tick asked for while one is running (pending events run inside a tick)
     // does nothing.
     void MonitorTick();
+    // A tick is running: the caller is inside one of its pending-event passes.
+    bool tickRunning() const { return ticking; }
 
 Q_SIGNALS:
     // A followed connection has ended and its totals are committed and saved.
@@ -51,6 +59,7 @@ private:
     int findSlot(const QString &name) const;
     void commitTotals();
     void commitZone(int zone, bool withOverTime);
+    void saveCheckpoint(bool firstTick, bool boundary);
 
     AppState &state;
     const Clock &clock;
@@ -62,4 +71,6 @@ private:
     MonthRollover rollover;
     QTimer Timer1;
     bool ticking = false;
+    ConnectionCheckpoints *checkpoints = nullptr;
+    QDateTime lastCheckpoint;
 };

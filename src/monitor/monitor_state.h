@@ -32,6 +32,9 @@ struct MonitorState
     // The library's elapsed time at the last connected tick. It runs on a clock that setting
     // the wall clock does not move, so only a line that came up later reports less.
     qint32 LineElapsedSeconds = 0;
+    // The remark every row of the connection carries instead of its own; set while a
+    // connection that was not followed is booked from its records.
+    QString RowRemark;
 };
 
 // The elapsed-time fields in seconds.

@@ -24,12 +24,13 @@ struct UsedSegmentRow
 };
 
 // Replaces the in-use row of the segment in progress in the list with its used row, which
-// lasted `seconds`.
+// lasted `seconds`. The connection's RowRemark, when it has one, stands for the remark.
 inline UsedSegmentRow CloseSegmentRow(ConnectionLog &log, const MonitorState &state,
                                       qint32 seconds, const QString &remark = QString())
 {
     const UsedSegmentRow row {FormatLogDateTime(state.SegmentStart), state.CurrentEntryName,
-                              FormatDuration(seconds), FormatYen(state.SegmentCharge), remark};
+                              FormatDuration(seconds), FormatYen(state.SegmentCharge),
+                              state.RowRemark.isEmpty() ? remark : state.RowRemark};
     log.RemoveLastRow();
     log.AddUsedRow(row.start, row.entryName, row.duration, row.charge, row.remark);
     return row;

@@ -6,6 +6,7 @@
 namespace {
 
 const QString ApplicationTitle = QStringLiteral("Kavelin");
+const QString HangingUpText = QStringLiteral(u"切断しています…");
 
 } // namespace
 
@@ -89,7 +90,7 @@ void StatusModel::ShowAllEntryTotals(const ConnectionTable &table, qint32 extraS
     double money = 0;
     qint64 beforeTime = 0;
     double beforeMoney = 0;
-    for (int slot = 0; slot < table.EntryCount && slot < SlotCount; ++slot) {
+    for (int slot = 0; slot < table.SlotsInUse(); ++slot) {
         const ConnectionRecord &record = table.slots[slot];
         if (record.EntryName.isEmpty())
             continue;
@@ -136,12 +137,29 @@ void StatusModel::AdvanceMeter()
     ++MeterFrame;
 }
 
+QString StatusModel::statusText() const
+{
+    return hangingUp ? HangingUpText : status;
+}
+
+void StatusModel::statusTextChangedFrom(const QString &before)
+{
+    if (statusText() != before)
+        Q_EMIT statusTextChanged(statusText());
+}
+
 void StatusModel::SetStatusText(const QString &text)
 {
-    if (text == status)
-        return;
+    const QString before = statusText();
     status = text;
-    Q_EMIT statusTextChanged(status);
+    statusTextChangedFrom(before);
+}
+
+void StatusModel::ShowHangingUp(bool on)
+{
+    const QString before = statusText();
+    hangingUp = on;
+    statusTextChangedFrom(before);
 }
 
 void StatusModel::RestoreCaption()

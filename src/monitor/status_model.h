@@ -58,7 +58,7 @@ public:
     // The one meter picture shown, 0 to 10.
     int meterPicture() const { return shownPicture; }
     // The status bar's first panel.
-    QString statusText() const { return status; }
+    QString statusText() const;
     // The main window's caption: "Kavelin", or the charge and segment time while minimized.
     QString caption() const { return windowCaption; }
 
@@ -80,6 +80,9 @@ public:
     // One step of the animation (Timer2's tick).
     void AdvanceMeter();
     void SetStatusText(const QString &text);
+    // While the exit waits for the line to drop, the status bar says so, whatever the tick
+    // sets meanwhile.
+    void ShowHangingUp(bool on);
     // The caption back to the application title when it differs.
     void RestoreCaption();
     // The window reports whether it is minimized; the caption follows on the next tick.
@@ -112,6 +115,8 @@ private:
     void setTexts(const Texts &next);
     void setCaption(const QString &text);
     void showPicture(int picture);
+    // Signals the status bar's text when it differs from what it was before a change.
+    void statusTextChangedFrom(const QString &before);
 
     Texts texts;
     bool framesEnabled = false;
@@ -119,6 +124,7 @@ private:
     int MeterFrame = 0;
     int shownPicture = 0;
     QString status;
+    bool hangingUp = false;
     QString windowCaption;
     bool windowMinimized = false;
 };

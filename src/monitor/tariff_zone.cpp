@@ -15,7 +15,7 @@ int ClockZone(const QTime &timeOfDay)
 
 int ApplyHolidayZone(const ConnectionRecord &slot, const QDate &date, int zone)
 {
-    const bool telephoneSeparate = slot.RateKind == 1 || slot.RateKind == 3;
+    const bool telephoneSeparate = slot.TelephoneSeparate();
     if (telephoneSeparate && slot.TelephoneMoneyNoHoliday == 0 && IsHoliday(date))
         return HolidayZone;
     return zone;

@@ -14,4 +14,10 @@ public:
     // An empty caption means the application title.
     virtual PromptAnswer ask(const QString &text, PromptIcon icon, PromptButtons buttons,
                              const QString &caption = QString()) = 0;
+    // A message with only an OK button, which needs no answer: the caller goes on at once
+    // where the box cannot be waited for (inside a monitor tick), and the box follows.
+    virtual void tell(const QString &text, PromptIcon icon, const QString &caption = QString())
+    {
+        ask(text, icon, PromptButtons::Ok, caption);
+    }
 };

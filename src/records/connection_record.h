@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
 
 // Per-zone fields are indexed by tariff zone 1 (day) to 4 (Saturdays, Sundays and holidays);
@@ -12,6 +13,9 @@ using ZoneFlags = std::array<int, 5>;
 constexpr int FirstZone = 1;
 constexpr int LastZone = 4;
 constexpr int SlotCount = 10;
+// A kind stored as a number that is not whole; like any kind outside the known ones, it
+// charges nothing.
+constexpr int UnknownKind = -1;
 
 // How the provider and the telephone company charge one dial-up entry; the tariff dialog's
 // working copy holds the same fields.
@@ -34,6 +38,13 @@ struct Tariff
     // The user's monthly limit; a reset of the tariff leaves it alone.
     double BudgetMoney = 0;
     bool BudgetHangUp = false;
+
+    // Kinds 0 and 1, the monthly plans: a monthly fee with included hours, then over-time.
+    static bool HasMonthlyFee(int rateKind) { return rateKind == 0 || rateKind == 1; }
+    bool HasMonthlyFee() const { return HasMonthlyFee(RateKind); }
+    // Kinds 1 and 3: the telephone company charges separately, per zone.
+    static bool TelephoneSeparate(int rateKind) { return rateKind == 1 || rateKind == 3; }
+    bool TelephoneSeparate() const { return TelephoneSeparate(RateKind); }
 };
 
 // One dial-up entry's tariff and totals; fields are named by their settings keys.
@@ -87,4 +98,7 @@ struct ConnectionTable
 {
     std::array<ConnectionRecord, SlotCount> slots;
     int EntryCount = 0;
+
+    // Slots 0 to SlotsInUse() - 1 hold the entries: EntryCount, held within the ten slots.
+    int SlotsInUse() const { return std::clamp(EntryCount, 0, SlotCount); }
 };

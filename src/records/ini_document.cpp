@@ -25,7 +25,8 @@ bool needsQuotes(const QString &text)
 {
     if (text.isEmpty())
         return false;
-    if (text.front().isSpace() || text.back().isSpace())
+    // The reader drops a byte order mark at the start of a line.
+    if (text.front().isSpace() || text.back().isSpace() || text.front() == QChar(0xFEFF))
         return true;
     for (qsizetype at = 0; at < text.size(); ++at) {
         const QChar c = text.at(at);
@@ -154,6 +155,8 @@ IniDocument IniDocument::parse(const QByteArray &bytes, bool *damaged)
         rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
         if (raw.endsWith('\r'))
             raw.chop(1);
+        // Stateless, so a byte order mark at the start of a line is dropped, as one at the start
+        // of each file joined into this one.
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString line = decoder.decode(raw);
         if (decoder.hasError() || raw.contains('\0') || !document.readLine(line, current))

@@ -7,7 +7,8 @@
 #include <optional>
 
 // The sections and keys of an INI file, matched without regard to letter case.
-// The text is UTF-8. Values, and names with blanks at either end, control characters or any
+// The text is UTF-8; a byte order mark at the start of a line is passed over. Values, and
+// names with blanks at either end, a byte order mark at the start, control characters or any
 // of " \ [ ] = ; #, are written in double quotes with the escapes \" \\ \n \r \t \uXXXX, so no
 // name can form a key or a section of its own, and a file cut short anywhere inside a line
 // leaves that line malformed rather than a shortened value. Other names are written bare.

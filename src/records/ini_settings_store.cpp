@@ -153,5 +153,5 @@ void IniSettingsStore::save()
 void IniSettingsStore::report(const QString &text) const
 {
     if (prompts_)
-        prompts_->ask(text, PromptIcon::Exclamation, PromptButtons::Ok);
+        prompts_->tell(text, PromptIcon::Exclamation);
 }

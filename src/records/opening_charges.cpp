@@ -30,13 +30,10 @@ void AddMonthSeparator(ConnectionLog &log, bool &separatorWritten)
 void AddOpeningChargeRows(ConnectionLog &log, const ConnectionRecord &record,
                           const QDateTime &time)
 {
-    const int kind = record.RateKind;
-    if (kind != 0 && kind != 1 && kind != 3)
-        return;
     const QString stamp = FormatLogDateTime(time);
-    if (kind == 0 || kind == 1)
+    if (record.HasMonthlyFee())
         addRow(log, record, stamp, record.StaticRateMonthMoney, MonthlyFeeRemark);
-    if (kind == 0)
+    if (!record.TelephoneSeparate())
         return;
     if (record.TelephoneFixAmountMoney > 0)
         addRow(log, record, stamp, record.TelephoneFixAmountMoney, FlatTelephoneFeeRemark);

@@ -14,6 +14,23 @@ QString vanishedEntryMessage(const QString &name)
         + QStringLiteral(u"この接続に関する情報はすべて削除されました。");
 }
 
+QString caseClashMessage(const QString &name, const QString &metered)
+{
+    return QStringLiteral(u"ﾀﾞﾔﾙｱｯﾌﾟ ﾈｯﾄﾜｰｸ(") + name + QStringLiteral(u")は、(") + metered
+        + QStringLiteral(u")と名前の大文字・小文字だけが違うため、料金を計測しません。") + u'\n'
+        + QStringLiteral(u"計測するには、どちらかの名前を変更してください。");
+}
+
+// The name among `names` whose settings section `name` would address; empty when none.
+QString sectionOwner(const QStringList &names, const QString &name)
+{
+    for (const QString &other : names) {
+        if (SameSection(other, name))
+            return other;
+    }
+    return QString();
+}
+
 // Without the system's list nothing may be deleted: the known names keep their slots.
 void keepKnownEntries(ConnectionTable &table)
 {
@@ -38,7 +55,7 @@ void CollectModemLogFiles(QStringList &modemLogFiles, DialUp &dialUp)
     }
 }
 
-void ReconcileEntries(ConnectionTable &table, QStringList &modemLogFiles, DialUp &dialUp,
+bool ReconcileEntries(ConnectionTable &table, QStringList &modemLogFiles, DialUp &dialUp,
                       SettingsStore &store, Prompts &prompts)
 {
     CollectModemLogFiles(modemLogFiles, dialUp);
@@ -50,7 +67,7 @@ void ReconcileEntries(ConnectionTable &table, QStringList &modemLogFiles, DialUp
         prompts.ask(QStringLiteral("CorrectDupNames LastError = ") + NumberText(lastError),
                     PromptIcon::Exclamation, PromptButtons::YesNo);
         keepKnownEntries(table);
-        return;
+        return false;
     }
     table.EntryCount = qBound(0, count, SlotCount);
 
@@ -61,23 +78,50 @@ void ReconcileEntries(ConnectionTable &table, QStringList &modemLogFiles, DialUp
         systemEntries.append(name);
     }
 
+    // Names that differ only in letter case share one section of the store, so only the first
+    // of them is metered: known entries in slot order, then new ones in the system's order.
+    // The others get no slot, and the user is told why.
+    const auto refuseCaseClash = [&](const QString &name, const QStringList &metered) {
+        const QString owner = sectionOwner(metered, name);
+        if (!owner.isEmpty())
+            prompts.ask(caseClashMessage(name, owner), PromptIcon::Information, PromptButtons::Ok);
+        return !owner.isEmpty();
+    };
+    QStringList kept;
+    QStringList refused;
+    for (ConnectionRecord &record : table.slots) {
+        if (record.EntryName.isEmpty() || !systemEntries.contains(record.EntryName))
+            continue;
+        if (refuseCaseClash(record.EntryName, kept)) {
+            refused.append(record.EntryName);
+            record.EntryName.clear();
+        } else {
+            kept.append(record.EntryName);
+        }
+    }
+
     QStringList known;
     for (const ConnectionRecord &record : table.slots)
         known.append(record.EntryName);
+    QStringList metered = kept;
     for (const QString &entry : systemEntries) {
-        if (entry.isEmpty() || known.contains(entry))
+        if (entry.isEmpty() || known.contains(entry) || refused.contains(entry)
+            || refuseCaseClash(entry, metered))
             continue;
         const int freeSlot = known.indexOf(QString());
         if (freeSlot < 0)
             continue;
         table.slots[freeSlot].EntryName = entry;
         known[freeSlot] = entry;
+        metered.append(entry);
     }
 
     for (ConnectionRecord &record : table.slots) {
         if (record.EntryName.isEmpty() || systemEntries.contains(record.EntryName))
             continue;
-        store.DeleteSection(KavelinApplication, record.EntryName);
+        // A kept entry whose name differs only in case reads this section: it stays.
+        if (sectionOwner(kept, record.EntryName).isEmpty())
+            store.DeleteSection(KavelinApplication, record.EntryName);
         prompts.ask(vanishedEntryMessage(record.EntryName), PromptIcon::Information,
                     PromptButtons::Ok);
         record.EntryName.clear();
@@ -90,4 +134,5 @@ void ReconcileEntries(ConnectionTable &table, QStringList &modemLogFiles, DialUp
         if (!name.isEmpty())
             table.slots[packed++].EntryName = name;
     }
+    return true;
 }

@@ -4,7 +4,8 @@
 #include "text_forms.h"
 #include "value_text.h"
 
-#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -18,11 +19,6 @@ QString slotKey(int slot)
 QString zoneKey(const char *base, int zone)
 {
     return QLatin1String(base) + QLatin1Char(' ') + QString::number(zone);
-}
-
-int usedSlots(const ConnectionTable &table)
-{
-    return std::clamp(table.EntryCount, 0, SlotCount);
 }
 
 bool isSlot(int slot)
@@ -46,6 +42,17 @@ public:
     int choice(const QString &key, int maximum) const
     {
         return ReadWholeNumber(text(key, QStringLiteral("0")), 0, maximum, 0);
+    }
+    // A kind is kept as read, even one no tariff knows: the charges give nothing for it,
+    // where taking it for 0 would bill by the second or book a monthly fee. A number that is
+    // not whole cannot be kept and becomes UnknownKind.
+    int kind(const QString &key) const
+    {
+        const double value = number(key);
+        if (value != std::floor(value) || value < std::numeric_limits<int>::min()
+            || value > std::numeric_limits<int>::max())
+            return UnknownKind;
+        return static_cast<int>(value);
     }
     bool flag(const QString &key) const
     {
@@ -75,23 +82,23 @@ private:
 };
 
 // Hands every tariff field with its key to visit: number(key, field) for amounts and
-// counts, choice(key, field, largest) for the kinds and 0/1 flags, flag(key, field) for
-// the Booleans. The load and the full
-// save both walk it; the store matches keys case-blind, so the save's spelling
-// "StaticRatemonthmoney" is the key "StaticRateMonthMoney" the load reads.
+// counts, kind(key, field) for the kinds, choice(key, field, largest) for the 0/1 flags,
+// flag(key, field) for the Booleans. The load and the full save both walk it; the store
+// matches keys case-blind, so the save's spelling "StaticRatemonthmoney" is the key
+// "StaticRateMonthMoney" the load reads.
 template <typename Record, typename Visitor>
 void visitTariff(Record &record, Visitor &&visit)
 {
-    visit.choice(QStringLiteral("RateKind"), record.RateKind, 3);
+    visit.kind(QStringLiteral("RateKind"), record.RateKind);
     visit.number(QStringLiteral("StaticRatemonthmoney"), record.StaticRateMonthMoney);
     visit.number(QStringLiteral("StaticRateHour"), record.StaticRateHour);
-    visit.choice(QStringLiteral("StaticOverKind"), record.StaticOverKind, 2);
+    visit.kind(QStringLiteral("StaticOverKind"), record.StaticOverKind);
     visit.number(QStringLiteral("StaticRateOverMoney"), record.StaticRateOverMoney);
-    visit.choice(QStringLiteral("NoStaticKind"), record.NoStaticKind, 2);
+    visit.kind(QStringLiteral("NoStaticKind"), record.NoStaticKind);
     visit.number(QStringLiteral("NoStaticRateMoney"), record.NoStaticRateMoney);
     visit.number(QStringLiteral("TelephoneFixAmountMoney"), record.TelephoneFixAmountMoney);
     for (int zone = FirstZone; zone <= LastZone; ++zone) {
-        visit.choice(zoneKey("TelephoneKind", zone), record.TelephoneKind[zone], 1);
+        visit.kind(zoneKey("TelephoneKind", zone), record.TelephoneKind[zone]);
         visit.number(zoneKey("TelephoneKindUnit", zone), record.TelephoneKindUnit[zone]);
         visit.number(zoneKey("TelephoneMoney", zone), record.TelephoneMoney[zone]);
         visit.choice(zoneKey("TelephoneMoneyFix", zone), record.TelephoneMoneyFix[zone], 1);
@@ -104,6 +111,7 @@ struct TariffReader
 {
     const SectionReader &in;
     void number(const QString &key, double &field) const { field = in.number(key); }
+    void kind(const QString &key, int &field) const { field = in.kind(key); }
     void choice(const QString &key, int &field, int largest) const { field = in.choice(key, largest); }
     void flag(const QString &key, bool &field) const { field = in.flag(key); }
 };
@@ -112,6 +120,7 @@ struct TariffWriter
 {
     SectionWriter &out;
     void number(const QString &key, double field) const { out.number(key, field); }
+    void kind(const QString &key, int field) const { out.number(key, field); }
     void choice(const QString &key, int field, int) const { out.number(key, field); }
     void flag(const QString &key, bool field) const { out.flag(key, field); }
 };
@@ -165,12 +174,18 @@ void LoadConnectionTable(ConnectionTable &table, const SettingsStore &store)
         ConnectionRecord &record = table.slots[slot];
         ConnectionRecord fresh;
         fresh.EntryName = record.EntryName;
-        if (slot < usedSlots(table)) {
+        if (slot < table.SlotsInUse()) {
             loadRecord(fresh, store);
             ResetRunningCopies(fresh);
         }
         record = fresh;
     }
+}
+
+void StampLastAccess(ConnectionRecord &record, const QDateTime &time)
+{
+    if (!StampedInLaterMonth(record.LastAccessDateAndTime, time))
+        record.LastAccessDateAndTime = GeneralDateTimeText(time);
 }
 
 void SaveConnectionRecord(const ConnectionTable &table, int slot, SettingsStore &store,
@@ -185,7 +200,10 @@ void SaveConnectionRecord(const ConnectionTable &table, int slot, SettingsStore 
     visitTariff(record, TariffWriter {out});
     // Last month's totals go with the rest, so a rollover survives a later crash.
     writeTotals(out, record);
-    out.text(QStringLiteral("LastAccessDateAndTime"), FormatLogDateTime(clock.now()));
+    const QDateTime now = clock.now();
+    out.text(QStringLiteral("LastAccessDateAndTime"),
+             StampedInLaterMonth(record.LastAccessDateAndTime, now) ? record.LastAccessDateAndTime
+                                                                     : FormatLogDateTime(now));
     out.number(QStringLiteral("TelephoneMoneyNoHoliday"), record.TelephoneMoneyNoHoliday);
 }
 
@@ -195,7 +213,7 @@ namespace {
 void writeEntryNames(const ConnectionTable &table, SettingsStore &store)
 {
     for (int slot = 0; slot < SlotCount; ++slot) {
-        const QString name = slot < usedSlots(table) ? table.slots[slot].EntryName : QString();
+        const QString name = slot < table.SlotsInUse() ? table.slots[slot].EntryName : QString();
         store.WriteSetting(KavelinApplication, Environments, slotKey(slot), name);
     }
 }
@@ -225,6 +243,6 @@ void SaveTotalsOnExit(const ConnectionTable &table, SettingsStore &store)
 {
     const SettingsBatch batch(store);
     writeEntryNames(table, store);
-    for (int slot = 0; slot < usedSlots(table); ++slot)
+    for (int slot = 0; slot < table.SlotsInUse(); ++slot)
         writeEntryTotals(table.slots[slot], store);
 }

@@ -3,6 +3,8 @@
 #include "connection_record.h"
 #include "settings_store.h"
 
+#include <QDateTime>
+
 class Clock;
 
 // EntryName of slots 0 to 9 from section "Environments", keys " 0" to " 9".
@@ -10,12 +12,18 @@ void ReadEntryNames(ConnectionTable &table, const SettingsStore &store);
 
 // Loads slots 0 to EntryCount - 1 from their sections, gives the other slots every default
 // but EntryName, and sets the running copies to the committed fields. Unreadable values take
-// their defaults; enumerations outside their range (RateKind 0-3, the unit kinds, the 0/1
-// flags) take 0.
+// their defaults; the kinds (RateKind, the unit kinds) keep any whole number as read, and the
+// 0/1 flags outside their range take 0.
 void LoadConnectionTable(ConnectionTable &table, const SettingsStore &store);
 
+// LastAccessDateAndTime := `time`, unless the stamp lies in a later month, which it keeps: a
+// stamp moved back into a month already rolled over would roll it over, and book its fees,
+// a second time. Every stamp of the entry's use goes through here.
+void StampLastAccess(ConnectionRecord &record, const QDateTime &time);
+
 // The full save of one record: tariff, committed totals, last month's totals and the time of
-// the save (from clock) as LastAccessDateAndTime, in one write of the store.
+// the save (from clock) as LastAccessDateAndTime, in one write of the store; a stamp in a
+// later month is written as it stands (StampLastAccess).
 void SaveConnectionRecord(const ConnectionTable &table, int slot, SettingsStore &store,
                           const Clock &clock);
 

@@ -10,11 +10,6 @@
 
 namespace {
 
-bool earlierMonth(const QDate &a, const QDate &b)
-{
-    return a.year() < b.year() || (a.year() == b.year() && a.month() < b.month());
-}
-
 // The month test: an entry with a tariff, used before, last in an earlier month. A stamp
 // that cannot be read rolls nothing, since its month is unknown; nor does a stamp of a
 // later month, left by a clock that ran ahead and was set back.
@@ -24,7 +19,15 @@ bool dueForNewMonth(const ConnectionRecord &record, const QDateTime &tickTime)
         || record.LastAccessDateAndTime.isEmpty())
         return false;
     const QDateTime last = ReadStoredDateTime(record.LastAccessDateAndTime);
-    return last.isValid() && earlierMonth(last.date(), tickTime.date());
+    return last.isValid() && EarlierMonth(last.date(), tickTime.date());
+}
+
+// The entry's stamp already lies in tickTime's month or a later one: that month was opened
+// for it (by a clock that ran ahead), and opening it again would book its fees twice.
+bool monthAlreadyOpened(const ConnectionRecord &record, const QDateTime &tickTime)
+{
+    const QDateTime last = ReadStoredDateTime(record.LastAccessDateAndTime);
+    return last.isValid() && !EarlierMonth(last.date(), tickTime.date());
 }
 
 void zeroZones(ConnectionRecord &record)
@@ -67,8 +70,7 @@ MonthRollover::MonthRollover(ConnectionTable &table, ConnectionLog &log, Setting
 void MonthRollover::RollOverMonths(const QDateTime &tickTime)
 {
     bool separatorWritten = false;
-    const int count = qMin(table.EntryCount, SlotCount);
-    for (int slot = 0; slot < count; ++slot) {
+    for (int slot = 0; slot < table.SlotsInUse(); ++slot) {
         if (!dueForNewMonth(table.slots[slot], tickTime))
             continue;
         AddMonthSeparator(log, separatorWritten);
@@ -79,7 +81,7 @@ void MonthRollover::RollOverMonths(const QDateTime &tickTime)
 void MonthRollover::rollEntry(int slot, const QDateTime &tickTime)
 {
     ConnectionRecord &record = table.slots[slot];
-    record.LastAccessDateAndTime = GeneralDateTimeText(tickTime);
+    StampLastAccess(record, tickTime);
     record.TotalBeforeMonthMoney = record.TotalMoney;
     record.TotalBeforeMonthTime = record.TotalTime;
     StartNewMonth(slot, tickTime);
@@ -91,12 +93,11 @@ void MonthRollover::StartNewMonth(int slot, const QDateTime &tickTime)
     const int kind = record.RateKind;
     if (kind >= 0 && kind <= 3) {
         AddOpeningChargeRows(log, record, tickTime);
-        const bool monthlyPlan = kind == 0 || kind == 1;
         record.TotalMoney = record.RunningTotalMoney = 0;
-        if (monthlyPlan)
+        if (record.HasMonthlyFee())
             bookMoney(record, record.StaticRateMonthMoney);
         zeroZones(record);
-        if (kind == 1 || kind == 3) {
+        if (record.TelephoneSeparate()) {
             if (record.TelephoneFixAmountMoney > 0)
                 bookMoney(record, record.TelephoneFixAmountMoney);
             bookZones(record);
@@ -123,11 +124,15 @@ void MonthRollover::RollOverDuringConnection(MonitorState &state)
     state.ZoneChanged = false;
 
     bool separatorWritten = false;
-    const int count = qMin(table.EntryCount, SlotCount);
-    for (int slot = 0; slot < count; ++slot) {
+    for (int slot = 0; slot < table.SlotsInUse(); ++slot) {
         ConnectionRecord &record = table.slots[slot];
         if (!record.RateSettingFlag || record.EntryName.isEmpty())
             continue;
+        if (monthAlreadyOpened(record, state.TickTime)) {
+            // The month stays open; the closed segment is booked into it, as at a zone split.
+            CommitRunningCopies(record);
+            continue;
+        }
         AddMonthSeparator(log, separatorWritten);
         record.TotalMoney = record.RunningTotalMoney;
         record.TotalTime = record.RunningTotalTime;

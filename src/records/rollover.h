@@ -32,8 +32,9 @@ public:
     static bool RollOverDue(const MonitorState &state);
 
     // The month split of the followed connection: closes its segment in the list, rolls
-    // every entry with a tariff, writes the closed row to the file after the opening rows,
-    // opens a new in-use segment at state.TickTime and makes MonthOffset the split offset.
+    // every entry with a tariff whose stamp is not yet in the new month, writes the closed
+    // row to the file after the opening rows, opens a new in-use segment at state.TickTime
+    // and makes MonthOffset the split offset.
     void RollOverDuringConnection(MonitorState &state);
 
 private:

@@ -5,6 +5,13 @@
 // The application name under which every setting of the program is kept.
 inline const QString KavelinApplication = QStringLiteral("Kavelin");
 
+// Whether two names address one section of the store, which matches them without regard to
+// letter case.
+inline bool SameSection(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 // Per-user settings: application, section, key and a text value. Section and key names
 // match without regard to letter case.
 class SettingsStore

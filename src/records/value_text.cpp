@@ -134,6 +134,17 @@ QDateTime ReadStoredDateTime(const QString &text)
     return QDateTime(date, time);
 }
 
+bool EarlierMonth(const QDate &a, const QDate &b)
+{
+    return a.year() < b.year() || (a.year() == b.year() && a.month() < b.month());
+}
+
+bool StampedInLaterMonth(const QString &stamp, const QDateTime &time)
+{
+    const QDateTime stamped = ReadStoredDateTime(stamp);
+    return stamped.isValid() && EarlierMonth(time.date(), stamped.date());
+}
+
 QString SingleText(float value)
 {
     if (!std::isfinite(value))

@@ -27,5 +27,11 @@ QString GeneralDateTimeText(const QDateTime &dateTime);
 // anything else gives an invalid QDateTime.
 QDateTime ReadStoredDateTime(const QString &text);
 
+// Whether a's month (year and month) comes before b's.
+bool EarlierMonth(const QDate &a, const QDate &b);
+// Whether `stamp`, a LastAccessDateAndTime, lies in a month after `time`'s: a clock that ran
+// ahead opened that month, and was set back since.
+bool StampedInLaterMonth(const QString &stamp, const QDateTime &time);
+
 // A window coordinate: single precision, no leading blank ("120", "-15.5").
 QString SingleText(float value);

@@ -45,10 +45,17 @@ bool ExitSequence::waitForHangUp()
 {
     bool hangUpRequested = false;
     QDateTime requestedAt;
+    auto endWait = [&] {
+        if (hangUpRequested)
+            m_steps.showHangUpWait(false);
+        hangUpRequested = false;
+    };
     for (;;) {
         m_pump.processEvents();
-        if (!m_state.monitor.Connected)
+        if (!m_state.monitor.Connected) {
+            endWait();
             return true;
+        }
         if (!hangUpRequested) {
             const QString name = m_steps.connectName();
             const PromptAnswer answer = m_prompts.ask(HangUpQuestion(name), PromptIcon::Stop,
@@ -57,12 +64,13 @@ bool ExitSequence::waitForHangUp()
                 return false;
             hangUpRequested = true;
             requestedAt = m_clock.now();
+            m_steps.showHangUpWait(true);
             m_dialUp.disconnectDup(m_state.PlatformCode, name);
             continue;
         }
         // A line that does not drop is put to the user again instead of waiting for ever.
         if (requestedAt.msecsTo(m_clock.now()) >= HangUpPatienceMs) {
-            hangUpRequested = false;
+            endWait();
             continue;
         }
         m_pump.sleep(WaitStepMs);

@@ -21,6 +21,9 @@ public:
     virtual void storeWindowPosition() = 0;
     // Every other window of the program, the most recently opened first.
     virtual void closeOtherWindows() = 0;
+    // From the hang-up request until the line is down or the patience is over, the screen
+    // shows that the program is waiting for it.
+    virtual void showHangUpWait(bool waiting) = 0;
 };
 
 QString HangUpQuestion(const QString &name);

@@ -80,6 +80,9 @@ frmMain::frmMain(QWidget *parent)
     statusBar()->setObjectName(QStringLiteral("sbStatusBar"));
     statusBar()->setSizeGripEnabled(false);
     statusBar()->addWidget(m_statusText, 1);
+    m_noticeText = new QLabel(this);
+    m_noticeText->setObjectName(QStringLiteral("sbStatusBarPanel2"));
+    statusBar()->addPermanentWidget(m_noticeText);
 
     // Until a log is bound there is nothing to save or delete.
     m_logSaveAs->setEnabled(false);
@@ -345,6 +348,8 @@ void frmMain::selectLogRow(int row)
 
 void frmMain::exitCommand()
 {
+    if (m_leaving)
+        return;
     if (m_exitHandler && !m_exitHandler())
         return;
     m_leaving = true;
@@ -366,4 +371,9 @@ void frmMain::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && m_status)
         m_status->SetWindowMinimized(isMinimized());
+}
+
+void frmMain::showNotice(const QString &text)
+{
+    m_noticeText->setText(text);
 }

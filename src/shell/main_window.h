@@ -26,8 +26,10 @@ class frmMain : public QMainWindow
 public:
     explicit frmMain(QWidget *parent = nullptr);
 
-    // Runs MeExit for all three ways out; true lets the program end.
+    // Runs MeExit for all three ways out; true lets the program end, false keeps the window.
     void setExitHandler(std::function<bool()> handler);
+    // The exit button and "終了(&X)": the exit handler, and on true the window closes.
+    void exitCommand();
     // A command with a handler is enabled; without one it stays present and disabled.
     void setUsageHandler(std::function<void()> handler);
     void setRateHandler(std::function<void()> handler);
@@ -45,6 +47,9 @@ public:
     int shownMeterPicture() const;
     QTreeView *logList() const { return m_listView; }
     QLabel *statusText() const { return m_statusText; }
+    // A lasting notice at the status bar's right, beside the monitor's own text.
+    QLabel *noticeText() const { return m_noticeText; }
+    void showNotice(const QString &text);
     QAction *logSaveAsAction() const { return m_logSaveAs; }
     QAction *logDeleteAction() const { return m_logDelete; }
 
@@ -66,7 +71,6 @@ private:
     void showStatus();
     void showMeterPicture(int picture);
     void selectLogRow(int row);
-    void exitCommand();
 
     std::function<bool()> m_exitHandler;
     std::function<void()> m_usageHandler;
@@ -81,6 +85,7 @@ private:
 
     QTreeView *m_listView = nullptr;
     QLabel *m_statusText = nullptr;
+    QLabel *m_noticeText = nullptr;
     QPushButton *m_commandExit = nullptr;
     QAction *m_exit = nullptr;
     QAction *m_usage = nullptr;

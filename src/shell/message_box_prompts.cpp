@@ -52,3 +52,12 @@ PromptAnswer MessageBoxPrompts::ask(const QString &text, PromptIcon icon, Prompt
              : buttons == PromptButtons::OkCancel ? PromptAnswer::Cancel : PromptAnswer::Ok;
     }
 }
+
+void MessageBoxPrompts::tell(const QString &text, PromptIcon icon, const QString &caption)
+{
+    auto show = [this, text, icon, caption] { ask(text, icon, PromptButtons::Ok, caption); };
+    if (m_gate)
+        m_gate->run(show);
+    else
+        show();
+}

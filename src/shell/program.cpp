@@ -4,7 +4,9 @@
 #include "app_state.h"
 #include "budget_guard.h"
 #include "budget_warnings.h"
+#include "catch_up.h"
 #include "clock.h"
+#include "connection_checkpoints.h"
 #include "connection_log.h"
 #include "log_commands.h"
 #include "main_window.h"
@@ -30,6 +32,7 @@ const QString SettingsSection = QStringLiteral("Settings");
 const QString MainLeftKey = QStringLiteral("MainLeft");
 const QString MainTopKey = QStringLiteral("MainTop");
 const QString DefaultPosition = QStringLiteral("1000");
+const QString NoEntriesNotice = QStringLiteral(u"/etc/ppp/peers にダイヤルアップ接続の定義が見つかりません");
 }
 
 Program::Program(const ProgramPorts &ports, int platformCode)
@@ -39,6 +42,7 @@ Program::Program(const ProgramPorts &ports, int platformCode)
     m_state->PlatformCode = platformCode;
     m_exit = std::make_unique<ExitSequence>(*m_state, ports.dialUp, ports.prompts, ports.pump,
                                             ports.clock, *this);
+    m_gate = std::make_unique<TickGate>([this] { return m_monitor && m_monitor->tickRunning(); });
 }
 
 Program::~Program()
@@ -55,7 +59,7 @@ void Program::LoadMainWindow()
     m_state->ProgramFolder = QDir::currentPath();
     m_log = std::make_unique<ConnectionLog>(m_state->ProgramFolder);
     connect(m_log.get(), &ConnectionLog::appendFailed, this, [this](const QString &message) {
-        m_ports.prompts.ask(message, PromptIcon::Exclamation, PromptButtons::Ok);
+        m_ports.prompts.tell(message, PromptIcon::Exclamation);
     });
     m_monitor = std::make_unique<Monitor>(*m_state, m_ports.clock, m_ports.dialUp, m_ports.pump,
                                           m_ports.store, *m_log, *m_status);
@@ -64,13 +68,20 @@ void Program::LoadMainWindow()
     m_budgetWarnings = new BudgetWarnings(*m_budgetGuard, window, &window);
 
     ReadEntryNames(m_state->table, m_ports.store);
-    ReconcileEntries(m_state->table, m_state->ModemLogFiles, m_ports.dialUp, m_ports.store,
-                     m_ports.prompts);
+    const bool entriesListed = ReconcileEntries(m_state->table, m_state->ModemLogFiles,
+                                                m_ports.dialUp, m_ports.store, m_ports.prompts);
     LoadConnectionTable(m_state->table, m_ports.store);
     m_state->monitor = MonitorState();
 
     m_log->ReadLogFile();
     window.bindLog(*m_log->model());
+
+    // What the line did while no monitor followed it is booked in its own month, before
+    // the month rolls over here.
+    m_checkpoints = std::make_unique<ConnectionCheckpoints>(m_state->ProgramFolder);
+    CatchUpConnections(*m_state, m_ports.clock, m_ports.dialUp, m_ports.store, *m_log,
+                       *m_checkpoints);
+    m_monitor->setCheckpoints(m_checkpoints.get());
 
     m_state->monitor.TickTime = m_ports.clock.now();
     MonthRollover(m_state->table, *m_log, m_ports.store, m_ports.clock)
@@ -79,21 +90,50 @@ void Program::LoadMainWindow()
     m_status->EnableFigureFrames(false);
     m_status->ShowIdleFigures();
     m_status->ShowAllEntryTotals(m_state->table, 0, false);
+    // A connection taken up again is followed on from the first tick, meter running.
+    if (m_state->monitor.Connected) {
+        m_status->StartMeter();
+        m_status->EnableFigureFrames(true);
+    }
     window.bindStatus(*m_status);
     m_tray = new MeterTrayIcon(*m_state, *m_status, m_ports.clock, m_ports.dialUp, m_ports.prompts,
                                window, &window);
     connect(m_tray, &MeterTrayIcon::showWindowRequested, this, &Program::raiseWindow);
     connect(m_tray, &MeterTrayIcon::exitRequested, this, &Program::requestClose);
     m_budgetWarnings->setTrayIcon(m_tray->icon());
+    // Without pppd, or before its first peer is set up, the library lists no entries.
+    if (entriesListed && m_state->table.EntryCount == 0)
+        window.showNotice(NoEntriesNotice);
 
     auto *logCommands = new LogCommands(*m_log, m_ports.prompts, &window);
-    connect(&window, &frmMain::logSaveAsRequested, logCommands, &LogCommands::saveAs);
-    connect(&window, &frmMain::logDeleteRequested, logCommands, &LogCommands::deleteLog);
-    window.setExitHandler([this] { return MeExit(); });
-    window.setAboutHandler([this] { openAbout(); });
+    connect(&window, &frmMain::logSaveAsRequested, logCommands,
+            outsideTick([logCommands] { logCommands->saveAs(); }));
+    connect(&window, &frmMain::logDeleteRequested, logCommands,
+            outsideTick([logCommands] { logCommands->deleteLog(); }));
+    window.setExitHandler([this] { return exitFromWindow(); });
+    window.setAboutHandler(outsideTick([this] { openAbout(); }));
     m_usage = std::make_unique<UsageWindowOpener>(&window);
-    window.setUsageHandler([this] { openUsage(); });
-    window.setRateHandler([this] { openTariffDialog(); });
+    window.setUsageHandler(outsideTick([this] { openUsage(); }));
+    window.setRateHandler(outsideTick([this] { openTariffDialog(); }));
+}
+
+// Every command of the window can open a modal loop, so none runs inside a monitor tick.
+std::function<void()> Program::outsideTick(std::function<void()> command)
+{
+    return [this, command = std::move(command)] { m_gate->run(command); };
+}
+
+// Asked for inside a monitor tick, the exit starts once the tick has returned; the window
+// stays until then.
+bool Program::exitFromWindow()
+{
+    if (!m_monitor->tickRunning())
+        return MeExit();
+    m_gate->run([this] {
+        if (m_window)
+            m_window->exitCommand();
+    });
+    return false;
 }
 
 void Program::placeWindow()
@@ -173,6 +213,15 @@ void Program::closeOtherWindows()
         if (other != m_window && other->isVisible())
             other->close();
     }
+}
+
+void Program::showHangUpWait(bool waiting)
+{
+    m_status->ShowHangingUp(waiting);
+    if (waiting)
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
 }
 
 void Program::openUsage()

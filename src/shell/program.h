@@ -2,6 +2,7 @@
 
 #include "exit_sequence.h"
 #include "main_window.h"
+#include "tick_gate.h"
 
 #include <QObject>
 #include <QPointer>
@@ -11,6 +12,7 @@
 class BudgetGuard;
 class BudgetWarnings;
 class Clock;
+class ConnectionCheckpoints;
 class ConnectionLog;
 class DialUp;
 class EventPump;
@@ -61,14 +63,19 @@ public:
     BudgetGuard &budgetGuard() { return *m_budgetGuard; }
     BudgetWarnings &budgetWarnings() { return *m_budgetWarnings; }
     MeterTrayIcon &trayIcon() { return *m_tray; }
+    // Holds back the window's commands, and the boxes told, while a monitor tick runs.
+    TickGate &gate() { return *m_gate; }
 
     QString connectName() const override;
     void saveTotals() override;
     void storeWindowPosition() override;
     void closeOtherWindows() override;
+    void showHangUpWait(bool waiting) override;
 
 private:
     void placeWindow();
+    bool exitFromWindow();
+    std::function<void()> outsideTick(std::function<void()> command);
     void openUsage();
     void openTariffDialog();
     void openAbout();
@@ -77,11 +84,13 @@ private:
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<StatusModel> m_status;
     std::unique_ptr<ConnectionLog> m_log;
+    std::unique_ptr<ConnectionCheckpoints> m_checkpoints;
     std::unique_ptr<Monitor> m_monitor;
     std::unique_ptr<BudgetGuard> m_budgetGuard;
     BudgetWarnings *m_budgetWarnings = nullptr;
     MeterTrayIcon *m_tray = nullptr;
     std::unique_ptr<ExitSequence> m_exit;
+    std::unique_ptr<TickGate> m_gate;
     QPointer<frmMain> m_window;
     std::unique_ptr<UsageWindowOpener> m_usage;
 };

@@ -91,6 +91,7 @@ int RunKavelin(QApplication &application)
     ApplicationEventPump pump;
     IniSettingsStore store(IniSettingsStore::DefaultPath(), &prompts);
     Program program({clock, *dialUp, pump, prompts, store}, platform.PlatformCode);
+    prompts.setGate(&program.gate());
 
     QTimer::singleShot(SplashTimerMs, &splash, [&] {
         splash.cutToUpperPanel();

@@ -651,14 +651,27 @@ void frmSetRate::refresh()
         }
     }
     const auto check = [](QAbstractButton *button, bool on) {
+        // A stored kind the dialog does not offer has no button.
+        if (!button)
+            return;
         const QSignalBlocker block(button);
         button->setChecked(on);
     };
-    check(rateKind_->button(model_.rateKind()), true);
-    check(staticOverKind_->button(model_.staticOverKind()), true);
-    check(noStaticKind_->button(model_.noStaticKind()), true);
+    // A stored kind that no button stands for shows none selected.
+    const auto select = [&check](QButtonGroup *group, int kind) {
+        if (QAbstractButton *button = group->button(kind)) {
+            check(button, true);
+        } else if (QAbstractButton *checked = group->checkedButton()) {
+            group->setExclusive(false);
+            check(checked, false);
+            group->setExclusive(true);
+        }
+    };
+    select(rateKind_, model_.rateKind());
+    select(staticOverKind_, model_.staticOverKind());
+    select(noStaticKind_, model_.noStaticKind());
     for (int zone = 0; zone < 4; ++zone) {
-        check(telephoneKind_[zone]->button(model_.telephoneKind(zone)), true);
+        select(telephoneKind_[zone], model_.telephoneKind(zone));
         check(fixChecks_[zone], model_.fixTicked(zone));
     }
     check(noHoliday_, model_.noHolidayTicked());
@@ -755,5 +768,5 @@ void frmSetRate::showEvent(QShowEvent *event)
 void frmSetRate::startCalculator()
 {
     if (!StartCalculator())
-        prompts_.ask(NoCalculatorMessage, PromptIcon::Exclamation, PromptButtons::Ok);
+        prompts_.tell(NoCalculatorMessage, PromptIcon::Exclamation);
 }

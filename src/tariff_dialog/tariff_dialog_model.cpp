@@ -234,7 +234,7 @@ ConnectionRecord &TariffDialogModel::entry()
 
 double TariffDialogModel::number(TariffFieldRef field) const
 {
-    return ReadNumber(state(field).text);
+    return ReadFieldNumber(state(field).text);
 }
 
 qint64 TariffDialogModel::overtime(bool clearShares)
@@ -301,7 +301,7 @@ void TariffDialogModel::load()
 {
     Operation operation(*this);
     captions.clear();
-    for (int i = 0; i < table.EntryCount; ++i)
+    for (int i = 0; i < table.SlotsInUse(); ++i)
         captions << table.slots[i].EntryName;
     hasEntries = !captions.isEmpty();
     if (!hasEntries)
@@ -393,7 +393,7 @@ void TariffDialogModel::StoreTab(int tab, bool forCommit)
             return 0.0;
         if (decidesTariff)
             tariff.RateSettingFlag = true;
-        return ReadNumber(text);
+        return ReadFieldNumber(text);
     };
     if (forCommit)
         tariff.RateSettingFlag = false;
@@ -406,7 +406,7 @@ void TariffDialogModel::StoreTab(int tab, bool forCommit)
     tariff.NoStaticRateMoney = readAmount({TariffField::NoStaticRateMoney}, true);
     tariff.TelephoneFixAmountMoney = readAmount({TariffField::TelephoneFixAmountMoney}, false);
     for (int z = 0; z < 4; ++z)
-        tariff.TelephoneKind[z + 1] = optionTelephoneKind[z] == 1 ? 1 : 0;
+        tariff.TelephoneKind[z + 1] = optionTelephoneKind[z];
     for (int z = 0; z < 4; ++z) {
         tariff.TelephoneKindUnit[z + 1] = number({TariffField::TelephoneTimeValue, z});
         tariff.TelephoneMoney[z + 1] = readAmount({TariffField::TelephoneMoney, z}, true);
@@ -421,7 +421,7 @@ void TariffDialogModel::StoreTab(int tab, bool forCommit)
         clearTariff(tariff);
         clearRunningCopies(record);
     } else if (forCommit) {
-        computeMoney();
+        computeMoney(s);
     }
 }
 
@@ -433,17 +433,17 @@ void TariffDialogModel::storeTimes()
     for (int row = 0; row < 3; ++row)
         record.RunningZoneTime[row + 1] = double(rowTime(TariffField::InitTMoneyHH, row));
     record.RunningZoneTime[4] =
-        kind == 1 || kind == 3 ? double(rowTime(TariffField::InitTMoneyHH, 3)) : 0;
-    const qint64 over = kind == 0 || kind == 1 ? overtime(false) : 0;
+        Tariff::TelephoneSeparate(kind) ? double(rowTime(TariffField::InitTMoneyHH, 3)) : 0;
+    const qint64 over = Tariff::HasMonthlyFee(kind) ? overtime(false) : 0;
     for (int row = 0; row < 4; ++row)
         record.RunningZoneOverTime[row + 1] =
             over > 0 ? double(rowTime(TariffField::InitOverHH, row)) : 0;
 }
 
-void TariffDialogModel::computeMoney()
+void TariffDialogModel::computeMoney(int s)
 {
-    TariffEntry &tariff = working.entries[slot()];
-    ConnectionRecord &record = entry();
+    TariffEntry &tariff = working.entries[s];
+    ConnectionRecord &record = table.slots[s];
     if (record.RunningTotalTime == 0)
         tariff.IncludedStaticRate = false;
     ConnectionRecord priced = record;
@@ -474,7 +474,7 @@ void TariffDialogModel::NoteTabChanged(bool clearOvertime)
         return state({field, index}).text.isEmpty();
     };
     const int kind = optionRateKind;
-    if (kind == 0 || kind == 1) {
+    if (Tariff::HasMonthlyFee(kind)) {
         if (empty(TariffField::StaticRateMonthMoney) || empty(TariffField::StaticRateHour)
             || empty(TariffField::StaticRateOverMoney)) {
             apply = false;
@@ -486,7 +486,7 @@ void TariffDialogModel::NoteTabChanged(bool clearOvertime)
             return;
         }
     }
-    if (kind != 1 && kind != 3)
+    if (!Tariff::TelephoneSeparate(kind))
         return;
     for (int z = 0; z < 4; ++z) {
         if (z == 3 && checkNoHoliday)
@@ -503,12 +503,12 @@ void TariffDialogModel::ShowFramesForRateKind()
 {
     Operation operation(*this);
     const int kind = optionRateKind;
-    if (kind < 0 || kind > 3)
-        return;
-    const bool monthly = kind == 0 || kind == 1;
-    const bool separateTelephone = kind == 1 || kind == 3;
+    // A stored kind that no button stands for selects none, and no plan's frames are shown.
+    const bool known = kind >= 0 && kind <= 3;
+    const bool monthly = Tariff::HasMonthlyFee(kind);
+    const bool separateTelephone = Tariff::TelephoneSeparate(kind);
     setFrame(TariffFrame::FrameStatic, 0, monthly);
-    setFrame(TariffFrame::FrameNoStatic, 0, !monthly);
+    setFrame(TariffFrame::FrameNoStatic, 0, known && !monthly);
     setFrame(TariffFrame::FrameTelephone, 0, separateTelephone);
     setFrame(TariffFrame::FrameInitMoney, 0, true);
     setFrame(TariffFrame::FrameInitTHoliday, 0, separateTelephone && !checkNoHoliday);
@@ -557,7 +557,7 @@ void TariffDialogModel::RecomputeOvertime()
         setFrame(TariffFrame::FrameOverTime, 0, false);
     };
     const int kind = optionRateKind;
-    if (kind != 0 && kind != 1) {
+    if (!Tariff::HasMonthlyFee(kind)) {
         hideBoth();
         return;
     }
@@ -683,7 +683,7 @@ void TariffDialogModel::CommitEntry(int tab)
     if (tariff.RateSettingFlag && !tariff.IncludedStaticRate) {
         const QDateTime now = clock.now();
         if (tariff.RateKind != 2)
-            record.LastAccessDateAndTime = GeneralDateTimeText(now);
+            StampLastAccess(record, now);
         ConnectionRecord booked = record;
         CopyTariffInto(tariff, booked);
         AddOpeningChargeRows(log, booked, now);
@@ -900,9 +900,13 @@ bool TariffDialogModel::mayCommit()
 
 void TariffDialogModel::commitTab(int tab, bool &separatorAdded)
 {
+    const TariffEntry &tariff = working.entries[tab - 1];
     if (tab == selected)
         StoreTab(tab, true);
-    if (!working.entries[tab - 1].IncludedStaticRate)
+    else if (tariff.RateSettingFlag && !tariff.IncludedStaticRate)
+        // The fees about to be booked count in the month total whichever tab is in front.
+        computeMoney(tab - 1);
+    if (!tariff.IncludedStaticRate)
         AddMonthSeparator(log, separatorAdded);
     CommitEntry(tab);
 }

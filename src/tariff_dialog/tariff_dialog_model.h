@@ -84,6 +84,8 @@ public:
     // Set by an input rule: the whole text is selected so the next keystroke replaces it.
     bool selectedInFull(TariffField field, int index = 0) const;
     bool frameShown(TariffFrame frame, int index = 0) const;
+    // The kinds as stored; a value that no button stands for (a damaged or hand-edited file)
+    // selects none and is kept until the user picks one.
     int rateKind() const { return optionRateKind; }
     int staticOverKind() const { return optionStaticOverKind; }
     int noStaticKind() const { return optionNoStaticKind; }
@@ -191,9 +193,11 @@ private:
     // OK and Apply: completes the distributions and checks the zone charges; false when
     // nothing may be committed.
     bool mayCommit();
-    // Commits one changed tab, the selected one stored first, after the month separator.
+    // Commits one changed tab, the selected one stored first, after the month separator. A
+    // tab not in front whose fees are booked now has its month charges computed like it.
     void commitTab(int tab, bool &separatorAdded);
-    void computeMoney();
+    // The month's charges of slot s from its working copy and running times.
+    void computeMoney(int s);
 
     ConnectionTable &table;
     SettingsStore &store;

@@ -4,8 +4,8 @@
 
 double MonthFixedFees(const Tariff &tariff)
 {
-    const bool monthlyPlan = tariff.RateKind == 0 || tariff.RateKind == 1;
-    const bool telephoneSeparate = tariff.RateKind == 1 || tariff.RateKind == 3;
+    const bool monthlyPlan = tariff.HasMonthlyFee();
+    const bool telephoneSeparate = tariff.TelephoneSeparate();
     double fees = 0;
     if (monthlyPlan)
         fees += tariff.StaticRateMonthMoney;

@@ -30,24 +30,14 @@ QString Duration(double seconds)
     return FormatDuration(WholeSeconds(seconds));
 }
 
-bool HasMonthlyFee(int rateKind)
-{
-    return rateKind == 0 || rateKind == 1;
-}
-
-bool TelephoneSeparate(int rateKind)
-{
-    return rateKind == 1 || rateKind == 3;
-}
-
 QStringList TimeListCells(int slot, const ConnectionRecord &record, const QDate &today)
 {
     return {
         EntryLetter(slot),
         record.EntryName,
         RateKindLabel(record.RateKind),
-        HasMonthlyFee(record.RateKind) ? FormatYen(record.StaticRateMonthMoney) : NotApplicable,
-        TelephoneSeparate(record.RateKind) ? FormatYen(record.TelephoneFixAmountMoney) : NotApplicable,
+        record.HasMonthlyFee() ? FormatYen(record.StaticRateMonthMoney) : NotApplicable,
+        record.TelephoneSeparate() ? FormatYen(record.TelephoneFixAmountMoney) : NotApplicable,
         Duration(record.TotalTime),
         FormatYen(record.TotalMoney),
         Duration(record.TotalBeforeMonthTime),
@@ -60,7 +50,7 @@ QStringList ZoneListCells(int slot, const ConnectionRecord &record)
 {
     QStringList cells { EntryLetter(slot), record.EntryName };
     for (int zone = FirstZone; zone <= LastZone; ++zone) {
-        const bool holidayShown = TelephoneSeparate(record.RateKind) && record.TelephoneMoneyNoHoliday != 1;
+        const bool holidayShown = record.TelephoneSeparate() && record.TelephoneMoneyNoHoliday != 1;
         if (zone == LastZone && !holidayShown) {
             cells << NotApplicable << NotApplicable;
         } else {
@@ -137,8 +127,7 @@ const QList<ListColumn> &ZoneListColumns()
 QList<EntryUsage> UsageFigures(const ConnectionTable &table, const QDate &today)
 {
     QList<EntryUsage> figures;
-    const int count = qBound(0, table.EntryCount, SlotCount);
-    for (int slot = 0; slot < count; ++slot) {
+    for (int slot = 0; slot < table.SlotsInUse(); ++slot) {
         const ConnectionRecord &record = table.slots[slot];
         figures.append({
             EntryLetter(slot),

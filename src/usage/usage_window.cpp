@@ -247,8 +247,7 @@ void MDIFormViewMoney::centreOn(QWidget *mainWindow)
 
 void MDIFormViewMoney::loadChartWindows(const ConnectionTable &table)
 {
-    const int count = qBound(0, table.EntryCount, SlotCount);
-    for (int slot = 0; slot < count; ++slot) {
+    for (int slot = 0; slot < table.SlotsInUse(); ++slot) {
         if (chartWindows_[slot])
             continue;
         auto *window = new FormMDINow(slot, table.slots[slot]);

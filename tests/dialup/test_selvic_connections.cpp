@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -301,6 +302,46 @@ private Q_SLOTS:
         sleeper.waitForFinished(kTimeoutMs);
         if (holder == "unreaped pppd")
             waitpid(static_cast<pid_t>(pid), nullptr, 0);
+    }
+
+    // Files and folders unchanged since they were read are not read again; a change after
+    // that, even one that keeps a file's inode, is seen.
+    void pidFileChangedAfterBeingReadIsReadAgain_data()
+    {
+        QTest::addColumn<bool>("staleFileFirst");
+        QTest::newRow("stale file rewritten in place") << true;
+        QTest::newRow("file added to a folder read before") << false;
+    }
+    void pidFileChangedAfterBeingReadIsReadAgain()
+    {
+        QFETCH(bool, staleFileFirst);
+        SelvicSandbox sandbox;
+        QVERIFY(sandbox.setupPeer("isp"));
+        QVERIFY(sandbox.writeFile("/var/run/ppp-other.pid", "1\n"));
+        QProcess done;
+        done.start("true", {});
+        QVERIFY(done.waitForStarted(kTimeoutMs));
+        const qint64 gone = done.processId();
+        QVERIFY(done.waitForFinished(kTimeoutMs));
+        if (staleFileFirst)
+            QVERIFY(sandbox.writeFile("/var/run/ppp0.pid", QByteArray::number(gone) + "\n"));
+        // Old enough that no later write can leave the same time stamps.
+        QTest::qWait(1500);
+        QVERIFY(GetConnectionTimes().result != 0);
+        QVERIFY(GetConnectionTimes().result != 0);
+
+        QProcess *pppd = sandbox.dial("isp", {"--delay", "60"});
+        QVERIFY(pppd->waitForStarted(kTimeoutMs));
+        const QString path = sandbox.path("/var/run/ppp0.pid");
+        struct stat before {};
+        const bool existed = stat(QFile::encodeName(path).constData(), &before) == 0;
+        QCOMPARE(existed, staleFileFirst);
+        QVERIFY(sandbox.writeFile("/var/run/ppp0.pid", QByteArray::number(pppd->processId()) + "\n"));
+        struct stat after {};
+        QVERIFY(stat(QFile::encodeName(path).constData(), &after) == 0);
+        if (staleFileFirst)
+            QCOMPARE(after.st_ino, before.st_ino);
+        QTRY_COMPARE_WITH_TIMEOUT(GetConnectionTimes().name, QByteArray("isp"), kTimeoutMs);
     }
 
     void garbagePidFilesAreNoConnections_data()

@@ -96,23 +96,33 @@ private Q_SLOTS:
         QCOMPARE(listEntries().names, QList<QByteArray>{"isp"});
     }
 
-    void unreadableFolderFailsWithLastError_data()
+    // No pppd installed, or none set up yet: nothing to warn about.
+    void missingPeersFolderMeansNoEntries_data()
     {
-        QTest::addColumn<bool>("peersIsFile");
-        QTest::addColumn<int>("error");
-        QTest::newRow("missing") << false << ENOENT;
-        QTest::newRow("a file, not a folder") << true << ENOTDIR;
+        QTest::addColumn<QString>("existing");
+        QTest::newRow("no /etc/ppp") << QString();
+        QTest::newRow("no /etc/ppp/peers") << QString("/etc/ppp/options");
     }
+    void missingPeersFolderMeansNoEntries()
+    {
+        QFETCH(QString, existing);
+        SelvicSandbox sandbox;
+        if (!existing.isEmpty())
+            QVERIFY(sandbox.writeFile(existing, "lock\n"));
+        const Listing listing = listEntries();
+        QCOMPARE(listing.result, 0);
+        QCOMPARE(listing.lastError, 0);
+        QVERIFY(listing.names.isEmpty());
+    }
+
+    // A peers "folder" that exists but cannot be listed is still worth a warning.
     void unreadableFolderFailsWithLastError()
     {
-        QFETCH(bool, peersIsFile);
-        QFETCH(int, error);
         SelvicSandbox sandbox;
-        if (peersIsFile)
-            QVERIFY(sandbox.writeFile("/etc/ppp/peers", "not a folder"));
+        QVERIFY(sandbox.writeFile("/etc/ppp/peers", "not a folder"));
         const Listing listing = listEntries();
         QVERIFY(listing.result != 0);
-        QCOMPARE(listing.lastError, error);
+        QCOMPARE(listing.lastError, ENOTDIR);
     }
 
     void longNameIsCutWithinTheBuffer_data()

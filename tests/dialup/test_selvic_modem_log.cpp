@@ -394,7 +394,8 @@ private Q_SLOTS:
         SelvicSandbox sandbox;
         QByteArray log;
         log += "Dec 13 08:00:00 host pppd[1]: Serial connection established.\n";
-        log += QByteArray("\x00\x01\x02\xff\xfe garbage \x00\n", 20);
+        static const char junk[] = "\x00\x01\x02\xff\xfe garbage \x00\n";
+        log += QByteArray(junk, sizeof junk - 1);
         log += "a line without a time\n";
         log += "Dec 13 25:61:00 host pppd[1]: Serial connection established.\n";
         log += "Dec 13\n";

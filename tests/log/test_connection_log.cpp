@@ -1,6 +1,7 @@
 #include "connection_log.h"
 #include "file_bytes.h"
 #include "log_file_format.h"
+#include "log_file_rows.h"
 #include "log_texts.h"
 
 #include <QDir>
@@ -48,6 +49,8 @@ private Q_SLOTS:
     void appendFailureReportedOnceRowsKept_data();
     void appendFailureReportedOnceRowsKept();
     void tornAppendIsUndone();
+    void rowAfterTornTailStandsWhole_data();
+    void rowAfterTornTailStandsWhole();
     void texts();
 
 private:
@@ -341,6 +344,40 @@ void TestConnectionLog::tornAppendIsUndone()
 
     log.AppendToLogFile(finished.c1, finished.c2, finished.c3, finished.c4, finished.c5);
     QCOMPARE(FileBytes(log.LogFilePath()), before + FormatLogFileLine(finished));
+}
+
+void TestConnectionLog::rowAfterTornTailStandsWhole_data()
+{
+    // A file left torn by a write that was killed, or by another program.
+    QTest::addColumn<QByteArray>("tail");
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::addColumn<LogRow>("tornRow");
+    QTest::newRow("inside a value")
+        << QByteArray("\"2024/06/01 19:10:00\",\"OC") << QByteArray("\r\n")
+        << LogRow {LogIcon::Used, "2024/06/01 19:10:00", "OC", {}, {}, {}};
+    QTest::newRow("after the last quote")
+        << QByteArray("\"2024/06/01 19:10:00\",\"OCN\",\"000:01:00\",\"1\",\"\"")
+        << QByteArray("\r\n")
+        << LogRow {LogIcon::Used, "2024/06/01 19:10:00", "OCN", "000:01:00", "1", {}};
+    QTest::newRow("between CR and LF")
+        << QByteArray("\"2024/06/01 19:10:00\",\"OCN\",\"000:01:00\",\"1\",\"\"\r")
+        << QByteArray("\n")
+        << LogRow {LogIcon::Used, "2024/06/01 19:10:00", "OCN", "000:01:00", "1", {}};
+}
+
+void TestConnectionLog::rowAfterTornTailStandsWhole()
+{
+    QFETCH(QByteArray, tail);
+    QFETCH(QByteArray, lineEnd);
+    QFETCH(LogRow, tornRow);
+    ConnectionLog log(dir->path());
+    const QByteArray before = FormatLogFileLine(booking) + tail;
+    QVERIFY(WriteFileBytes(log.LogFilePath(), before));
+    log.AppendToLogFile(finished.c1, finished.c2, finished.c3, finished.c4, finished.c5);
+    log.AddLogRow(true, true, {}, {}, {}, {}, {});
+    QCOMPARE(FileBytes(log.LogFilePath()),
+             before + lineEnd + FormatLogFileLine(finished) + FormatLogFileLine(separator));
+    QCOMPARE(LogFileRows(log.LogFilePath()), (QList<LogRow> {booking, tornRow, finished, separator}));
 }
 
 void TestConnectionLog::texts()

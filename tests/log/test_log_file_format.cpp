@@ -48,8 +48,12 @@ private Q_SLOTS:
     void shiftJisCharacterAcrossChunks();
     void shiftJisFileWithRowsAppendedSince_data();
     void shiftJisFileWithRowsAppendedSince();
+    void lineValidInBothEncodings_data();
+    void lineValidInBothEncodings();
     void damagedFiles_data();
     void damagedFiles();
+    void byteOrderMarkAcrossChunks_data();
+    void byteOrderMarkAcrossChunks();
     void junkReadsToRowsThatRoundTrip();
     void overlongValueIsCutAtCharacter();
     void missingFileIsNotRead();
@@ -199,6 +203,31 @@ void TestLogFileFormat::shiftJisFileWithRowsAppendedSince()
     QCOMPARE(read(bytes), rows);
 }
 
+void TestLogFileFormat::lineValidInBothEncodings_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<LogRow>("row");
+    // "ﾅｶ" is C5 B6 in Shift-JIS, which UTF-8 reads as "Ŷ".
+    QTest::newRow("half-width katakana that are UTF-8 too")
+        << shiftJis(u"\"2001/04/01 23:10:05\",\"ﾅｶ\",\"ﾆｱ\"\r\n"_qs)
+        << used("2001/04/01 23:10:05", u"ﾅｶ"_qs, u"ﾆｱ"_qs);
+    // In Shift-JIS these UTF-8 bytes are kanji and katakana too: UTF-8 keeps them.
+    QTest::newRow("UTF-8 kanji that are Shift-JIS too")
+        << QString(u"\"2026/12/01 08:00:00\",\"時間帯変更\"\r\n"_qs).toUtf8()
+        << used("2026/12/01 08:00:00", u"時間帯変更"_qs);
+}
+
+void TestLogFileFormat::lineValidInBothEncodings()
+{
+    // A Shift-JIS row with kanji makes the file one that is read line by line.
+    QFETCH(QByteArray, line);
+    QFETCH(LogRow, row);
+    const QByteArray old = shiftJis(u"\"2001/04/01 23:10:05\",\"接続\"\r\n"_qs);
+    QCOMPARE(read(old + line + old),
+             (Rows {used("2001/04/01 23:10:05", u"接続"_qs), row,
+                    used("2001/04/01 23:10:05", u"接続"_qs)}));
+}
+
 void TestLogFileFormat::damagedFiles_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -224,6 +253,15 @@ void TestLogFileFormat::damagedFiles_data()
     QTest::newRow("lone quote inside a value, as written without doubling")
         << QByteArray("\"a\"b\",\"c\",\"\",\"\",\"\"\r\n") << Rows {used("a\"b", "c")};
     QTest::newRow("UTF-8 byte order mark") << "\xEF\xBB\xBF" + good << Rows {goodRow};
+    QTest::newRow("two files joined, each with a byte order mark")
+        << "\xEF\xBB\xBF" + good + "\xEF\xBB\xBF" + good << Rows {goodRow, goodRow};
+    QTest::newRow("byte order marks before a blank line and at the end")
+        << "\xEF\xBB\xBF\r\n" + good + "\xEF\xBB\xBF" << Rows {goodRow};
+    QTest::newRow("a value that is only a byte order mark")
+        << QByteArray("\"\xEF\xBB\xBF\",\"A\"\r\n") << Rows {used(QChar(0xFEFF), "A")};
+    QTest::newRow("a line that begins like a byte order mark")
+        << QByteArray("\xEF\xBB\xBE,\"A\"\r\n\xEF\xBB")
+        << Rows {used(QChar(0xFEFE), "A"), used(QString(2, QChar(0xFFFD)))};
     QTest::newRow("NUL bytes") << QByteArray("\"a\0b\",\"c\"\r\n", 11) + good
                                << Rows {used(QString::fromUtf8("a\0b", 3), "c"), goodRow};
     QTest::newRow("one damaged byte in a UTF-8 file keeps its Japanese")
@@ -234,6 +272,9 @@ void TestLogFileFormat::damagedFiles_data()
     QTest::newRow("a line neither UTF-8 nor Shift-JIS between Shift-JIS rows")
         << shiftJis(u"\"接続\",\"ｿﾈｯﾄ\"\r\n"_qs) + "\"\x80\"\r\n" + shiftJis(u"\"接続\",\"ｿﾈｯﾄ\"\r\n"_qs)
         << Rows {used(u"接続"_qs, u"ｿﾈｯﾄ"_qs), used(QChar(0xFFFD)), used(u"接続"_qs, u"ｿﾈｯﾄ"_qs)};
+    QTest::newRow("two lines neither UTF-8 nor Shift-JIS")
+        << shiftJis(u"\"接続\"\r\n"_qs) + "\"\x80\"\r\n\"\x80\"\r\n"
+        << Rows {used(u"接続"_qs), used(QChar(0xFFFD)), used(QChar(0xFFFD))};
 }
 
 void TestLogFileFormat::damagedFiles()
@@ -243,12 +284,36 @@ void TestLogFileFormat::damagedFiles()
     QCOMPARE(read(bytes), rows);
 }
 
+void TestLogFileFormat::byteOrderMarkAcrossChunks_data()
+{
+    QTest::addColumn<int>("bomBytesBeforeBorder");
+    QTest::newRow("one") << 1;
+    QTest::newRow("two") << 2;
+}
+
+void TestLogFileFormat::byteOrderMarkAcrossChunks()
+{
+    // The file is read in 1 MiB chunks; a second file joined on puts its mark across the border.
+    QFETCH(int, bomBytesBeforeBorder);
+    const qsizetype border = 1 << 20;
+    const QByteArray filler = '"' + QByteArray(1000, 'a') + "\"\r\n";
+    QByteArray bytes;
+    while (bytes.size() + 2 * filler.size() < border)
+        bytes += filler;
+    bytes += '"' + QByteArray(border - bomBytesBeforeBorder - bytes.size() - 4, 'b') + "\"\r\n";
+    bytes += "\xEF\xBB\xBF\"joined\",\"A\"\r\n";
+    QCOMPARE(bytes.indexOf("\xEF\xBB\xBF"), border - bomBytesBeforeBorder);
+    const Rows rows = read(bytes);
+    QCOMPARE(rows.size(), bytes.count("\r\n"));
+    QCOMPARE(rows.last(), used("joined", "A"));
+}
+
 void TestLogFileFormat::junkReadsToRowsThatRoundTrip()
 {
     // Whatever a damaged file holds, it gives at most one row per line, and the rows it
     // gives are written and read back unchanged.
     const char alphabet[] = {'"', '"', ',', ',', '\r', '\n', ' ', 'a', '\0', '\x82', '\xA0',
-                             '\xE3', '\x81', '\xFF'};
+                             '\xE3', '\x81', '\xFF', '\xEF', '\xBB', '\xBF'};
     QRandomGenerator random(4711);
     for (int round = 0; round < 300; ++round) {
         QByteArray junk(random.bounded(3000), Qt::Uninitialized);

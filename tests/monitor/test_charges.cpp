@@ -1,5 +1,6 @@
 #include "charges.h"
 #include "monitor_state.h"
+#include "text_forms.h"
 
 #include <QTest>
 
@@ -293,6 +294,31 @@ private Q_SLOTS:
         tariff.StaticRateMonthMoney = yen;
         double over = 0;
         QCOMPARE(ComputeMoney(tariff, 0, ZoneValues {}, 0, -1, over), result);
+    }
+
+    // Mended: a zone's fixed charge in its opening row (FormatYen) and in the dialog's month
+    // total (ComputeMoney) round alike, so the row shows what it adds.
+    void fixedZoneChargeRowMatchesTheTotal_data()
+    {
+        QTest::addColumn<double>("yen");
+        QTest::newRow("0.5") << 0.5;
+        QTest::newRow("1.5") << 1.5;
+        QTest::newRow("2.5") << 2.5;
+        QTest::newRow("1234.5") << 1234.5;
+        QTest::newRow("1235.5") << 1235.5;
+        QTest::newRow("1800.4") << 1800.4;
+        QTest::newRow("-0.5") << -0.5;
+        QTest::newRow("-2.5") << -2.5;
+    }
+    void fixedZoneChargeRowMatchesTheTotal()
+    {
+        QFETCH(double, yen);
+        ConnectionRecord tariff = MonthlyPlan(1);
+        SetTelephone(tariff, 3, 0, 1, yen);
+        tariff.TelephoneMoneyFix[3] = 1;
+        double over = 0;
+        const qint32 counted = ComputeMoney(tariff, 0, ZoneValues {}, 600, 2, over);
+        QCOMPARE(FormatYen(yen), FormatYen(counted));
     }
 
     void zoneChargesRoundHalfToEven()

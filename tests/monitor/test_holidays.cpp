@@ -28,8 +28,8 @@ private Q_SLOTS:
 
         // Fixed days of the 1948 law, and days it never made holidays.
         QTest::newRow("1955-01-01 New Year's Day") << QDate(1955, 1, 1) << true;
-        QTest::newRow("1999-01-02 is no holiday") << QDate(1999, 1, 2) << false;
-        QTest::newRow("2002-01-03 is no holiday") << QDate(2002, 1, 3) << false;
+        QTest::newRow("1999-01-02 is no national holiday") << QDate(1999, 1, 2) << false;
+        QTest::newRow("2002-01-03 is no national holiday") << QDate(2002, 1, 3) << false;
         QTest::newRow("1955-01-15 Coming of Age Day") << QDate(1955, 1, 15) << true;
         QTest::newRow("1999-01-15 Coming of Age Day, a Friday") << QDate(1999, 1, 15) << true;
         QTest::newRow("1955-11-03 Culture Day") << QDate(1955, 11, 3) << true;
@@ -174,7 +174,8 @@ private Q_SLOTS:
         QFETCH(bool, national);
         QCOMPARE(IsNationalHoliday(date), national);
         const bool weekend = date.isValid() && date.dayOfWeek() >= Qt::Saturday;
-        QCOMPARE(IsHoliday(date), national || weekend);
+        const bool newYearDay = date.isValid() && date.month() == 1 && date.day() <= 3;
+        QCOMPARE(IsHoliday(date), national || weekend || newYearDay);
     }
 
     // Whole years around the law changes, so no extra day slips in either.
@@ -224,12 +225,35 @@ private Q_SLOTS:
         QTest::newRow("Monday") << QDate(2001, 1, 22) << false;
         QTest::newRow("Saturday in 1955") << QDate(1955, 6, 4) << true;
         QTest::newRow("Sunday in 2050") << QDate(2050, 6, 5) << true;
+        QTest::newRow("2 January, a Wednesday") << QDate(2002, 1, 2) << true;
+        QTest::newRow("3 January, a Thursday") << QDate(2002, 1, 3) << true;
+        QTest::newRow("4 January, a Friday") << QDate(2002, 1, 4) << false;
+        QTest::newRow("2 January, a Tuesday before 2000") << QDate(1990, 1, 2) << true;
+        QTest::newRow("3 January, a Monday") << QDate(2050, 1, 3) << true;
+        QTest::newRow("31 December, a Friday") << QDate(2049, 12, 31) << false;
     }
     void weekends()
     {
         QFETCH(QDate, date);
         QFETCH(bool, holiday);
         QCOMPARE(IsHoliday(date), holiday);
+    }
+
+    // The telephone companies' New Year days, 1 to 3 January, in every year of the calendar;
+    // the 4th only when it is a weekend or national holiday.
+    void newYearDays_data()
+    {
+        QTest::addColumn<int>("year");
+        for (int year = 1955; year <= 2050; ++year)
+            QTest::newRow(qPrintable(QString::number(year))) << year;
+    }
+    void newYearDays()
+    {
+        QFETCH(int, year);
+        for (int day = 1; day <= 3; ++day)
+            QVERIFY2(IsHoliday(QDate(year, 1, day)), qPrintable(QStringLiteral("1/%1").arg(day)));
+        const QDate fourth(year, 1, 4);
+        QCOMPARE(IsHoliday(fourth), fourth.dayOfWeek() >= Qt::Saturday || IsNationalHoliday(fourth));
     }
 };
 

@@ -242,6 +242,32 @@ private Q_SLOTS:
         if (rateKind == 1)
             QCOMPARE(rig.fileRows().first().c4, QStringLiteral(u"￥220"));
     }
+
+    // A call across the month boundary: the correction lengthens the new month's segment by
+    // what the modem log adds beyond the month split's offset, not the whole call.
+    void monthSplitCallIsCorrectedBeyondItsOffset()
+    {
+        MonitorRig rig;
+        rig.addEntry(QStringLiteral("Provider"), 1);
+        const QString path = touch(rig.folder, "modem.log");
+        rig.state.ModemLogFiles = {path};
+        const QDate lastDay(2024, 7, 31);
+        const QDate firstDay(2024, 8, 1);
+        rig.dialUp.addModemLogLine(path, logDate(lastDay), Carrier, carrierLine(lastDay, "23:49:55"));
+        rig.dialUp.addModemLogLine(path, logDate(firstDay), Statistics,
+                                   statisticsLine(firstDay, "00:10:30"));
+        rig.dialUp.connectLine(QStringLiteral("Provider"), at(2024, 7, 31, 23, 50, 0));
+        rig.tickThrough(at(2024, 7, 31, 23, 50, 0), at(2024, 8, 1, 0, 10, 0));
+        QVERIFY(rig.state.monitor.MonthRolledDuringConnection);
+        QCOMPARE(rig.state.monitor.MonthOffset, 600);
+        rig.dialUp.dropLine();
+        rig.tickAt(at(2024, 8, 1, 0, 10, 1));
+        // 1235 s in the log, 600 of them before the split: 635 s, 11 started minutes at 30 yen.
+        const LogRow last = rig.fileRows().last();
+        QCOMPARE(last.c1, QStringLiteral("2024/08/01 00:00:01"));
+        QCOMPARE(last.c3, QStringLiteral("000:10:35"));
+        QCOMPARE(last.c4, QStringLiteral(u"￥330"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestModemLogCorrection)

@@ -1,4 +1,5 @@
 #include "monitor_rig.h"
+#include "record_store.h"
 #include "value_text.h"
 
 #include <QSignalSpy>
@@ -63,6 +64,132 @@ private Q_SLOTS:
         QVERIFY(!rig.state.monitor.Connected);
         QCOMPARE(rig.status.statusText(), QString());
         QVERIFY(rig.log.model()->logCommandsEnabled());
+    }
+
+    // The zone split commits the closed zone's over-time whatever the kind: a monthly plan
+    // past its included hours keeps zone 1's share; a time-rate plan has none, so the share
+    // left from before is cleared.
+    void zoneSplitCommitsTheOverTime_data()
+    {
+        QTest::addColumn<int>("rateKind");
+        QTest::addColumn<double>("overTime");
+        QTest::newRow("kind 0") << 0 << 299.0;
+        QTest::newRow("kind 1") << 1 << 299.0;
+        QTest::newRow("kind 2") << 2 << 0.0;
+    }
+    void zoneSplitCommitsTheOverTime()
+    {
+        QFETCH(int, rateKind);
+        QFETCH(double, overTime);
+        MonitorRig rig;
+        ConnectionRecord &entry = rig.addEntry(QStringLiteral("Provider"), rateKind);
+        entry.StaticRateHour = 1;
+        entry.StaticOverKind = 1;
+        entry.StaticRateOverMoney = 10;
+        entry.TotalTime = entry.RunningTotalTime = 3300;
+        entry.StaticTimeZoneOverTime[1] = entry.RunningZoneOverTime[1] = 0;
+        if (rateKind == 2)
+            entry.StaticTimeZoneOverTime[1] = entry.RunningZoneOverTime[1] = 7;
+        rig.dialUp.connectLine(QStringLiteral("Provider"), at(2024, 5, 15, 18, 50, 0));
+        rig.tickThrough(at(2024, 5, 15, 18, 50, 0), at(2024, 5, 15, 19, 0, 0));
+        QVERIFY(rig.state.monitor.ZoneChanged);
+        QCOMPARE(entry.StaticTimeZoneOverTime[1], overTime);
+        QCOMPARE(entry.StaticTimeZoneOverTime[2], 0.0);
+
+        rig.tickThrough(at(2024, 5, 15, 19, 0, 1), at(2024, 5, 15, 19, 5, 0));
+        rig.dialUp.dropLine();
+        rig.tickAt(at(2024, 5, 15, 19, 5, 1));
+        QCOMPARE(entry.StaticTimeZoneOverTime[1], overTime);
+    }
+
+    // Mended: stored kinds outside the known ones loaded as 0, so StaticOverKind 3 charged
+    // the over-time by the second and RateKind 4 opened the month with a monthly fee. Kept as
+    // read, they charge nothing: an idle tick in a new month, then a minute's connection.
+    void storedUnknownKindChargesNothing_data()
+    {
+        QTest::addColumn<QString>("rateKind");
+        QTest::addColumn<QString>("overKind");
+        QTest::addColumn<double>("totalMoney");
+        QTest::newRow("StaticOverKind 3") << " 0" << " 3" << 2000.0;
+        QTest::newRow("RateKind 4") << " 4" << " 1" << 700.0;
+    }
+    void storedUnknownKindChargesNothing()
+    {
+        QFETCH(QString, rateKind);
+        QFETCH(QString, overKind);
+        QFETCH(double, totalMoney);
+        MonitorRig rig;
+        const auto put = [&](const char *key, const QString &text) {
+            rig.store.WriteSetting(KavelinApplication, QStringLiteral("Provider"), QLatin1String(key), text);
+        };
+        put("RateSettingFlag", QStringLiteral("True"));
+        put("RateKind", rateKind);
+        put("StaticRateMonthMoney", QStringLiteral(" 2000"));
+        put("StaticRateHour", QStringLiteral(" 0"));
+        put("StaticOverKind", overKind);
+        put("StaticRateOverMoney", QStringLiteral(" 10"));
+        put("TotalMoney", QStringLiteral(" 700"));
+        put("LastAccessDateAndTime", QStringLiteral("2024/04/30 10:00:00"));
+        rig.state.table.slots[0].EntryName = QStringLiteral("Provider");
+        rig.state.table.EntryCount = 1;
+        LoadConnectionTable(rig.state.table, rig.store);
+        const ConnectionRecord &entry = rig.state.table.slots[0];
+
+        rig.tickAt(at(2024, 5, 15, 9, 59, 59));
+        rig.dialUp.connectLine(QStringLiteral("Provider"), at(2024, 5, 15, 10, 0, 0));
+        rig.tickThrough(at(2024, 5, 15, 10, 0, 0), at(2024, 5, 15, 10, 1, 0));
+        rig.dialUp.dropLine();
+        rig.tickAt(at(2024, 5, 15, 10, 1, 1));
+        QCOMPARE(entry.TotalTime, 60.0);
+        QCOMPARE(entry.TotalMoney, totalMoney);
+        QCOMPARE(rig.fileRows().last().c4, QStringLiteral(u"￥0"));
+    }
+
+    // Mended: a clock 9 hours fast opens June on the afternoon of 31 May and is set back while
+    // a line is up. The hang-up stamped 31 May, so at the real midnight June opened again:
+    // last month's time became June's few minutes and the monthly fee was booked twice. A
+    // connection across that midnight rolled the entry again as well.
+    void clockSetBackAcrossTheMonthBoundary()
+    {
+        MonitorRig rig;
+        ConnectionRecord &entry = rig.addEntry(QStringLiteral("Provider"), 0);
+        entry.StaticRateMonthMoney = 2000;
+        entry.StaticRateHour = 100;
+        entry.TotalTime = entry.RunningTotalTime = 50000;
+        entry.TotalMoney = entry.RunningTotalMoney = 2000;
+        entry.IncludedStaticRate = true;
+        entry.LastAccessDateAndTime = QStringLiteral("2024/05/31 10:00:00");
+        const auto monthlyFeeRows = [&rig] {
+            int rows = 0;
+            for (const LogRow &row : rig.fileRows())
+                rows += row.c5 == QStringLiteral(u"従量料金") ? 1 : 0;
+            return rows;
+        };
+
+        rig.tickAt(at(2024, 6, 1, 0, 0, 30));
+        QCOMPARE(monthlyFeeRows(), 1);
+        QCOMPARE(entry.TotalBeforeMonthTime, 50000.0);
+        rig.dialUp.connectLine(QStringLiteral("Provider"), at(2024, 6, 1, 0, 1, 0));
+        rig.tickThrough(at(2024, 6, 1, 0, 1, 0), at(2024, 6, 1, 0, 5, 0));
+        rig.dialUp.wallClockSetBy(-9 * 3600);
+        rig.tickThrough(at(2024, 5, 31, 15, 5, 1), at(2024, 5, 31, 15, 10, 0));
+        rig.dialUp.dropLine();
+        rig.tickAt(at(2024, 5, 31, 15, 10, 1));
+        QCOMPARE(ReadStoredDateTime(entry.LastAccessDateAndTime).date().month(), 6);
+        const QString saved = rig.store.ReadSetting(KavelinApplication, QStringLiteral("Provider"),
+                                                    QStringLiteral("LastAccessDateAndTime"), QString());
+        QCOMPARE(ReadStoredDateTime(saved).date().month(), 6);
+        const double juneTime = entry.TotalTime;
+
+        // A two-minute connection across the real midnight, then idle ticks in June.
+        rig.dialUp.connectLine(QStringLiteral("Provider"), at(2024, 5, 31, 23, 59, 0));
+        rig.tickThrough(at(2024, 5, 31, 23, 59, 0), at(2024, 6, 1, 0, 1, 0));
+        rig.dialUp.dropLine();
+        rig.tickThrough(at(2024, 6, 1, 0, 1, 1), at(2024, 6, 1, 0, 1, 3));
+        QCOMPARE(monthlyFeeRows(), 1);
+        QCOMPARE(entry.TotalBeforeMonthTime, 50000.0);
+        QCOMPARE(entry.TotalMoney, 2000.0);
+        QCOMPARE(entry.TotalTime, juneTime + 120);
     }
 
     void connectionAcrossTwoZoneChanges()

@@ -129,6 +129,24 @@ private Q_SLOTS:
         QCOMPARE(status.statusText(), QStringLiteral(u"接続中"));
         QCOMPARE(text.count(), 1);
     }
+
+    // The exit's wait for the hang-up stands in the status bar while ticks go on setting it.
+    void hangingUpOutlastsTheTicksText()
+    {
+        StatusModel status;
+        QSignalSpy text(&status, &StatusModel::statusTextChanged);
+        status.SetStatusText(QStringLiteral(u"接続中"));
+        status.ShowHangingUp(true);
+        QCOMPARE(status.statusText(), QStringLiteral(u"切断しています…"));
+        status.SetStatusText(QStringLiteral(u"接続中"));
+        status.SetStatusText(QString());
+        QCOMPARE(status.statusText(), QStringLiteral(u"切断しています…"));
+        QCOMPARE(text.count(), 2);
+        status.ShowHangingUp(false);
+        QCOMPARE(status.statusText(), QString());
+        QCOMPARE(text.count(), 3);
+        QCOMPARE(text.last().at(0).toString(), QString());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStatusModel)

@@ -66,6 +66,11 @@ private Q_SLOTS:
         QTest::newRow("empty value") << "s" << "k" << "";
         QTest::newRow("empty names") << "" << "" << "v";
         QTest::newRow("escape look-alike") << "\\u0041" << "\\n" << "\\\"";
+        QTest::newRow("byte order mark at the start")
+            << QString(QChar(0xFEFF)) + "bom" << QString(QChar(0xFEFF)) + "key"
+            << QString(QChar(0xFEFF)) + "v";
+        QTest::newRow("only a byte order mark")
+            << QString(QChar(0xFEFF)) << QString(QChar(0xFEFF)) << QString(QChar(0xFEFF));
     }
     void namesAndValuesRoundTrip()
     {

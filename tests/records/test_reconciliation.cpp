@@ -14,6 +14,13 @@ QString vanished(const QString &name)
         + QStringLiteral(u")の定義情報が削除されています。\nこの接続に関する情報はすべて削除されました。");
 }
 
+QString notMetered(const QString &name, const QString &metered)
+{
+    return QStringLiteral(u"ﾀﾞﾔﾙｱｯﾌﾟ ﾈｯﾄﾜｰｸ(") + name + QStringLiteral(u")は、(") + metered
+        + QStringLiteral(u")と名前の大文字・小文字だけが違うため、料金を計測しません。\n"
+                         u"計測するには、どちらかの名前を変更してください。");
+}
+
 QStringList names(const ConnectionTable &table)
 {
     QStringList result;
@@ -104,6 +111,59 @@ private Q_SLOTS:
         rig.reconcile();
         QCOMPARE(names(rig.table), padded({"provider"}));
         QCOMPARE(rig.prompts.texts(), QStringList({vanished("Provider")}));
+    }
+
+    // Mended: names that differ only in letter case are two peers, but the store gives them one
+    // section. Only the first is metered; the other gets no slot and a message saying why,
+    // and no section a metered entry reads is deleted.
+    void namesDifferingOnlyInCase_data()
+    {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QStringList>("system");
+        QTest::addColumn<QStringList>("slots");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QStringList>("deleted");
+        QTest::newRow("first run")
+            << QStringList() << QStringList({"isp", "Other", "ISP"}) << QStringList({"isp", "Other"})
+            << QStringList({notMetered("ISP", "isp")}) << QStringList();
+        QTest::newRow("a new entry like a known one")
+            << QStringList({"isp"}) << QStringList({"ISP", "isp"}) << QStringList({"isp"})
+            << QStringList({notMetered("ISP", "isp")}) << QStringList();
+        QTest::newRow("full-width letters")
+            << QStringList({QStringLiteral(u"ＩＳＰ")}) << QStringList({QStringLiteral(u"ｉｓｐ"), QStringLiteral(u"ＩＳＰ")})
+            << QStringList({QStringLiteral(u"ＩＳＰ")})
+            << QStringList({notMetered(QStringLiteral(u"ｉｓｐ"), QStringLiteral(u"ＩＳＰ"))}) << QStringList();
+        QTest::newRow("both known from an older run")
+            << QStringList({"isp", "ISP"}) << QStringList({"isp", "ISP"}) << QStringList({"isp"})
+            << QStringList({notMetered("ISP", "isp")}) << QStringList();
+        QTest::newRow("both known, the second one removed")
+            << QStringList({"isp", "ISP"}) << QStringList({"isp"}) << QStringList({"isp"})
+            << QStringList({vanished("ISP")}) << QStringList();
+        QTest::newRow("both known, the first one removed")
+            << QStringList({"isp", "ISP"}) << QStringList({"ISP"}) << QStringList({"ISP"})
+            << QStringList({vanished("isp")}) << QStringList();
+        QTest::newRow("renamed in letter case only")
+            << QStringList({"isp"}) << QStringList({"ISP"}) << QStringList({"ISP"})
+            << QStringList({vanished("isp")}) << QStringList({"isp"});
+    }
+    void namesDifferingOnlyInCase()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, system);
+        QFETCH(QStringList, slots);
+        QFETCH(QStringList, messages);
+        QFETCH(QStringList, deleted);
+        Rig rig;
+        rig.store(stored);
+        rig.dialUp.dupNames = system;
+        rig.reconcile();
+        QCOMPARE(names(rig.table), padded(slots));
+        QCOMPARE(rig.table.EntryCount, system.size());
+        QCOMPARE(rig.prompts.texts(), messages);
+        QCOMPARE(rig.settings.deletedSections, deleted);
+        if (deleted.isEmpty() && !stored.isEmpty())
+            QCOMPARE(rig.settings.ReadSetting(KavelinApplication, stored.first(), "TotalTime", "none"),
+                     QStringLiteral(" 60"));
     }
 
     void knownEntriesKeepTheirOrderAndNewOnesFillGaps()

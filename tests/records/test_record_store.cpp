@@ -1,5 +1,6 @@
 #include "fake_clock.h"
 #include "ini_settings_store.h"
+#include "memory_settings_store.h"
 #include "record_store.h"
 
 #include <QFile>
@@ -206,6 +207,54 @@ private Q_SLOTS:
         QCOMPARE(stamp(), inMemory);
     }
 
+    // Mended: the full save stamped the time of the save even when that moved the stamp back
+    // into a month before the one a clock running ahead had opened.
+    void fullSaveNeverStampsAnEarlierMonth_data()
+    {
+        QTest::addColumn<QString>("inMemory");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("a later month is kept") << "2000/06/01 0:30:00" << "2000/06/01 0:30:00";
+        QTest::newRow("a later year is kept") << "2001/01/01 9:00:00" << "2001/01/01 9:00:00";
+        QTest::newRow("later the same month") << "2000/05/31 23:00:00" << "2000/05/31 15:40:00";
+        QTest::newRow("unreadable") << "soon" << "2000/05/31 15:40:00";
+    }
+    void fullSaveNeverStampsAnEarlierMonth()
+    {
+        QFETCH(QString, inMemory);
+        QFETCH(QString, stored);
+        MemorySettingsStore store;
+        ConnectionTable table;
+        table.slots[0] = filledRecord(QStringLiteral("ISP"));
+        table.slots[0].LastAccessDateAndTime = inMemory;
+        table.EntryCount = 1;
+        SaveConnectionRecord(table, 0, store, FakeClock(QDateTime(QDate(2000, 5, 31), QTime(15, 40))));
+        QCOMPARE(store.ReadSetting(KavelinApplication, QStringLiteral("ISP"),
+                                   QStringLiteral("LastAccessDateAndTime"), QString()),
+                 stored);
+    }
+
+    void stampNeverMovesToAnEarlierMonth_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("empty") << QString() << "2000/05/31 15:40:00";
+        QTest::newRow("an earlier month") << "2000/04/30 9:00:00" << "2000/05/31 15:40:00";
+        QTest::newRow("later the same month") << "2000/05/31 23:00:00" << "2000/05/31 15:40:00";
+        QTest::newRow("a later month") << "2000/06/01 0:30:00" << "2000/06/01 0:30:00";
+        QTest::newRow("a later month, saved form") << "2000/06/01 00:30:00" << "2000/06/01 00:30:00";
+        QTest::newRow("a later year") << "2001/01/01 9:00:00" << "2001/01/01 9:00:00";
+        QTest::newRow("an earlier year's later month") << "1999/12/01 9:00:00" << "2000/05/31 15:40:00";
+    }
+    void stampNeverMovesToAnEarlierMonth()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        ConnectionRecord record;
+        record.LastAccessDateAndTime = before;
+        StampLastAccess(record, QDateTime(QDate(2000, 5, 31), QTime(15, 40)));
+        QCOMPARE(record.LastAccessDateAndTime, after);
+    }
+
     void fullSaveKeepsLastMonthsTotals()
     {
         IniSettingsStore store(path_);
@@ -314,20 +363,23 @@ private Q_SLOTS:
                  QStringLiteral("ISP"));
     }
 
-    void damagedValuesTakeTheirDefaults_data()
+    // Values that cannot be read take their defaults; a kind is kept as read, whatever its
+    // number, so that it charges nothing rather than what kind 0 charges.
+    void storedValuesAsLoaded_data()
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("value");
         const QString digits400(400, QLatin1Char('7'));
-        QTest::newRow("RateKind negative") << "RateKind" << "-5" << 0.0;
+        QTest::newRow("RateKind negative is kept") << "RateKind" << "-5" << -5.0;
         QTest::newRow("RateKind 400 digits") << "RateKind" << digits400 << 0.0;
-        QTest::newRow("RateKind out of range") << "RateKind" << " 4" << 0.0;
-        QTest::newRow("RateKind fraction") << "RateKind" << " 2.5" << 0.0;
+        QTest::newRow("RateKind out of range is kept") << "RateKind" << " 4" << 4.0;
+        QTest::newRow("RateKind fraction is unknown") << "RateKind" << " 2.5" << double(UnknownKind);
         QTest::newRow("RateKind valid") << "RateKind" << " 2" << 2.0;
-        QTest::newRow("StaticOverKind out of range") << "StaticOverKind" << " 3" << 0.0;
+        QTest::newRow("StaticOverKind out of range is kept") << "StaticOverKind" << " 3" << 3.0;
         QTest::newRow("NoStaticKind word") << "NoStaticKind" << "Yes" << 0.0;
-        QTest::newRow("TelephoneKind out of range") << "TelephoneKind 2" << " 2" << 0.0;
+        QTest::newRow("NoStaticKind beyond 32 bits") << "NoStaticKind" << "1e10" << double(UnknownKind);
+        QTest::newRow("TelephoneKind out of range is kept") << "TelephoneKind 2" << " 2" << 2.0;
         QTest::newRow("TelephoneMoneyFix negative") << "TelephoneMoneyFix 4" << "-1" << 0.0;
         QTest::newRow("TelephoneMoneyNoHoliday huge") << "TelephoneMoneyNoHoliday" << "1e999" << 0.0;
         QTest::newRow("TotalMoney overflow") << "TotalMoney" << "1e999" << 0.0;
@@ -342,7 +394,7 @@ private Q_SLOTS:
         QTest::newRow("BudgetHangUp True") << "BudgetHangUp" << "True" << 1.0;
         QTest::newRow("BudgetHangUp Yes") << "BudgetHangUp" << "Yes" << 0.0;
     }
-    void damagedValuesTakeTheirDefaults()
+    void storedValuesAsLoaded()
     {
         QFETCH(QString, key);
         QFETCH(QString, text);
@@ -370,6 +422,24 @@ private Q_SLOTS:
         };
         QVERIFY(fields.contains(key));
         QCOMPARE(fields.value(key), value);
+    }
+
+    // Mended: a kind outside the known ones went back to the store as 0 at the next full save.
+    void unknownKindsGoBackAsRead()
+    {
+        IniSettingsStore store(path_);
+        store.WriteSetting(KavelinApplication, QStringLiteral("ISP"), QStringLiteral("RateKind"), QStringLiteral(" 4"));
+        store.WriteSetting(KavelinApplication, QStringLiteral("ISP"), QStringLiteral("StaticOverKind"), QStringLiteral(" 3"));
+        ConnectionTable table;
+        table.slots[0].EntryName = QStringLiteral("ISP");
+        table.EntryCount = 1;
+        LoadConnectionTable(table, store);
+        SaveConnectionRecord(table, 0, store, SystemClock());
+        const auto stored = [&](const char *key) {
+            return store.ReadSetting(KavelinApplication, QStringLiteral("ISP"), QLatin1String(key), QString());
+        };
+        QCOMPARE(stored("RateKind"), QStringLiteral(" 4"));
+        QCOMPARE(stored("StaticOverKind"), QStringLiteral(" 3"));
     }
 
     void saveOfASlotWithoutAnEntryWritesNothing()

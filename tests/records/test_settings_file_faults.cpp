@@ -80,7 +80,8 @@ private Q_SLOTS:
         QTest::newRow("binary garbage") << garbage(4096) << "<missing>";
         QTest::newRow("truncated in a value")
             << QByteArray("[ISP]\nTotalMoney=\" 1234\"\nTotalTime=\" 36") << " 1234";
-        QTest::newRow("NUL bytes") << QByteArray("[ISP]\nTotalMoney=\" 1234\"\n\0\0\0\0", 31) << " 1234";
+        QTest::newRow("NUL bytes") << QByteArray("[ISP]\nTotalMoney=\" 1234\"\n") + QByteArray(4, '\0')
+                                   << " 1234";
         QTest::newRow("invalid UTF-8 in a name")
             << QByteArray("[IS\xff\xfe]\nTotalMoney=\" 1\"\n[ISP]\nTotalMoney=\" 1234\"\n") << " 1234";
         QTest::newRow("key before any section")

@@ -31,6 +31,13 @@ private Q_SLOTS:
         QTest::newRow("grouped") << 1234.0 << QString::fromUtf8("￥1,234");
         QTest::newRow("millions") << 1234567.0 << QString::fromUtf8("￥1,234,567");
         QTest::newRow("fraction rounds") << 99.6 << QString::fromUtf8("￥100");
+        QTest::newRow("half down to even") << 0.5 << QString::fromUtf8("￥0");
+        QTest::newRow("half up to even") << 1.5 << QString::fromUtf8("￥2");
+        QTest::newRow("2.5 down to even") << 2.5 << QString::fromUtf8("￥2");
+        QTest::newRow("1234.5 down to even") << 1234.5 << QString::fromUtf8("￥1,234");
+        QTest::newRow("just above a half") << 0.5000001 << QString::fromUtf8("￥1");
+        QTest::newRow("negative half to zero, no sign") << -0.5 << QString::fromUtf8("￥0");
+        QTest::newRow("negative half to even") << -1.5 << QString::fromUtf8("-￥2");
         QTest::newRow("negative has a minus sign") << -1234.0 << QString::fromUtf8("-￥1,234");
         QTest::newRow("beyond 64-bit integers") << 1e20 << QString::fromUtf8("￥100,000,000,000,000,000,000");
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "application_event_pump.h"
 #include "app_state.h"
 #include "ini_settings_store.h"
 #include "monitor.h"
@@ -13,12 +12,13 @@
 #include <memory>
 
 // A whole program in a temporary folder (settings file and log file), on a scripted line,
-// with scripted message boxes and a fixed clock: Monday 2 March 2026, 10:00 (day zone).
+// with scripted message boxes and a fixed clock: Monday 2 March 2026, 10:00 (day zone). The
+// pending events run the application's, after the test's hook.
 struct ProgramFixture
 {
     QTemporaryDir folder;
     FakeClock clock {QDateTime(QDate(2026, 3, 2), QTime(10, 0, 0))};
-    ApplicationEventPump pump;
+    HookedApplicationPump pump {clock};
     ScriptedPrompts prompts;
     ScriptedLine line;
     std::unique_ptr<IniSettingsStore> store;
@@ -55,9 +55,11 @@ struct ProgramFixture
         return store->ReadSetting(QStringLiteral("Kavelin"), section, key, QStringLiteral("(none)"));
     }
 
-    Program &load()
+    Program &load() { return load(prompts); }
+
+    Program &load(Prompts &boxes)
     {
-        program = std::make_unique<Program>(ProgramPorts {clock, line, pump, prompts, *store}, 98);
+        program = std::make_unique<Program>(ProgramPorts {clock, line, pump, boxes, *store}, 98);
         program->LoadMainWindow();
         return *program;
     }

@@ -5,8 +5,10 @@
 #include "fake_clock.h"
 #include "prompts.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QStringList>
+#include <QThread>
 
 #include <functional>
 
@@ -53,6 +55,30 @@ private:
     FakeClock &clock;
 };
 
+// The application's pending events, after a hook that stands for an event arriving while
+// they run. Sleeping takes real time and moves the clock on with it.
+class HookedApplicationPump final : public EventPump
+{
+public:
+    explicit HookedApplicationPump(FakeClock &clock) : clock(clock) {}
+    std::function<void()> onEvents;
+
+    void processEvents() override
+    {
+        if (onEvents)
+            onEvents();
+        QCoreApplication::processEvents();
+    }
+    void sleep(int milliseconds) override
+    {
+        QThread::msleep(static_cast<unsigned long>(milliseconds));
+        clock.advanceMs(milliseconds);
+    }
+
+private:
+    FakeClock &clock;
+};
+
 // A companion library that only records hang-up requests.
 class HangUpRecorder final : public DialUp
 {
@@ -78,6 +104,8 @@ class ScriptedLine final : public DialUp
 {
 public:
     QStringList entries;
+    // Nonzero: the entry list cannot be read, with this error.
+    int dupNamesError = 0;
     bool up = false;
     QString connectedName;
     qint16 hours = 0;
@@ -97,8 +125,11 @@ public:
     }
 
     int correctModemLogFileName(int, QString &) override { return 1; }
-    int correctDupNames(int &count, int &) override
+    int correctDupNames(int &count, int &lastError) override
     {
+        lastError = dupNamesError;
+        if (dupNamesError != 0)
+            return 1;
         count = int(entries.size());
         return 0;
     }

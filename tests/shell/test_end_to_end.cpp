@@ -228,6 +228,96 @@ private Q_SLOTS:
         QVERIFY(settings.contains(QStringLiteral("TotalMoney=\" 10\"")));
     }
 
+    // The program's wall clock set (through libfaketime) before it starts or while a line is
+    // up: the call is still followed, and its booked seconds are the call's own, whatever
+    // rows a change of tariff zone or month splits them into.
+    void wallClockStepsLeaveTheBookedTime_data()
+    {
+        QTest::addColumn<QByteArray>("offset");
+        QTest::addColumn<bool>("beforeStart");
+        for (const bool before : {true, false}) {
+            const char *when = before ? "before the program starts" : "while the line is up";
+            QTest::addRow("an hour forward, %s", when) << QByteArray("+3600") << before;
+            QTest::addRow("an hour back, %s", when) << QByteArray("-3600") << before;
+            QTest::addRow("two days back, %s", when) << QByteArray("-172800") << before;
+        }
+    }
+    void wallClockStepsLeaveTheBookedTime()
+    {
+        QFETCH(QByteArray, offset);
+        QFETCH(bool, beforeStart);
+        if (QStringLiteral(KAVELIN_FAKETIME_LIBRARY).isEmpty())
+            QSKIP("libfaketime is not installed (Debian package faketime)");
+        Sandbox box;
+        box.addEntries({QStringLiteral("Provider-B")});
+        const QString clock = box.path("home/.cache") + QStringLiteral("/faketime");
+        const auto setClock = [&clock](const QByteArray &text) {
+            QFile file(clock);
+            return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text + '\n') > 0;
+        };
+        QVERIFY(setClock(beforeStart ? offset : QByteArray("+0")));
+        const QProcessEnvironment plain = box.env;
+        box.env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KAVELIN_FAKETIME_LIBRARY));
+        box.env.insert(QStringLiteral("FAKETIME_TIMESTAMP_FILE"), clock);
+        box.env.insert(QStringLiteral("FAKETIME_NO_CACHE"), QStringLiteral("1"));
+        box.env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+        box.env.insert(QStringLiteral("NO_FAKE_STAT"), QStringLiteral("1"));
+        QProcess *kavelin = box.startKavelin();
+        box.env = plain;
+
+        QProcess *line = box.run(binary(QStringLiteral("kavelin-fake-pppd")),
+                                 {QStringLiteral("call"), QStringLiteral("Provider-B"), QStringLiteral("--delay"),
+                                  QStringLiteral("0"), QStringLiteral("--duration"), QStringLiteral("6")});
+        if (!beforeStart) {
+            QTest::qWait(3000);
+            QVERIFY(setClock(offset));
+        }
+        QVERIFY(line->waitForFinished(Patience));
+        // Each row of the call: its start, the entry, its time, its charge and a remark.
+        static const QRegularExpression rowTime(QStringLiteral("\"Provider-B\",\"(\\d{3}):(\\d\\d):(\\d\\d)\""));
+        const auto bookedSeconds = [&box] {
+            int seconds = 0;
+            for (const QRegularExpressionMatch &match : rowTime.globalMatch(QString::fromUtf8(readFile(box.logPath()))))
+                seconds += match.captured(1).toInt() * 3600 + match.captured(2).toInt() * 60 + match.captured(3).toInt();
+            return seconds;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(bookedSeconds() >= 5, Patience);
+        QTest::qWait(1500);
+        QVERIFY2(bookedSeconds() >= 5 && bookedSeconds() <= 7,
+                 qPrintable(QString::fromUtf8(readFile(box.logPath()))));
+        QCOMPARE(kavelin->state(), QProcess::Running);
+        terminate(kavelin);
+    }
+
+    // The settings file cannot be written at the first hang-up: its warning stands, and a
+    // connection that comes and goes meanwhile is followed and logged all the same.
+    void warningAtHangUpLetsTheMonitorGoOn()
+    {
+        Sandbox box;
+        box.addEntries({QStringLiteral("Provider-B")});
+        QProcess *kavelin = box.startKavelin();
+        // A folder in the file's place fails every save, even for root.
+        QVERIFY(QFile::remove(box.settingsPath()));
+        QVERIFY(QDir().mkdir(box.settingsPath()));
+
+        auto connection = [&box] {
+            QProcess *line = box.run(binary(QStringLiteral("kavelin-fake-pppd")),
+                                     {QStringLiteral("call"), QStringLiteral("Provider-B"),
+                                      QStringLiteral("--delay"), QStringLiteral("0.5"),
+                                      QStringLiteral("--duration"), QStringLiteral("3")});
+            QVERIFY(line->waitForFinished(Patience));
+        };
+        connection();
+        if (!QTest::qWaitFor([] { return titledWindows() == 2; }, Patience))
+            QFAIL("no warning: " + processReport(kavelin));
+        connection();
+        QTRY_COMPARE_WITH_TIMEOUT(readFile(box.logPath()).count("\r\n"), qsizetype(2), Patience);
+        QCOMPARE(titledWindows(), 2);
+
+        terminate(kavelin);
+        QCOMPARE(kavelin->exitCode(), 0);
+    }
+
     void signalsSaveTheTotals_data()
     {
         QTest::addColumn<int>("signal");

@@ -14,8 +14,21 @@ public:
     QStringList calls;
     // Whether the line was still up when the totals were saved.
     bool savedWhileConnected = false;
+    // Whether the hang-up wait is on screen, each change, and its state at each question.
+    bool waitShown = false;
+    QList<bool> waitChanges;
+    mutable QList<bool> waitShownWhenAsked;
 
-    QString connectName() const override { return name; }
+    QString connectName() const override
+    {
+        waitShownWhenAsked.append(waitShown);
+        return name;
+    }
+    void showHangUpWait(bool waiting) override
+    {
+        waitShown = waiting;
+        waitChanges.append(waiting);
+    }
     void saveTotals() override
     {
         savedWhileConnected = state.monitor.Connected;
@@ -96,6 +109,36 @@ private Q_SLOTS:
         QCOMPARE(f.steps.calls, AllSteps);
     }
 
+    // From はい until the monitor has seen the line drop, the wait is on screen.
+    void waitForTheHangUpIsShownUntilTheLineDrops()
+    {
+        Fixture f;
+        f.state.monitor.Connected = true;
+        f.prompts.answers = {PromptAnswer::Yes};
+        QList<bool> shownWhileUp;
+        f.pump.onEvents = [&f, &shownWhileUp] {
+            if (f.dialUp.hungUp.isEmpty())
+                return;
+            shownWhileUp.append(f.steps.waitShown);
+            if (f.pump.rounds > 6)
+                f.state.monitor.Connected = false;
+        };
+        QVERIFY(f.exit.MeExit());
+        QVERIFY(!shownWhileUp.isEmpty());
+        QVERIFY(!shownWhileUp.contains(false));
+        QCOMPARE(f.steps.waitChanges, QList<bool>({true, false}));
+        QCOMPARE(f.steps.waitShownWhenAsked, QList<bool> {false});
+    }
+
+    void answerNoShowsNoWait()
+    {
+        Fixture f;
+        f.state.monitor.Connected = true;
+        f.prompts.answers = {PromptAnswer::No};
+        QVERIFY(!f.exit.MeExit());
+        QVERIFY(f.steps.waitChanges.isEmpty());
+    }
+
     void lineThatNeverDropsIsAskedAboutAgain()
     {
         Fixture f;
@@ -108,6 +151,9 @@ private Q_SLOTS:
         QCOMPARE(f.dialUp.hungUp.size(), 1);
         QVERIFY(start.msecsTo(f.clock.now()) >= ExitSequence::HangUpPatienceMs);
         QVERIFY(f.steps.calls.isEmpty());
+        // The wait ends with the patience, before the question comes back.
+        QCOMPARE(f.steps.waitChanges, QList<bool>({true, false}));
+        QCOMPARE(f.steps.waitShownWhenAsked, QList<bool>({false, false}));
     }
 
     void secondTriggerDuringTheWaitIsIgnored()

@@ -102,6 +102,31 @@ private Q_SLOTS:
         QCOMPARE(window.shownMeterPicture(), 0);
     }
 
+    // No pppd installed, or no peer set up yet: the status bar says where entries come from.
+    void noEntriesAreNoticedInTheStatusBar_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<int>("listError");
+        QTest::addColumn<QString>("notice");
+        const QString none = QStringLiteral(u"/etc/ppp/peers にダイヤルアップ接続の定義が見つかりません");
+        QTest::newRow("no entries") << QStringList() << 0 << none;
+        QTest::newRow("an entry") << QStringList{"Provider-A"} << 0 << QString();
+        QTest::newRow("list unreadable: its warning instead") << QStringList() << 13 << QString();
+    }
+    void noEntriesAreNoticedInTheStatusBar()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(int, listError);
+        QFETCH(QString, notice);
+        ProgramFixture f;
+        f.line.entries = entries;
+        f.line.dupNamesError = listError;
+        f.prompts.answers = {PromptAnswer::No};
+        frmMain &window = f.load().window();
+        QCOMPARE(window.noticeText()->text(), notice);
+        QCOMPARE(f.prompts.asked.size(), listError ? 1 : 0);
+    }
+
     void connectionShowsItsFigures()
     {
         ProgramFixture f;

@@ -1,6 +1,8 @@
 #include "main_window.h"
 #include "program_fixture.h"
 
+#include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -88,6 +90,30 @@ private Q_SLOTS:
         // The two minutes of the connection are in the stored totals.
         QCOMPARE(f.read(QStringLiteral("プロバイダA"), QStringLiteral("TotalTime")), QStringLiteral(" 720"));
         QCOMPARE(f.read(QStringLiteral("Environments"), QStringLiteral(" 0")), QStringLiteral("プロバイダA"));
+    }
+
+    // After はい, until the line is down, the status bar and the cursor show the wait.
+    void waitForTheHangUpIsShown()
+    {
+        ConnectedProgram f;
+        f.line.hangUpDrops = false;
+        f.prompts.answers = {PromptAnswer::Yes};
+        QString textWhileUp;
+        int cursorWhileUp = -1;
+        int rounds = 0;
+        f.pump.onEvents = [&] {
+            if (f.line.hungUp.isEmpty() || ++rounds < 3 || !f.line.up)
+                return;
+            textWhileUp = f.program->window().statusText()->text();
+            if (const QCursor *cursor = QGuiApplication::overrideCursor())
+                cursorWhileUp = int(cursor->shape());
+            f.line.up = false;
+        };
+        leave(f.program->window(), Trigger::Button);
+        QVERIFY(!f.program->window().isVisible());
+        QCOMPARE(textWhileUp, QStringLiteral("切断しています…"));
+        QCOMPARE(cursorWhileUp, int(Qt::BusyCursor));
+        QVERIFY(!QGuiApplication::overrideCursor());
     }
 
     void exitWithoutConnectionStoresThePosition()

@@ -80,6 +80,16 @@ public:
         disconnected.append(name);
         return 0;
     }
+    // The line up names its pppd linkPid (none when 0) and the moment it came up.
+    int getLinkIdentity(const QString &, qint64 &pid, qint64 &upMoment) override
+    {
+        if (!up || linkPid <= 0)
+            return 1;
+        pid = linkPid;
+        upMoment = upSince.toSecsSinceEpoch();
+        return 0;
+    }
+    QList<RecordedLink> recordedLinks() override { return records; }
 
     // Index i of correctModemLogFileName; a null string fails that index.
     QStringList modemLogFileNames;
@@ -89,6 +99,8 @@ public:
     QStringList disconnected;
     QString lastFollowedName;
     int connectionTimeCalls = 0;
+    qint64 linkPid = 0;
+    QList<RecordedLink> records;
 
 private:
     const Clock &clock;

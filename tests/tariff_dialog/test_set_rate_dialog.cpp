@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -83,6 +84,8 @@ private Q_SLOTS:
     void framesFollowTheRateKind();
     void anEmptiedUnitShowsOneSelected();
     void aLongStoredValueIsShownWhole();
+    void aDamagedEntryShowsWhatItHolds();
+    void fullWidthDigitsAreTakenAndAMinusIsHighlighted();
     void cancelWritesNothing();
     void okCommitsAndCloses();
     void zoneChargeCheckPutsTheFocusInTheEmptyBox();
@@ -264,6 +267,81 @@ void TestSetRateDialog::aLongStoredValueIsShownWhole()
     DialogFixture fx;
     fx.child<QTabBar>("TabsConnections")->setCurrentIndex(1);
     QCOMPARE(fx.child<QLineEdit>("TelephoneMoney0")->text(), QString("0.1255"));
+}
+
+void TestSetRateDialog::aDamagedEntryShowsWhatItHolds()
+{
+    DialogFixture fx;
+    fx.table.slots[0].StaticRateOverMoney = -10;
+    ConnectionRecord &b = fx.table.slots[1];
+    b.RateKind = 4;
+    b.NoStaticKind = 3;
+    b.TelephoneKind[2] = 2;
+    fx.dialog.reset();
+    fx.dialog = std::make_unique<frmSetRate>(*fx.model, fx.prompts);
+    fx.dialog->show();
+    const auto checkedIn = [&fx](const QString &group, int count) {
+        QStringList checked;
+        for (int i = 0; i < count; ++i) {
+            if (fx.child<QRadioButton>(group + QString::number(i))->isChecked())
+                checked << QString::number(i);
+        }
+        return checked;
+    };
+    // A negative amount is shown as it stands, highlighted like any text that is not a number.
+    auto *over = fx.child<QLineEdit>("StaticRateOverMoney");
+    QCOMPARE(over->text(), QString("-10"));
+    QVERIFY(fx.model->selectedInFull(F::StaticRateOverMoney));
+    over->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(over->selectedText(), QString("-10"));
+
+    auto *tabs = fx.child<QTabBar>("TabsConnections");
+    for (int round = 0; round < 2; ++round) {
+        tabs->setCurrentIndex(0);
+        QCOMPARE(checkedIn("OptionRateKind", 4), QStringList {"0"});
+        QCOMPARE(checkedIn("OptionTelephoneKind1_", 2), QStringList {"0"});
+        // Kinds that no button stands for show no selection, and no plan.
+        tabs->setCurrentIndex(1);
+        QCOMPARE(checkedIn("OptionRateKind", 4), QStringList {});
+        QCOMPARE(checkedIn("OptionNoStaticKind", 3), QStringList {});
+        QCOMPARE(checkedIn("OptionTelephoneKind1_", 2), QStringList {});
+        QCOMPARE(checkedIn("OptionTelephoneKind0_", 2), QStringList {"0"});
+        QVERIFY(!fx.shown("FrameStatic"));
+        QVERIFY(!fx.shown("FrameNoStatic"));
+        QVERIFY(fx.shown("FrameInitMoney"));
+    }
+    QTest::mouseClick(fx.child<QRadioButton>("OptionRateKind2"), Qt::LeftButton);
+    QCOMPARE(checkedIn("OptionRateKind", 4), QStringList {"2"});
+    QCOMPARE(fx.model->rateKind(), 2);
+    QVERIFY(fx.shown("FrameNoStatic"));
+    QTest::mouseClick(fx.child<QRadioButton>("OptionNoStaticKind1"), Qt::LeftButton);
+    QCOMPARE(checkedIn("OptionNoStaticKind", 3), QStringList {"1"});
+}
+
+void TestSetRateDialog::fullWidthDigitsAreTakenAndAMinusIsHighlighted()
+{
+    DialogFixture fx;
+    // What the Japanese input method commits.
+    auto *fee = fx.child<QLineEdit>("StaticRateMonthMoney");
+    fee->setFocus();
+    fee->selectAll();
+    QInputMethodEvent committed;
+    committed.setCommitString(u"２５００"_qs);
+    QApplication::sendEvent(fee, &committed);
+    QCOMPARE(fee->text(), u"２５００"_qs);
+    QCOMPARE(fx.model->text(F::StaticRateMonthMoney), u"２５００"_qs);
+    QVERIFY(fee->selectedText().isEmpty());
+    // A minus put in front is highlighted, so the next keystroke replaces it.
+    QLineEdit *over = fx.typeOver("StaticRateOverMoney", "20");
+    QTest::keyClick(over, Qt::Key_Home);
+    QTest::keyClick(over, '-');
+    QCOMPARE(over->text(), QString("-20"));
+    QCOMPARE(over->selectedText(), QString("-20"));
+    auto *apply = fx.child<QPushButton>("cmdApply");
+    QVERIFY(apply->isEnabled());
+    QTest::mouseClick(apply, Qt::LeftButton);
+    QCOMPARE(fx.stored("A", "StaticRateMonthMoney"), QString(" 2500"));
+    QCOMPARE(fx.stored("A", "StaticRateOverMoney"), QString(" 0"));
 }
 
 void TestSetRateDialog::cancelWritesNothing()

@@ -34,6 +34,7 @@ private Q_SLOTS:
     void feeRowsFollowTheRateKind_data();
     void feeRowsFollowTheRateKind();
     void bookedFeesAreNotBookedAgain();
+    void commitNeverStampsAnEarlierMonth();
     void applyCommitsTheSelectedTabOnly();
     void applyOnAnUnchangedTabWritesNothing();
     void zoneChargeCheckKeepsTheDialogOpen_data();
@@ -44,6 +45,10 @@ private Q_SLOTS:
     void emptiedFeesClearTheSelectedTabOnly();
     void budgetIsTheUsersAndOutlivesTheTariff_data();
     void budgetIsTheUsersAndOutlivesTheTariff();
+    void typedFeeIsBookedAsRead_data();
+    void typedFeeIsBookedAsRead();
+    void bookedFeesCountWhicheverTabIsSelected_data();
+    void bookedFeesCountWhicheverTabIsSelected();
     void openingWaitsForTheConnectionToEnd_data();
     void openingWaitsForTheConnectionToEnd();
 };
@@ -96,6 +101,22 @@ void TestTariffCommit::feeRowsFollowTheRateKind_data()
         << 3 << 500.0 << QStringList {u"定額料金"_qs, u"固定料金"_qs, u"固定料金"_qs}
         << QStringList {u"￥500"_qs, u"￥1,000"_qs, u"￥800"_qs};
     QTest::newRow("2: no row") << 2 << 500.0 << QStringList {} << QStringList {};
+}
+
+// Mended: a commit stamped the time of the commit even when a clock that ran ahead had
+// already opened a later month for the entry.
+void TestTariffCommit::commitNeverStampsAnEarlierMonth()
+{
+    TariffFixture fx;
+    SetMonthlyPlan(fx.table.slots[0], 2000, 10);
+    const QString later = QStringLiteral("2027/01/01 0:30:00");
+    fx.table.slots[0].LastAccessDateAndTime = later;
+    fx.open();
+    fx.model->typeText(F::StaticRateMonthMoney, 0, "2500");
+    QVERIFY(fx.model->pressOk());
+    QCOMPARE(fx.logRow(1), feeRow("A", u"￥2,500"_qs, u"従量料金"_qs));
+    QCOMPARE(fx.table.slots[0].LastAccessDateAndTime, later);
+    QCOMPARE(fx.stored("A", "LastAccessDateAndTime"), later);
 }
 
 void TestTariffCommit::feeRowsFollowTheRateKind()
@@ -357,6 +378,84 @@ void TestTariffCommit::budgetIsTheUsersAndOutlivesTheTariff()
     QCOMPARE(fx.stored("A", "BudgetMoney"), QString(" 2500.5"));
     QCOMPARE(fx.stored("A", "BudgetHangUp"), QString("True"));
     QCOMPARE(fx.table.slots[1].BudgetMoney, 700.0);
+}
+
+void TestTariffCommit::typedFeeIsBookedAsRead_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("ASCII") << "2000" << u"￥2,000"_qs << " 2000" << " 2000";
+    QTest::newRow("full-width") << u"２０００"_qs << u"￥2,000"_qs << " 2000" << " 2000";
+    QTest::newRow("full-width fraction")
+        << u"１５００．２５"_qs << u"￥1,500"_qs << " 1500.25" << " 1500";
+    QTest::newRow("minus") << "-1500" << u"￥0"_qs << " 0" << " 0";
+    QTest::newRow("full-width minus") << u"－１５００"_qs << u"￥0"_qs << " 0" << " 0";
+}
+
+void TestTariffCommit::typedFeeIsBookedAsRead()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, amount);
+    QFETCH(QString, stored);
+    QFETCH(QString, total);
+    TariffFixture fx;
+    fx.open();
+    TariffDialogModel &m = *fx.model;
+    m.typeText(F::StaticRateMonthMoney, 0, typed);
+    m.typeText(F::StaticRateHour, 0, "10");
+    m.typeText(F::StaticRateOverMoney, 0, "10");
+    QVERIFY(m.pressOk());
+    QCOMPARE(fx.logRows(), 2);
+    QCOMPARE(fx.logRow(1), feeRow("A", amount, u"従量料金"_qs));
+    QCOMPARE(fx.stored("A", "StaticRateMonthMoney"), stored);
+    QCOMPARE(fx.stored("A", "TotalMoney"), total);
+}
+
+void TestTariffCommit::bookedFeesCountWhicheverTabIsSelected_data()
+{
+    QTest::addColumn<int>("selectedAtOk");
+    QTest::newRow("its own tab in front") << 1;
+    QTest::newRow("another tab in front") << 2;
+}
+
+// An entry whose fees are not booked yet gets its tariff (monthly fee 2000, flat fee 500,
+// a fixed day charge of 1000, 10 yen a minute elsewhere) and an hour of evening time.
+void TestTariffCommit::bookedFeesCountWhicheverTabIsSelected()
+{
+    QFETCH(int, selectedAtOk);
+    TariffFixture fx({"A", "B"});
+    SetMonthlyPlan(fx.table.slots[1], 3000, 10);
+    SetBookedMonth(fx.table.slots[1], Hour, 3000);
+    fx.open();
+    TariffDialogModel &m = *fx.model;
+    m.chooseRateKind(1);
+    m.typeText(F::StaticRateMonthMoney, 0, "2000");
+    m.typeText(F::StaticRateHour, 0, "10");
+    m.typeText(F::StaticRateOverMoney, 0, "10");
+    m.typeText(F::TelephoneFixAmountMoney, 0, "500");
+    EnterZoneCharges(m, {"1000", "10", "10", "10"}, 0, false);
+    m.typeText(F::InitHH, 0, "1");
+    m.typeText(F::InitTMoneyHH, 1, "1");
+    if (selectedAtOk == 2) {
+        m.switchToTab(2);
+        m.typeText(F::StaticRateOverMoney, 0, "20");
+    }
+    QVERIFY(m.pressOk());
+    QCOMPARE(fx.logRows(), 4);
+    QCOMPARE(fx.logRow(1), feeRow("A", u"￥2,000"_qs, u"従量料金"_qs));
+    QCOMPARE(fx.logRow(2), feeRow("A", u"￥500"_qs, u"定額料金"_qs));
+    QCOMPARE(fx.logRow(3), feeRow("A", u"￥1,000"_qs, u"固定料金"_qs));
+    const ConnectionRecord &a = fx.table.slots[0];
+    // The fees as booked, and 60 minutes at 10 yen in the evening.
+    QCOMPARE(a.TotalMoney, 2000.0 + 500 + 1000 + 600);
+    QCOMPARE(a.TotalTimeZoneMoney[1], 1000.0);
+    QCOMPARE(a.TotalTimeZoneMoney[2], 600.0);
+    QCOMPARE(a.TotalTime, double(Hour));
+    QCOMPARE(fx.stored("A", "TotalMoney"), QString(" 4100"));
+    QVERIFY(a.IncludedStaticRate);
+    QCOMPARE(fx.table.slots[1].TotalMoney, 3000.0);
 }
 
 void TestTariffCommit::openingWaitsForTheConnectionToEnd_data()

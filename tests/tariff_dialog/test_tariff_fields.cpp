@@ -27,6 +27,11 @@ private Q_SLOTS:
     void leavingAnEmptiedTabClearsAnEntryWithoutTariff();
     void leavingAnEmptiedTabKeepsAnEntryWithTariff();
     void noEntryShowsOneExplainedTabAndAllowsNothing();
+    void amountsAreNeverNegativeAndFullWidthIsRead_data();
+    void amountsAreNeverNegativeAndFullWidthIsRead();
+    void fullWidthTimesAndUnitsAreRead();
+    void storedNegativeAmountIsShownAsItStands();
+    void storedKindsOutOfRangeSelectNothingAndAreKept();
 };
 
 void TestTariffFields::neverSetEntryOpensWithDefaults()
@@ -354,6 +359,177 @@ void TestTariffFields::noEntryShowsOneExplainedTabAndAllowsNothing()
     QVERIFY(!fx.model->applyEnabled());
     QVERIFY(!fx.model->pressOk());
     QVERIFY(fx.wroteNothing());
+}
+
+namespace {
+
+// The working copy's value of a typed field.
+double storedValue(const TariffEntry &tariff, F field, int zone)
+{
+    switch (field) {
+    case F::StaticRateMonthMoney: return tariff.StaticRateMonthMoney;
+    case F::StaticRateHour: return tariff.StaticRateHour;
+    case F::StaticRateOverMoney: return tariff.StaticRateOverMoney;
+    case F::NoStaticRateMoney: return tariff.NoStaticRateMoney;
+    case F::TelephoneFixAmountMoney: return tariff.TelephoneFixAmountMoney;
+    case F::TelephoneMoney: return tariff.TelephoneMoney[zone + 1];
+    case F::TelephoneTimeValue: return tariff.TelephoneKindUnit[zone + 1];
+    default: qFatal("not a tariff field");
+    }
+}
+
+} // namespace
+
+void TestTariffFields::amountsAreNeverNegativeAndFullWidthIsRead_data()
+{
+    QTest::addColumn<F>("field");
+    QTest::addColumn<int>("zone");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<double>("stored");
+    const F fee = F::StaticRateMonthMoney;
+    QTest::newRow("fee") << fee << 0 << "1500" << false << 1500.0;
+    QTest::newRow("fee with a minus") << fee << 0 << "-1500" << true << 0.0;
+    QTest::newRow("fee with a minus after a blank") << fee << 0 << " -15" << true << 0.0;
+    QTest::newRow("fee with a plus") << fee << 0 << "+15" << false << 15.0;
+    QTest::newRow("full-width fee") << fee << 0 << u"２０００"_qs << false << 2000.0;
+    QTest::newRow("full-width fee, ideographic blanks") << fee << 0 << u"\u3000２０\u3000"_qs
+                                                        << false << 20.0;
+    QTest::newRow("full-width minus") << fee << 0 << u"－１５００"_qs << true << 0.0;
+    QTest::newRow("full-width letter after") << fee << 0 << u"１２ａ"_qs << true << 12.0;
+    QTest::newRow("over-time charge, minus") << F::StaticRateOverMoney << 0 << "-10" << true
+                                             << 0.0;
+    QTest::newRow("time-rate charge, full-width")
+        << F::NoStaticRateMoney << 0 << u"３０"_qs << false << 30.0;
+    QTest::newRow("time-rate charge, minus") << F::NoStaticRateMoney << 0 << "-5" << true << 0.0;
+    QTest::newRow("flat fee, minus") << F::TelephoneFixAmountMoney << 0 << "-800" << true << 0.0;
+    QTest::newRow("included hours, minus") << F::StaticRateHour << 0 << "-5" << true << 0.0;
+    QTest::newRow("included hours, full-width") << F::StaticRateHour << 0 << u"１５"_qs << false
+                                                << 15.0;
+    QTest::newRow("zone charge, full-width fraction")
+        << F::TelephoneMoney << 1 << u"１．５"_qs << false << 1.5;
+    QTest::newRow("zone charge, full-width trailing point")
+        << F::TelephoneMoney << 2 << u"１０．"_qs << false << 10.0;
+    QTest::newRow("zone charge, two full-width points")
+        << F::TelephoneMoney << 2 << u"１．２．"_qs << true << 1.2;
+    QTest::newRow("zone charge, minus") << F::TelephoneMoney << 3 << "-0.5" << true << 0.0;
+}
+
+void TestTariffFields::amountsAreNeverNegativeAndFullWidthIsRead()
+{
+    QFETCH(F, field);
+    QFETCH(int, zone);
+    QFETCH(QString, typed);
+    QFETCH(bool, selected);
+    QFETCH(double, stored);
+    TariffFixture fx;
+    SetMonthlyPlan(fx.table.slots[0], 2000, 10);
+    fx.open();
+    TariffDialogModel &m = *fx.model;
+    m.typeText(field, zone, typed);
+    QCOMPARE(m.text(field, zone), typed);
+    QCOMPARE(m.selectedInFull(field, zone), selected);
+    m.StoreTab(1, false);
+    QCOMPARE(storedValue(m.workingCopy().entries[0], field, zone), stored);
+}
+
+void TestTariffFields::fullWidthTimesAndUnitsAreRead()
+{
+    TariffFixture fx;
+    TariffDialogModel &m = fx.openMonthlyPlan(2000, 10, 0);
+    m.typeText(F::InitHH, 0, u"１２"_qs);
+    QCOMPARE(m.text(F::InitHH), u"１２"_qs);
+    QVERIFY(!m.selectedInFull(F::InitHH));
+    QCOMPARE(m.offered(F::InitTMoneyHH, 0).last(), QString("12"));
+    m.typeText(F::InitTMoneyHH, 0, u"５"_qs);
+    QCOMPARE(m.frameShown(TariffFrame::FrameOver), true); // 2 hours over the 10 included
+    QCOMPARE(m.overLabel(0), QString("2"));
+    m.typeText(F::TelephoneTimeValue, 1, u"３"_qs);
+    QCOMPARE(m.text(F::TelephoneTimeValue, 1), u"３"_qs);
+    // A unit is never negative either: a minus gives the first offered unit.
+    m.typeText(F::TelephoneTimeValue, 2, "-3");
+    QCOMPARE(m.text(F::TelephoneTimeValue, 2), QString("1"));
+    QVERIFY(m.selectedInFull(F::TelephoneTimeValue, 2));
+    m.typeText(F::InitMM, 0, "-5");
+    QCOMPARE(m.text(F::InitMM), QString("0"));
+    m.StoreTab(1, false);
+    QCOMPARE(fx.table.slots[0].RunningTotalTime, double(12 * Hour));
+    QCOMPARE(fx.table.slots[0].RunningZoneTime[1], 0.0); // the total changed after the row
+    QCOMPARE(storedValue(m.workingCopy().entries[0], F::TelephoneTimeValue, 1), 3.0);
+    QCOMPARE(storedValue(m.workingCopy().entries[0], F::TelephoneTimeValue, 2), 1.0);
+}
+
+void TestTariffFields::storedNegativeAmountIsShownAsItStands()
+{
+    TariffFixture fx;
+    ConnectionRecord &r = fx.table.slots[0];
+    SetFullTariff(r, 3);
+    r.StaticRateMonthMoney = -1500;
+    r.NoStaticRateMoney = -2.5;
+    r.TelephoneMoney[2] = -0.5;
+    fx.open();
+    TariffDialogModel &m = *fx.model;
+    QCOMPARE(m.text(F::StaticRateMonthMoney), QString("-1500"));
+    QCOMPARE(m.text(F::NoStaticRateMoney), QString("-2.5"));
+    QCOMPARE(m.text(F::TelephoneMoney, 1), QString("-0.5"));
+    // Shown, and highlighted like any text that is not a number.
+    QVERIFY(m.selectedInFull(F::StaticRateMonthMoney));
+    QVERIFY(m.selectedInFull(F::TelephoneMoney, 1));
+    QVERIFY(!m.selectedInFull(F::TelephoneMoney, 0));
+    QVERIFY(!m.tabChanged(1));
+}
+
+void TestTariffFields::storedKindsOutOfRangeSelectNothingAndAreKept()
+{
+    TariffFixture fx({"A", "B"});
+    ConnectionRecord &r = fx.table.slots[0];
+    SetFullTariff(r, 1);
+    r.RateKind = 4;
+    r.StaticOverKind = 3;
+    r.NoStaticKind = 7;
+    r.TelephoneKind[3] = 2;
+    r.IncludedStaticRate = true;
+    fx.open();
+    TariffDialogModel &m = *fx.model;
+    QCOMPARE(m.rateKind(), 4);
+    QCOMPARE(m.staticOverKind(), 3);
+    QCOMPARE(m.noStaticKind(), 7);
+    QCOMPARE(m.telephoneKind(2), 2);
+    // No plan is shown for a kind the dialog does not know; the initial time still is.
+    QVERIFY(!m.frameShown(TariffFrame::FrameStatic));
+    QVERIFY(!m.frameShown(TariffFrame::FrameNoStatic));
+    QVERIFY(!m.frameShown(TariffFrame::FrameTelephone));
+    QVERIFY(!m.frameShown(TariffFrame::FrameOver));
+    QVERIFY(m.frameShown(TariffFrame::FrameInitMoney));
+    QCOMPARE(m.text(F::StaticRateMonthMoney), QString("2000"));
+
+    // Another change stores the kinds as they were read.
+    m.typeText(F::TelephoneFixAmountMoney, 0, "900");
+    m.switchToTab(2);
+    m.switchToTab(1);
+    QCOMPARE(m.rateKind(), 4);
+    QVERIFY(m.pressOk());
+    QCOMPARE(r.RateKind, 4);
+    QCOMPARE(r.StaticOverKind, 3);
+    QCOMPARE(r.NoStaticKind, 7);
+    QCOMPARE(r.TelephoneKind[3], 2);
+    QCOMPARE(r.TelephoneFixAmountMoney, 900.0);
+    QCOMPARE(fx.stored("A", "RateKind"), QString(" 4"));
+    QCOMPARE(fx.stored("A", "TelephoneKind 3"), QString(" 2"));
+    QCOMPARE(r.TotalMoney, 0.0); // charges nothing
+
+    // Picking a kind replaces it.
+    fx.open();
+    m.chooseRateKind(1);
+    QVERIFY(m.frameShown(TariffFrame::FrameStatic));
+    QVERIFY(m.frameShown(TariffFrame::FrameTelephone));
+    m.chooseStaticOverKind(1);
+    m.chooseTelephoneKind(2, 1);
+    QVERIFY(m.pressOk());
+    QCOMPARE(r.RateKind, 1);
+    QCOMPARE(r.StaticOverKind, 1);
+    QCOMPARE(r.NoStaticKind, 7);
+    QCOMPARE(r.TelephoneKind[3], 1);
 }
 
 QTEST_GUILESS_MAIN(TestTariffFields)

@@ -1,7 +1,9 @@
 // kavelin-fake-pppd: behaves like pppd dialing a peer, as far as files and log lines go.
 // Under a root folder it writes the log lines pppd and chat write, creates pppd's pid files
 // when the link comes up, and on SIGTERM (or when its time is up) writes the hang-up lines,
-// removes the pid files and exits, as pppd does.
+// removes the pid files and exits, as pppd does. It runs the root's etc/ppp/ip-up and
+// ip-down scripts as pppd does, or, where the root has only ip-up.d and ip-down.d, runs
+// their scripts with run-parts the way Debian's ip-up and ip-down do.
 #include "pppd_options.h"
 #include "system_root.h"
 
@@ -18,9 +20,11 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <fcntl.h>
 #include <pwd.h>
 #include <string>
 #include <string_view>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -248,6 +252,108 @@ std::optional<int> claimUnit(const fs::path &pidDir, std::optional<int> wanted, 
     return claimed;
 }
 
+// What pppd tells its ip-up and ip-down scripts about the link.
+struct LinkScriptFacts
+{
+    std::string peer;
+    std::string linkName;
+    std::string interface;
+    std::string connectTime;
+    std::string bytesSent;
+    std::string bytesReceived;
+};
+
+constexpr std::string_view kTty = "/dev/ttyS0";
+constexpr std::string_view kSpeed = "115200";
+constexpr std::string_view kLocalAddress = "10.64.64.64";
+constexpr std::string_view kRemoteAddress = "10.112.112.112";
+
+// Starts the root's etc/ppp/NAME (ip-up or ip-down) without waiting, in an environment that
+// holds only the link's variables (and SELVIC_ROOT, as pppd's "set" option would pass it),
+// standard streams on /dev/null. Without that script, the scripts of NAME.d are run by
+// run-parts with Debian's PPP_* variables and arguments. 0 when there is nothing to run.
+pid_t startLinkScript(std::string_view name, const LinkScriptFacts &facts)
+{
+    const fs::path script = UnderRoot("/etc/ppp") / std::string(name);
+    const fs::path folder = UnderRoot("/etc/ppp") / (std::string(name) + ".d");
+    std::error_code code;
+    const bool own = access(script.c_str(), X_OK) == 0;
+    if (!own && !fs::is_directory(folder, code))
+        return 0;
+
+    const std::vector<std::string> positional = {facts.interface, std::string(kTty),
+                                                 std::string(kSpeed), std::string(kLocalAddress),
+                                                 std::string(kRemoteAddress), ""};
+    std::vector<std::string> environment = {
+        "PATH=/usr/local/sbin:/usr/sbin:/sbin:/usr/local/bin:/usr/bin:/bin",
+        "PPPD_PID=" + std::to_string(getpid()),
+        "IFNAME=" + facts.interface,
+        "CALL_FILE=" + facts.peer,
+        "DEVICE=" + std::string(kTty),
+        "SPEED=" + std::string(kSpeed),
+        "IPLOCAL=" + std::string(kLocalAddress),
+        "IPREMOTE=" + std::string(kRemoteAddress),
+        "ORIG_UID=" + std::to_string(getuid()),
+    };
+    if (!facts.linkName.empty())
+        environment.push_back("LINKNAME=" + facts.linkName);
+    if (!facts.connectTime.empty()) {
+        environment.push_back("CONNECT_TIME=" + facts.connectTime);
+        environment.push_back("BYTES_SENT=" + facts.bytesSent);
+        environment.push_back("BYTES_RCVD=" + facts.bytesReceived);
+    }
+    if (const char *root = std::getenv("SELVIC_ROOT"))
+        environment.push_back(std::string("SELVIC_ROOT=") + root);
+
+    std::vector<std::string> words;
+    if (own) {
+        words.push_back(script.string());
+        words.insert(words.end(), positional.begin(), positional.end());
+    } else {
+        const char *debianNames[] = {"PPP_IFACE", "PPP_TTY", "PPP_SPEED", "PPP_LOCAL",
+                                     "PPP_REMOTE", "PPP_IPPARAM"};
+        words = {"/bin/run-parts", folder.string()};
+        for (std::size_t i = 0; i < positional.size(); ++i) {
+            environment.push_back(std::string(debianNames[i]) + "=" + positional[i]);
+            words.push_back("--arg=" + positional[i]);
+        }
+    }
+
+    std::vector<char *> argv;
+    for (std::string &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<char *> envp;
+    for (std::string &variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
+    const pid_t child = fork();
+    if (child == 0) {
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        const int null = open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+        }
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    return child > 0 ? child : 0;
+}
+
+// pppd waits for the scripts it started before it exits.
+void waitForScripts(std::initializer_list<pid_t> children)
+{
+    for (const pid_t child : children) {
+        if (child > 0)
+            waitpid(child, nullptr, 0);
+    }
+}
+
 std::string userName()
 {
     const passwd *user = getpwuid(getuid());
@@ -378,8 +484,10 @@ int main(int argc, char **argv)
     if (!linkPidFile.empty())
         writeFileAtomically(linkPidFile, std::to_string(pid) + "\n" + interface + "\n");
     const auto upSince = std::chrono::steady_clock::now();
-    log.pppd("local  IP address 10.64.64.64");
-    log.pppd("remote IP address 10.112.112.112");
+    log.pppd("local  IP address " + std::string(kLocalAddress));
+    log.pppd("remote IP address " + std::string(kRemoteAddress));
+    LinkScriptFacts facts{options.peer, options.linkName, interface, "", "", ""};
+    const pid_t upScript = startLinkScript("ip-up", facts);
 
     signal = waitForSignal(signals, options.duration > 0 ? options.duration : -1);
     log.pppd(signal ? "Terminating on signal " + std::to_string(*signal) : "Connect time expired");
@@ -388,13 +496,18 @@ int main(int argc, char **argv)
     const int tenths = static_cast<int>((seconds + 5) / 6); // pppd rounds to tenths of minutes
     log.pppd("Connect time " + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10)
              + " minutes.");
-    log.pppd("Sent " + std::to_string(static_cast<unsigned>(seconds * kSentPerSecond))
-             + " bytes, received " + std::to_string(static_cast<unsigned>(seconds * kReceivedPerSecond))
-             + " bytes.");
+    const std::string sent = std::to_string(static_cast<unsigned>(seconds * kSentPerSecond));
+    const std::string received = std::to_string(static_cast<unsigned>(seconds * kReceivedPerSecond));
+    log.pppd("Sent " + sent + " bytes, received " + received + " bytes.");
+    facts.connectTime = std::to_string(static_cast<long>(seconds));
+    facts.bytesSent = sent;
+    facts.bytesReceived = received;
+    const pid_t downScript = startLinkScript("ip-down", facts);
     fs::remove(unitPidFile, code);
     log.pppd("Connection terminated.");
     if (!linkPidFile.empty())
         fs::remove(linkPidFile, code);
+    waitForScripts({upScript, downScript});
     log.pppd("Exit.");
     return signal ? kExitUserRequest : kExitConnectTime;
 }

@@ -270,7 +270,7 @@ std::optional<std::string> FindModemLogRecord(const std::string &path, std::stri
         return std::nullopt;
     if (IsJournalFolder(path))
         return FindJournalRecord(asked, date, searchText);
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return std::nullopt;
     struct stat status {};

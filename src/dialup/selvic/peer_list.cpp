@@ -32,6 +32,11 @@ bool ListPeers(std::vector<std::string> &peers, int &error)
     peers.clear();
     std::error_code code;
     fs::directory_iterator entries(UnderRoot("/etc/ppp/peers"), code);
+    if (code == std::errc::no_such_file_or_directory) {
+        // No peers folder (no pppd installed, or none set up yet): no entries.
+        error = 0;
+        return true;
+    }
     if (code) {
         error = code.value();
         return false;

@@ -1,5 +1,6 @@
 #include "ppp_links.h"
 
+#include "pppd_database.h"
 #include "pppd_process.h"
 #include "system_root.h"
 
@@ -7,11 +8,15 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
+#include <mutex>
 #include <string_view>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -19,14 +24,80 @@ namespace {
 // pppd 2.4 writes its pid files to /var/run, pppd 2.5 to /run/pppd or /var/run/pppd.
 constexpr std::array<std::string_view, 4> kPidFolders = {"/run", "/var/run", "/run/pppd",
                                                          "/var/run/pppd"};
+// pppd 2.4 keeps its database in /var/run, pppd 2.5 in /run/pppd.
+constexpr std::array<std::string_view, 4> kDatabasePaths = {
+    "/var/run/pppd2.tdb", "/run/pppd2.tdb", "/run/pppd/pppd2.tdb", "/var/run/pppd/pppd2.tdb"};
+// A process's start is known to clock ticks, a pid file's time on the boot clock to the
+// second of the kernel's boot time.
+constexpr double kStartSlackSeconds = 2.0;
+// Files are stamped to the kernel's clock tick; a version a second old can no longer change
+// within the same stamp.
+constexpr double kSettleSeconds = 1.0;
 
 struct PidFile
 {
     pid_t pid = 0;
+    bool unitFile = false;  // pppN.pid, else ppp-LINKNAME.pid
     std::string linkName;
-    std::string interface;
-    double written = 0;
+    std::string interface;  // pppN of a unit file; the second line of a link file
+    double writtenAtBoot = 0;
 };
+
+// What identifies one version of a file or folder. A version read a second or more after
+// its last change stays what was read while these stay the same: any later change gives
+// it a later change time.
+struct Marks
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    bool settled = false;
+};
+
+// A pid file as last read.
+struct KnownFile
+{
+    Marks marks;
+    pid_t pid = 0;
+    std::string secondLine;
+    double atBoot = 0;
+};
+
+// A folder's pid file names as last listed.
+struct KnownFolder
+{
+    Marks marks;
+    std::vector<std::string> names;
+};
+
+struct Known
+{
+    std::map<std::string, KnownFile> files;
+    std::map<std::string, KnownFolder> folders;
+};
+
+// What is known across calls, so that each pid file's wall-clock time is turned into boot
+// time once, and a later setting of the wall clock cannot move or hide a link; and so that
+// files and folders unchanged since they were read are not read again.
+struct Memory
+{
+    std::mutex mutex;
+    Known known;
+    // When each call of a pppd that dials on demand was first seen up, by (pid, start ticks).
+    std::map<std::pair<pid_t, unsigned long long>, double> demandCallsUp;
+    // The last sound reading of pppd's database, for the moments pppd is writing it.
+    std::map<pid_t, PppdRecord> records;
+    PppdDatabaseState databaseState = PppdDatabaseState::Missing;
+    std::uint32_t databaseHashSize = 0;
+};
+
+Memory &memory()
+{
+    static Memory instance;
+    return instance;
+}
 
 bool isDigits(std::string_view text)
 {
@@ -44,112 +115,273 @@ std::string_view firstLine(std::string_view &text)
     return line;
 }
 
-// pppd writes "PID\n", and in ppp-LINKNAME.pid "INTERFACE\n" after it once the unit exists.
-bool readPidFile(int folder, const char *name, PidFile &file)
+bool sameTime(const timespec &a, const timespec &b)
 {
-    const int fd = openat(folder, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return false;
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool sameMarks(const Marks &marks, const struct stat &status)
+{
+    return marks.device == status.st_dev && marks.inode == status.st_ino
+           && marks.size == status.st_size && sameTime(marks.modified, status.st_mtim)
+           && sameTime(marks.changed, status.st_ctim);
+}
+
+// The kernel's wall clock, which stamps files, even where this process's clock is faked.
+double kernelWallClock()
+{
+    timespec time{};
+    if (syscall(SYS_clock_gettime, CLOCK_REALTIME, &time) != 0)
+        return 0;
+    return static_cast<double>(time.tv_sec) + time.tv_nsec / 1e9;
+}
+
+// status was taken after the kernel's clock read kernelBefore.
+Marks marksOf(const struct stat &status, double kernelBefore)
+{
+    Marks marks;
+    marks.device = status.st_dev;
+    marks.inode = status.st_ino;
+    marks.size = status.st_size;
+    marks.modified = status.st_mtim;
+    marks.changed = status.st_ctim;
+    marks.settled = kernelBefore - (static_cast<double>(status.st_ctim.tv_sec) + status.st_ctim.tv_nsec / 1e9)
+                    >= kSettleSeconds;
+    return marks;
+}
+
+// The file's wall-clock time on the boot clock, turned when this version of the file is
+// first seen.
+double writtenAtBoot(const struct stat &status, const KnownFile *before)
+{
+    if (before && sameTime(before->marks.modified, status.st_mtim) && before->marks.inode == status.st_ino)
+        return before->atBoot;
+    return static_cast<double>(status.st_mtim.tv_sec) + status.st_mtim.tv_nsec / 1e9 - WallClockAtBoot();
+}
+
+// pppd writes "PID\n", and in ppp-LINKNAME.pid "INTERFACE\n" after it once the unit exists.
+// Read again only when it has changed. Locked by the caller.
+bool readPidFile(const std::string &path, PidFile &file, Known &seen, const Known &known)
+{
+    const auto found = known.files.find(path);
+    const KnownFile *before = found == known.files.end() ? nullptr : &found->second;
     struct stat status {};
-    std::array<char, 128> bytes{};
-    ssize_t got = -1;
-    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
-        got = read(fd, bytes.data(), bytes.size());
-    close(fd);
-    if (got <= 0)
+    if (fstatat(AT_FDCWD, path.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode))
         return false;
-    std::string_view text(bytes.data(), static_cast<std::size_t>(got));
-    const std::string_view pidText = firstLine(text);
-    if (!isDigits(pidText) || pidText.size() > 10)
-        return false;
-    const long long pid = std::stoll(std::string(pidText));
-    if (pid <= 0 || pid > INT_MAX)
-        return false;
-    file.pid = static_cast<pid_t>(pid);
-    file.interface.assign(firstLine(text));
-    file.written = static_cast<double>(status.st_mtim.tv_sec) + status.st_mtim.tv_nsec / 1e9;
+    KnownFile reading;
+    if (before && before->marks.settled && sameMarks(before->marks, status)) {
+        reading = *before;
+    } else {
+        const double kernelBefore = kernelWallClock();
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0)
+            return false;
+        std::array<char, 128> bytes{};
+        ssize_t got = -1;
+        if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+            got = read(fd, bytes.data(), bytes.size());
+        close(fd);
+        if (got <= 0)
+            return false;
+        std::string_view text(bytes.data(), static_cast<std::size_t>(got));
+        const std::string_view pidText = firstLine(text);
+        if (!isDigits(pidText) || pidText.size() > 10)
+            return false;
+        const long long pid = std::stoll(std::string(pidText));
+        if (pid <= 0 || pid > INT_MAX)
+            return false;
+        reading.marks = marksOf(status, kernelBefore);
+        reading.pid = static_cast<pid_t>(pid);
+        reading.secondLine.assign(firstLine(text));
+        reading.atBoot = writtenAtBoot(status, before);
+    }
+    file.pid = reading.pid;
+    file.interface = reading.secondLine;
+    file.writtenAtBoot = reading.atBoot;
+    seen.files.insert_or_assign(path, std::move(reading));
     return true;
 }
 
-// pppd keeps ppp-LINKNAME.pid naming the interface while it redials (persist) but removes
-// the interface's own pid file when the link goes down; the link is up while both name it.
-bool interfaceIsUp(int folder, const PidFile &linkFile)
+// pppd's ifname option renames the interface, and its pid file with it: "INTERFACE.pid".
+void addRenamedInterfaceFile(const std::string &folderPath, std::string_view interface,
+                             std::vector<PidFile> &files, Known &seen, const Known &known)
 {
-    const std::string_view interface = linkFile.interface;
-    if (interface.empty() || interface.front() == '.' || interface.find('/') != std::string_view::npos)
-        return false;
-    PidFile interfaceFile;
-    const std::string name = std::string(interface) + ".pid";
-    return readPidFile(folder, name.c_str(), interfaceFile) && interfaceFile.pid == linkFile.pid;
+    if (interface.empty() || interface.front() == '.' || interface.find('/') != std::string_view::npos
+        || (interface.starts_with("ppp") && isDigits(interface.substr(3))))
+        return;
+    PidFile file;
+    if (!readPidFile(folderPath + "/" + std::string(interface) + ".pid", file, seen, known))
+        return;
+    file.unitFile = true;
+    file.interface = interface;
+    files.push_back(std::move(file));
 }
 
-void collectPidFiles(const std::string &folderPath, std::vector<PidFile> &files)
+// The names of pppd's pid files in the folder, listed again only when it has changed.
+bool listPidFiles(const std::string &folderPath, const struct stat &status, const KnownFolder *before,
+                  KnownFolder &listed)
 {
+    if (before && before->marks.settled && sameMarks(before->marks, status)) {
+        listed = *before;
+        return true;
+    }
+    const double kernelBefore = kernelWallClock();
     DIR *folder = opendir(folderPath.c_str());
     if (!folder)
-        return;
+        return false;
+    struct stat listedStatus {};
+    if (fstat(dirfd(folder), &listedStatus) != 0) {
+        closedir(folder);
+        return false;
+    }
+    listed.marks = marksOf(listedStatus, kernelBefore);
     while (const dirent *entry = readdir(folder)) {
         const std::string_view name(entry->d_name);
-        if (!name.starts_with("ppp") || !name.ends_with(".pid"))
-            continue;
-        const std::string_view middle = name.substr(3, name.size() - 7);
-        const bool unitFile = isDigits(middle);
-        const bool linkFile = middle.size() > 1 && middle.front() == '-';
+        if (name.starts_with("ppp") && name.ends_with(".pid"))
+            listed.names.emplace_back(name);
+    }
+    closedir(folder);
+    return true;
+}
+
+// Folders already read, by device and inode: /var/run is often /run itself.
+using FolderIds = std::vector<std::pair<dev_t, ino_t>>;
+
+void collectPidFiles(const std::string &folderPath, std::vector<PidFile> &files, FolderIds &read,
+                     Known &seen, const Known &known)
+{
+    struct stat status {};
+    if (stat(folderPath.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)
+        || std::find(read.begin(), read.end(), std::make_pair(status.st_dev, status.st_ino)) != read.end())
+        return;
+    read.emplace_back(status.st_dev, status.st_ino);
+    const auto found = known.folders.find(folderPath);
+    KnownFolder listed;
+    if (!listPidFiles(folderPath, status, found == known.folders.end() ? nullptr : &found->second, listed))
+        return;
+    for (const std::string &name : listed.names) {
+        const std::string_view middle = std::string_view(name).substr(3, name.size() - 7);
         PidFile file;
-        if (!(unitFile || linkFile) || !readPidFile(dirfd(folder), entry->d_name, file))
+        file.unitFile = isDigits(middle);
+        const bool linkFile = middle.size() > 1 && middle.front() == '-';
+        if (!(file.unitFile || linkFile) || !readPidFile(folderPath + "/" + name, file, seen, known))
             continue;
-        if (unitFile) {
-            // The unit's pid file exists only while the unit does.
+        if (file.unitFile) {
             file.interface = "ppp" + std::string(middle);
         } else {
             file.linkName.assign(middle.substr(1));
-            if (!interfaceIsUp(dirfd(folder), file))
-                file.interface.clear();
+            addRenamedInterfaceFile(folderPath, file.interface, files, seen, known);
         }
         files.push_back(std::move(file));
     }
-    closedir(folder);
+    seen.folders.insert_or_assign(folderPath, std::move(listed));
+}
+
+// The database of the first folder that has one; the last sound reading while pppd writes it.
+const std::map<pid_t, PppdRecord> *readDatabase(Memory &known)
+{
+    PppdDatabaseState state = PppdDatabaseState::Missing;
+    std::map<pid_t, PppdRecord> records;
+    for (std::string_view path : kDatabasePaths) {
+        state = ReadPppdDatabase(UnderRoot(path).string(), known.databaseHashSize, records);
+        if (state != PppdDatabaseState::Missing)
+            break;
+    }
+    if (state == PppdDatabaseState::Read)
+        known.records = std::move(records);
+    if (state != PppdDatabaseState::Busy)
+        known.databaseState = state;
+    return known.databaseState == PppdDatabaseState::Read ? &known.records : nullptr;
+}
+
+// A file this pppd wrote itself, not one left by an earlier process with the same pid. Its
+// database entry names its own interface and linkname; without a database the file must
+// not be older than the process.
+bool isOwnFile(const PidFile &file, const PppdProcess &process, const PppdRecord *record)
+{
+    if (record)
+        return file.unitFile ? file.interface == record->interface : file.linkName == record->linkName;
+    return file.writtenAtBoot >= process.startedAtBoot - kStartSlackSeconds;
 }
 
 } // namespace
 
 std::vector<PppLink> FindPppLinks()
 {
+    Memory &known = memory();
+    const std::lock_guard lock(known.mutex);
     std::vector<PidFile> files;
+    Known seen;
+    FolderIds read;
     for (std::string_view folder : kPidFolders)
-        collectPidFiles(UnderRoot(folder).string(), files);
+        collectPidFiles(UnderRoot(folder).string(), files, read, seen, known.known);
+    known.known = std::move(seen);
+    const std::map<pid_t, PppdRecord> *records = readDatabase(known);
 
-    // One pppd may have several pid files, and /var/run is often /run itself.
+    // One pppd may have several pid files.
     std::map<pid_t, std::vector<const PidFile *>> byPid;
     for (const PidFile &file : files)
         byPid[file.pid].push_back(&file);
 
+    const double bootNow = BootClockNow();
+    std::map<std::pair<pid_t, unsigned long long>, double> demandCallsUp;
     std::vector<PppLink> links;
+    std::vector<pid_t> pids;
+    for (const auto &[pid, pidFiles] : byPid)
+        pids.push_back(pid);
+    const std::map<pid_t, PppdProcess> processes = LivePppdProcesses(pids);
     for (const auto &[pid, pidFiles] : byPid) {
+        const auto running = processes.find(pid);
+        if (running == processes.end())
+            continue;
+        const PppdProcess &process = running->second;
+        const PppdRecord *record = nullptr;
+        if (records) {
+            // A pppd killed with -9 leaves its record until a pppd with its pid writes one.
+            const auto found = records->find(pid);
+            if (found != records->end() && found->second.calledPeer == process.calledPeer)
+                record = &found->second;
+        }
         PppLink link;
         link.pid = pid;
-        double earliestWrite = pidFiles.front()->written;
         std::string linkName;
         std::string interface;
+        bool ownFile = false;
+        double unitWritten = bootNow;
         for (const PidFile *file : pidFiles) {
-            earliestWrite = std::min(earliestWrite, file->written);
-            if (!file->linkName.empty())
+            if (!isOwnFile(*file, process, record))
+                continue;
+            ownFile = true;
+            if (!file->unitFile) {
                 linkName = file->linkName;
-            if (!file->interface.empty()) {
-                interface = file->interface;
-                link.upSince = link.up ? std::min(link.upSince, file->written) : file->written;
-                link.up = true;
+                continue;
             }
+            // The unit's pid file exists only while the unit does.
+            interface = file->interface;
+            link.up = true;
+            unitWritten = std::min(unitWritten, file->writtenAtBoot);
         }
-        PppdProcess process;
-        if (!VerifyPppd(pid, earliestWrite, process))
+        if (!ownFile)
             continue;
+        if (record)
+            link.up = link.up && record->linkUp;
+        if (link.up && process.dialsOnDemand) {
+            // Its pid files stay from start-up to exit: each call counts from when it was seen.
+            const auto key = std::make_pair(pid, process.startTicks);
+            const auto call = known.demandCallsUp.find(key);
+            link.upSince = call == known.demandCallsUp.end() ? bootNow : call->second;
+            demandCallsUp.emplace(key, link.upSince);
+        } else if (link.up) {
+            // pppd wrote the file after it started, and before now, whatever the wall clock said.
+            link.upSince = std::clamp(unitWritten, process.startedAtBoot, bootNow);
+        }
         link.entry = !process.calledPeer.empty() ? process.calledPeer
                      : !linkName.empty()         ? linkName
                                                  : interface;
         if (!link.entry.empty())
             links.push_back(std::move(link));
     }
+    known.demandCallsUp = std::move(demandCallsUp);
     std::sort(links.begin(), links.end(), [](const PppLink &a, const PppLink &b) {
         if (a.up != b.up)
             return a.up;

@@ -10,13 +10,14 @@ struct PppLink
     pid_t pid = 0;
     // The peer it was called with, else its linkname, else its interface.
     std::string entry;
-    // True while its interface exists: a pppN.pid, or a ppp-LINKNAME.pid naming an interface
-    // whose own pid file names this pppd too.
+    // True while a call is up: its unit's pid file is its own (pppd removes it when a link
+    // ends, unless it dials on demand), and pppd's database, where it has one, shows the
+    // link up rather than waiting for traffic, dialing or ended.
     bool up = false;
-    // Seconds since the epoch at which the link came up (valid when up).
+    // Boot-time seconds at which the call came up (valid when up).
     double upSince = 0;
 };
 
 // Every verified pppd with a pid file under the root, links up first in the order they
-// came up, then those still dialing.
+// came up, then those waiting or dialing.
 std::vector<PppLink> FindPppLinks();

@@ -1,6 +1,9 @@
 #include "pppd_options.h"
 
-#include <fstream>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,12 +51,27 @@ std::vector<std::string> PppdOptionWords(std::string_view text)
 
 std::vector<std::string> ReadPppdOptionWords(const std::filesystem::path &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // Opened without blocking and read only when regular: a FIFO or a device in its place
+    // must not hold up the caller.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
         return {};
-    std::string text(kOptionsFileLimit, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    struct stat status {};
+    std::string text;
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        text.resize(kOptionsFileLimit);
+        std::size_t filled = 0;
+        while (filled < text.size()) {
+            const ssize_t got = read(fd, text.data() + filled, text.size() - filled);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            filled += static_cast<std::size_t>(got);
+        }
+        text.resize(filled);
+    }
+    close(fd);
     return PppdOptionWords(text);
 }
 

@@ -1,18 +1,27 @@
 #include "pppd_process.h"
 
-#include <array>
+#include "pppd_options.h"
+#include "system_root.h"
+
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <poll.h>
 #include <string_view>
+#include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-// The start time is known to whole seconds of boot time plus clock ticks, so allow for rounding.
-constexpr double kStartSlackSeconds = 2.0;
+// The kernel's btime has whole seconds; the clocks read side by side agree with it within one.
+constexpr double kBootTimeResolution = 1.5;
 
 std::string readSmallFile(const char *path, std::size_t limit)
 {
@@ -35,22 +44,18 @@ std::string readSmallFile(const char *path, std::size_t limit)
     return text;
 }
 
-// Read once: the boot time is fixed for the life of the system.
-double bootTime()
+double clockSeconds(clockid_t clock)
 {
-    static const double seconds = [] {
-        const std::string stat = readSmallFile("/proc/stat", 1 << 16);
-        const std::size_t at = stat.find("\nbtime ");
-        return at == std::string::npos ? 0.0 : std::strtod(stat.c_str() + at + 7, nullptr);
-    }();
-    return seconds;
+    timespec time{};
+    clock_gettime(clock, &time);
+    return static_cast<double>(time.tv_sec) + time.tv_nsec / 1e9;
 }
 
 struct ProcessStat
 {
     char state = 0;
-    // Seconds since the epoch at which the process started, negative when unknown.
-    double started = -1;
+    bool hasStart = false;
+    unsigned long long startTicks = 0;
 };
 
 ProcessStat readProcessStat(const std::string &procDir)
@@ -69,11 +74,9 @@ ProcessStat readProcessStat(const std::string &procDir)
         if (!field)
             return result;
     }
-    const double ticks = std::strtod(field, nullptr);
-    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
-    if (ticksPerSecond <= 0 || bootTime() <= 0)
-        return result;
-    result.started = bootTime() + ticks / static_cast<double>(ticksPerSecond);
+    char *end = nullptr;
+    result.startTicks = std::strtoull(field, &end, 10);
+    result.hasStart = end != field;
     return result;
 }
 
@@ -89,9 +92,55 @@ bool isPppdName(std::string_view comm)
     return comm == "pppd" || comm == std::string_view("kavelin-fake-pppd").substr(0, 15);
 }
 
-} // namespace
+std::vector<std::string> commandLineWords(const std::string &procDir)
+{
+    const std::string commandLine = readSmallFile((procDir + "/cmdline").c_str(), 1 << 16);
+    std::vector<std::string> words;
+    for (std::size_t begin = 0; begin < commandLine.size();) {
+        std::size_t end = commandLine.find('\0', begin);
+        if (end == std::string::npos)
+            end = commandLine.size();
+        words.emplace_back(commandLine, begin, end - begin);
+        begin = end + 1;
+    }
+    return words;
+}
 
-bool VerifyPppd(pid_t pid, double notAfter, PppdProcess &process)
+bool hasWord(const std::vector<std::string> &words, std::string_view word)
+{
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+bool isPlainName(std::string_view name)
+{
+    return !name.empty() && name.front() != '.' && name.find('/') == std::string_view::npos;
+}
+
+// What the command line and the options files tell, read once per process.
+struct Options
+{
+    std::string calledPeer;
+    bool dialsOnDemand = false;
+};
+
+Options readOptions(const std::string &procDir)
+{
+    const std::vector<std::string> words = commandLineWords(procDir);
+    Options options;
+    options.calledPeer = PppdOptionValue(words, "call");
+    options.dialsOnDemand = hasWord(words, "demand")
+                            || hasWord(ReadPppdOptionWords(UnderRoot("/etc/ppp/options")), "demand")
+                            || (isPlainName(options.calledPeer)
+                                && hasWord(ReadPppdOptionWords(UnderRoot("/etc/ppp/peers") / options.calledPeer),
+                                           "demand"));
+    return options;
+}
+
+std::mutex optionsMutex;
+std::map<std::pair<pid_t, unsigned long long>, Options> knownOptions;
+
+// True when pid is alive and is pppd (or the stand-in); fills process.
+bool readPppdProcess(pid_t pid, PppdProcess &process)
 {
     if (pid <= 0)
         return false;
@@ -102,21 +151,124 @@ bool VerifyPppd(pid_t pid, double notAfter, PppdProcess &process)
     if (!isPppdName(comm))
         return false;
     const ProcessStat stat = readProcessStat(procDir);
-    if (hasEnded(stat.state) || stat.started < 0 || stat.started > notAfter + kStartSlackSeconds)
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    if (hasEnded(stat.state) || !stat.hasStart || ticksPerSecond <= 0)
         return false;
+    process.startTicks = stat.startTicks;
+    process.startedAtBoot = static_cast<double>(stat.startTicks) / static_cast<double>(ticksPerSecond);
 
-    const std::string commandLine = readSmallFile((procDir + "/cmdline").c_str(), 1 << 16);
-    process.calledPeer.clear();
-    std::string_view previous;
-    for (std::size_t begin = 0; begin < commandLine.size();) {
-        std::size_t end = commandLine.find('\0', begin);
-        if (end == std::string::npos)
-            end = commandLine.size();
-        const std::string_view argument(commandLine.data() + begin, end - begin);
-        if (previous == "call" && !argument.empty())
-            process.calledPeer.assign(argument);
-        previous = argument;
-        begin = end + 1;
+    const std::lock_guard lock(optionsMutex);
+    const auto key = std::make_pair(pid, stat.startTicks);
+    auto known = knownOptions.find(key);
+    if (known == knownOptions.end()) {
+        // A pid names one process at a time: options kept for an earlier one are stale.
+        std::erase_if(knownOptions, [pid](const auto &entry) { return entry.first.first == pid; });
+        known = knownOptions.emplace(key, readOptions(procDir)).first;
     }
+    process.calledPeer = known->second.calledPeer;
+    process.dialsOnDemand = known->second.dialsOnDemand;
     return true;
+}
+
+// A verified pppd and the handle that tells when it ends.
+struct Watched
+{
+    int handle = -1;
+    PppdProcess process;
+};
+
+std::mutex watchedMutex;
+std::map<pid_t, Watched> watched;
+
+// The handles of those that have not ended; poll marks the ended ones.
+bool stillRunning(std::vector<pollfd> &handles)
+{
+    for (pollfd &handle : handles) {
+        handle.events = POLLIN;
+        handle.revents = 0;
+    }
+    int ready = 0;
+    do
+        ready = poll(handles.data(), handles.size(), 0);
+    while (ready < 0 && errno == EINTR);
+    return ready >= 0;
+}
+
+// Reads pid from /proc and, where the kernel offers process handles, keeps one for it. The
+// handle is taken first: if it has not ended after the reading, the reading was of its process.
+void watchNew(pid_t pid, std::map<pid_t, PppdProcess> &live)
+{
+    const long handle = syscall(SYS_pidfd_open, pid, 0);
+    PppdProcess process;
+    if (handle < 0 && errno == ESRCH)
+        return;
+    if (!readPppdProcess(pid, process)) {
+        if (handle >= 0)
+            close(static_cast<int>(handle));
+        return;
+    }
+    if (handle >= 0) {
+        std::vector<pollfd> check{{static_cast<int>(handle), 0, 0}};
+        if (!stillRunning(check) || check.front().revents != 0) {
+            close(static_cast<int>(handle));
+            return;
+        }
+        watched.emplace(pid, Watched{static_cast<int>(handle), process});
+    }
+    live.emplace(pid, std::move(process));
+}
+
+} // namespace
+
+std::map<pid_t, PppdProcess> LivePppdProcesses(const std::vector<pid_t> &pids)
+{
+    const std::lock_guard lock(watchedMutex);
+    // Handles of pppds no pid file names any more are let go.
+    for (auto it = watched.begin(); it != watched.end();) {
+        if (std::find(pids.begin(), pids.end(), it->first) != pids.end()) {
+            ++it;
+            continue;
+        }
+        close(it->second.handle);
+        it = watched.erase(it);
+    }
+    std::vector<pollfd> handles;
+    for (const auto &[pid, entry] : watched)
+        handles.push_back({entry.handle, 0, 0});
+    const bool polled = stillRunning(handles);
+    std::map<pid_t, PppdProcess> live;
+    auto handle = handles.begin();
+    for (auto it = watched.begin(); it != watched.end(); ++handle) {
+        if (polled && handle->revents == 0) {
+            live.emplace(it->first, it->second.process);
+            ++it;
+            continue;
+        }
+        close(it->second.handle);
+        it = watched.erase(it);
+    }
+    for (pid_t pid : pids) {
+        if (pid > 0 && !live.contains(pid))
+            watchNew(pid, live);
+    }
+    return live;
+}
+
+double BootClockNow()
+{
+    return clockSeconds(CLOCK_BOOTTIME);
+}
+
+double WallClockAtBoot()
+{
+    const double bootNow = BootClockNow();
+    const double fromClocks = clockSeconds(CLOCK_REALTIME) - bootNow;
+    const std::string stat = readSmallFile("/proc/stat", 1 << 20);
+    const std::size_t at = stat.find("\nbtime ");
+    if (at == std::string::npos)
+        return fromClocks;
+    const double fromKernel = std::strtod(stat.c_str() + at + 7, nullptr);
+    // The two clocks read side by side are exact to the nanosecond, btime only to the second;
+    // they part only when this process's wall clock is not the kernel's.
+    return std::fabs(fromClocks - fromKernel) <= kBootTimeResolution ? fromClocks : fromKernel;
 }

@@ -2,16 +2,16 @@
 #include "selvic.h"
 
 #include "buffer_text.h"
+#include "link_records.h"
 #include "modem_log_files.h"
 #include "modem_log_search.h"
 #include "peer_list.h"
 #include "ppp_links.h"
+#include "pppd_process.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <ctime>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -30,39 +30,14 @@ std::mutex peersMutex;
 std::vector<std::string> listedPeers;
 bool peersListed = false;
 
+// The records of the last Selvic_CorrectLinkRecords, so that indexes stay put between calls.
+std::mutex linkRecordsMutex;
+std::vector<LinkRecord> listedLinks;
+
 void setStatus(int32_t *status, int32_t value)
 {
     if (status)
         *status = value;
-}
-
-double clockSeconds(clockid_t clock)
-{
-    timespec time {};
-    clock_gettime(clock, &time);
-    return static_cast<double>(time.tv_sec) + time.tv_nsec / 1e9;
-}
-
-// Where each link came up on the boot-time clock, fixed when the link is first seen: time
-// sync often sets the wall clock once the line is up, which must not move a link's elapsed
-// time. Keyed by pppd and the wall-clock moment its pid files give.
-std::mutex upMomentsMutex;
-std::map<std::pair<pid_t, double>, double> upMoments;
-
-// Seconds since the link came up; links is every link now found, so that gone ones are forgotten.
-double secondsUp(const PppLink &link, const std::vector<PppLink> &links)
-{
-    const std::lock_guard lock(upMomentsMutex);
-    std::erase_if(upMoments, [&links](const auto &moment) {
-        return std::none_of(links.begin(), links.end(), [&moment](const PppLink &found) {
-            return found.up && moment.first == std::make_pair(found.pid, found.upSince);
-        });
-    });
-    const double bootNow = clockSeconds(CLOCK_BOOTTIME);
-    const auto [at, added] = upMoments.try_emplace({link.pid, link.upSince}, 0.0);
-    if (added)
-        at->second = bootNow - (clockSeconds(CLOCK_REALTIME) - link.upSince);
-    return bootNow - at->second;
 }
 
 // Signals through a pidfd opened before the check, so a pid reused after the check cannot
@@ -84,6 +59,22 @@ int terminate(const PppLink &candidate, const std::string &entry)
     if (pidfd >= 0)
         close(static_cast<int>(pidfd));
     return error;
+}
+
+// The link reported for followedName: that entry's when it is up, else the first link up.
+const PppLink *shownLink(const std::vector<PppLink> &links, const char *followedName,
+                         int32_t &linksUp)
+{
+    const PppLink *shown = nullptr;
+    linksUp = 0;
+    for (const PppLink &link : links) {
+        if (!link.up)
+            continue;
+        ++linksUp;
+        if (!shown || (followedName && link.entry == followedName && shown->entry != followedName))
+            shown = &link;
+    }
+    return shown;
 }
 
 } // namespace
@@ -153,19 +144,12 @@ int32_t Selvic_GetConnectionTimes(int32_t /*platformCode*/, const char *followed
     try {
         WriteBufferText(buffer, SELVIC_CONNECTION_NAME_SIZE, "");
         const std::vector<PppLink> links = FindPppLinks();
-        const PppLink *shown = nullptr;
         int32_t linksUp = 0;
-        for (const PppLink &link : links) {
-            if (!link.up)
-                continue;
-            ++linksUp;
-            if (!shown || (followedName && link.entry == followedName && shown->entry != followedName))
-                shown = &link;
-        }
+        const PppLink *shown = shownLink(links, followedName, linksUp);
         setStatus(status, linksUp);
         if (!shown)
             return NotFound;
-        const double elapsed = secondsUp(*shown, links);
+        const double elapsed = BootClockNow() - shown->upSince;
         long total = elapsed > 0 ? static_cast<long>(elapsed) : 0;
         total = std::min<long>(total, kMaxElapsedHours * 3600L + 3599);
         WriteBufferText(buffer, SELVIC_CONNECTION_NAME_SIZE, shown->entry);
@@ -221,6 +205,66 @@ int32_t Selvic_DisconnectDup(int32_t /*platformCode*/, const char *entryName, in
         if (signalled)
             return Success;
         return lastError ? Failed : NotFound;
+    } catch (...) {
+        return Failed;
+    }
+}
+
+int32_t Selvic_CorrectLinkRecords(int32_t *count, int32_t *lastError)
+{
+    try {
+        std::vector<LinkRecord> links = ReadLinkRecords();
+        if (lastError)
+            *lastError = 0;
+        if (count)
+            *count = static_cast<int32_t>(std::min<std::size_t>(links.size(), INT32_MAX));
+        const std::lock_guard lock(linkRecordsMutex);
+        listedLinks = std::move(links);
+        return Success;
+    } catch (...) {
+        if (lastError)
+            *lastError = ENOMEM;
+        return Failed;
+    }
+}
+
+int32_t Selvic_GetLinkRecord(int32_t index, char *buffer, int32_t *pid, int64_t *upMoment,
+                             int64_t *downMoment, int32_t *connectTime)
+{
+    try {
+        WriteBufferText(buffer, SELVIC_LINK_ENTRY_SIZE, "");
+        const std::lock_guard lock(linkRecordsMutex);
+        if (index < 0 || static_cast<std::size_t>(index) >= listedLinks.size())
+            return NotFound;
+        const LinkRecord &link = listedLinks[static_cast<std::size_t>(index)];
+        WriteBufferText(buffer, SELVIC_LINK_ENTRY_SIZE, link.entry);
+        if (pid)
+            *pid = static_cast<int32_t>(link.pid);
+        if (upMoment)
+            *upMoment = link.up;
+        if (downMoment)
+            *downMoment = link.down;
+        if (connectTime)
+            *connectTime = static_cast<int32_t>(std::min<int64_t>(link.connectTime, INT32_MAX));
+        return Success;
+    } catch (...) {
+        return Failed;
+    }
+}
+
+int32_t Selvic_GetLinkIdentity(const char *followedName, int32_t *pid, int64_t *upMoment)
+{
+    try {
+        const std::vector<PppLink> links = FindPppLinks();
+        int32_t linksUp = 0;
+        const PppLink *shown = shownLink(links, followedName, linksUp);
+        if (!shown)
+            return NotFound;
+        if (pid)
+            *pid = static_cast<int32_t>(shown->pid);
+        if (upMoment)
+            *upMoment = static_cast<int64_t>(shown->upSince);
+        return Success;
     } catch (...) {
         return Failed;
     }

@@ -1,0 +1,290 @@
+#include "catch_up.h"
+
+#include "app_state.h"
+#include "clock.h"
+#include "connection_checkpoints.h"
+#include "connection_log.h"
+#include "dial_up.h"
+#include "event_pump.h"
+#include "modem_log_correction.h"
+#include "monitor.h"
+#include "segment_rows.h"
+#include "status_model.h"
+#include "value_text.h"
+
+#include <optional>
+
+namespace {
+
+const QString CaughtUpRemark = QStringLiteral(u"記録から補完");
+// The most the library reports: 32767 hours and 59 minutes and seconds.
+constexpr qint64 MaxElapsedSeconds = 32767LL * 3600 + 3599;
+
+class ReplayClock final : public Clock
+{
+public:
+    QDateTime now() const override { return moment; }
+    QDateTime moment;
+};
+
+class NoEvents final : public EventPump
+{
+public:
+    void processEvents() override {}
+    void sleep(int) override {}
+};
+
+// The line as it was at the replayed moment; the modem logs are the real ones, and nothing
+// is hung up.
+class ReplayedLine final : public DialUp
+{
+public:
+    ReplayedLine(DialUp &real, const Clock &clock) : real(real), clock(clock) {}
+
+    int correctModemLogFileName(int index, QString &path) override
+    {
+        return real.correctModemLogFileName(index, path);
+    }
+    int correctDupNames(int &count, int &lastError) override
+    {
+        return real.correctDupNames(count, lastError);
+    }
+    int getDupName(int index, QString &name) override { return real.getDupName(index, name); }
+    int getConnectionTimes(int, const QString &, QString &name, qint16 &hours, qint16 &minutes,
+                           qint16 &seconds) override
+    {
+        if (!up)
+            return 1;
+        const qint64 elapsed = qBound<qint64>(0, upSince.secsTo(clock.now()), MaxElapsedSeconds);
+        name = entry;
+        hours = qint16(elapsed / 3600);
+        minutes = qint16(elapsed / 60 % 60);
+        seconds = qint16(elapsed % 60);
+        return 0;
+    }
+    int getModemLogRecord(const QString &logPath, const QString &date,
+                          const QString &searchText, QString &line) override
+    {
+        return real.getModemLogRecord(logPath, date, searchText, line);
+    }
+    int disconnectDup(int, const QString &) override { return 1; }
+
+    QString entry;
+    QDateTime upSince;
+    bool up = false;
+
+private:
+    DialUp &real;
+    const Clock &clock;
+};
+
+// The moments a connection is ticked at from `from` to `to`: `from`, the turn of every hour
+// between (where zones change) and the second before it (whose booking a split closes), the
+// first second of every month between, and `to`.
+QList<QDateTime> replayMoments(const QDateTime &from, const QDateTime &to)
+{
+    QList<QDateTime> moments {from};
+    QDateTime hour(from.date(), QTime(from.time().hour(), 0));
+    for (hour = hour.addSecs(3600); hour < to; hour = hour.addSecs(3600)) {
+        if (hour.addSecs(-1) > from)
+            moments.append(hour.addSecs(-1));
+        moments.append(hour);
+        if (hour.date().day() == 1 && hour.time() == QTime(0, 0) && hour.addSecs(1) < to)
+            moments.append(hour.addSecs(1));
+    }
+    if (to > from)
+        moments.append(to);
+    return moments;
+}
+
+// A monitor of its own that books connections from their records at their own moments.
+class Replay
+{
+public:
+    Replay(AppState &state, DialUp &dialUp, SettingsStore &store, ConnectionLog &log)
+        : state(state), line(dialUp, clock),
+          monitor(state, clock, line, events, store, log, status)
+    {
+    }
+
+    // Ticks the link of `entry` that came up at `upSince` from `from` to `to`; with hangUp,
+    // the tick that sees it down at `to` follows.
+    void run(const QString &entry, const QDateTime &upSince, const QDateTime &from,
+             const QDateTime &to, bool hangUp)
+    {
+        state.monitor.RowRemark = CaughtUpRemark;
+        line.entry = entry;
+        line.upSince = upSince;
+        line.up = true;
+        for (const QDateTime &moment : replayMoments(from, to)) {
+            clock.moment = moment;
+            monitor.MonitorTick();
+        }
+        if (hangUp) {
+            line.up = false;
+            clock.moment = to;
+            monitor.MonitorTick();
+        }
+        state.monitor.RowRemark.clear();
+    }
+
+private:
+    AppState &state;
+    ReplayClock clock;
+    ReplayedLine line;
+    NoEvents events;
+    StatusModel status;
+    Monitor monitor;
+};
+
+int slotWithTariff(const ConnectionTable &table, const QString &entry)
+{
+    const int count = qMin(table.EntryCount, SlotCount);
+    for (int slot = 0; slot < count; ++slot) {
+        const ConnectionRecord &record = table.slots[slot];
+        if (!record.EntryName.isEmpty() && record.EntryName == entry)
+            return record.RateSettingFlag ? slot : -1;
+    }
+    return -1;
+}
+
+// A link ended after the entry's last booking. An entry never booked takes the links of
+// this month only, not those from before its tariff was set.
+bool endedAfterLastBooking(const ConnectionRecord &record, const QDateTime &down,
+                           const QDateTime &now)
+{
+    const QDateTime last = ReadStoredDateTime(record.LastAccessDateAndTime);
+    if (last.isValid())
+        return down > last;
+    return down.date().year() == now.date().year() && down.date().month() == now.date().month();
+}
+
+// The connection of the checkpoint, followed again from where it was seen last: the entry's
+// booked totals and the open segment. -1 when its entry has gone or has been saved since,
+// which means its end was booked already.
+int takeUp(AppState &state, ConnectionLog &log, const ConnectionCheckpoint &checkpoint)
+{
+    const int slot = slotWithTariff(state.table, checkpoint.entry);
+    if (slot < 0
+        || state.table.slots[slot].LastAccessDateAndTime != checkpoint.lastAccessDateAndTime)
+        return -1;
+    RestoreBookedTotals(checkpoint, state.table.slots[slot]);
+    MonitorState &m = state.monitor;
+    m.Connected = true;
+    m.CurrentSlot = slot;
+    m.CurrentEntryName = checkpoint.entry;
+    m.ConnectedEntryName = checkpoint.entry;
+    m.CurrentZone = m.PreviousZone = checkpoint.zone;
+    m.ZoneChanged = checkpoint.zoneChanged;
+    m.ZoneOffset = checkpoint.zoneOffset;
+    m.MonthRolledDuringConnection = checkpoint.monthRolled;
+    m.MonthOffset = checkpoint.monthOffset;
+    m.ConnectionMonth = checkpoint.connectionMonth;
+    // The link is known by its identity; its elapsed time is read afresh.
+    m.LineElapsedSeconds = 0;
+    m.TickTime = checkpoint.lastSeen;
+    OpenSegment(log, m, checkpoint.segmentStart);
+    return slot;
+}
+
+// Where pppd `pid` logged the end of its link in the system log, on the day of `seen` or the
+// next; invalid when no log holds it. pppd's own line names it: "pppd[PID]: Connection
+// terminated.". The latest such line of a day is taken.
+QDateTime systemLogEnd(qint64 pid, const QDateTime &seen, const QStringList &logFiles,
+                       DialUp &dialUp)
+{
+    const QString text = QStringLiteral("pppd[%1]: Connection terminated.").arg(pid);
+    for (const QDate &day : {seen.date(), seen.date().addDays(1)}) {
+        for (const QString &path : logFiles) {
+            QString line;
+            if (dialUp.getModemLogRecord(path, ModemLogDate(day), text, line) != 0)
+                continue;
+            const int seconds = ModemLogLineTime(line);
+            const QDateTime end(day, QTime(0, 0).addSecs(qMax(seconds, 0)));
+            if (seconds >= 0 && end >= seen)
+                return end;
+        }
+    }
+    return QDateTime();
+}
+
+// Where the link of the checkpoint ended: by the hooks' records, else by pppd's line in the
+// system log, else at its last checkpoint.
+QDateTime linkEnd(const ConnectionCheckpoint &checkpoint, const QList<RecordedLink> &links,
+                  const QStringList &logFiles, DialUp &dialUp)
+{
+    if (checkpoint.pid <= 0)
+        return checkpoint.lastSeen;
+    const qint64 slack = ConnectionCheckpoints::SlackSeconds;
+    for (const RecordedLink &link : links) {
+        if (link.pid == checkpoint.pid && link.entry == checkpoint.entry
+            && link.up <= checkpoint.lastSeen.addSecs(slack)
+            && link.down >= checkpoint.lastSeen.addSecs(-slack))
+            return qMax(link.down, checkpoint.lastSeen);
+    }
+    const QDateTime logged = systemLogEnd(checkpoint.pid, checkpoint.lastSeen, logFiles, dialUp);
+    return logged.isValid() ? logged : checkpoint.lastSeen;
+}
+
+} // namespace
+
+void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
+                        SettingsStore &store, ConnectionLog &log,
+                        ConnectionCheckpoints &checkpoints)
+{
+    checkpoints.load();
+    const QList<RecordedLink> links = dialUp.recordedLinks();
+    Replay replay(state, dialUp, store, log);
+
+    const QDateTime now = clock.now();
+    std::optional<ConnectionCheckpoint> stillUp;
+    // When the link still up came up, by the library's elapsed time now.
+    QDateTime stillUpSince;
+    if (checkpoints.current) {
+        const ConnectionCheckpoint checkpoint = *checkpoints.current;
+        qint64 pid = 0;
+        qint64 upMoment = 0;
+        QString reported;
+        qint16 hours = 0;
+        qint16 minutes = 0;
+        qint16 seconds = 0;
+        if (checkpoint.pid > 0 && dialUp.getLinkIdentity(checkpoint.entry, pid, upMoment) == 0
+            && pid == checkpoint.pid && upMoment == checkpoint.upMoment
+            && dialUp.getConnectionTimes(state.PlatformCode, checkpoint.entry, reported, hours,
+                                         minutes, seconds) == 0
+            && reported == checkpoint.entry) {
+            stillUp = checkpoint;
+            stillUpSince = now.addSecs(-(qint64(hours) * 3600 + minutes * 60 + seconds));
+        } else {
+            if (takeUp(state, log, checkpoint) >= 0)
+                replay.run(checkpoint.entry, checkpoint.lastSeen.addSecs(-checkpoint.lineElapsed),
+                           checkpoint.lastSeen,
+                           linkEnd(checkpoint, links, state.ModemLogFiles, dialUp), true);
+            checkpoints.markBooked(checkpoint.pid, checkpoint.lastSeen);
+            checkpoints.current.reset();
+            checkpoints.save();
+        }
+    }
+
+    for (const RecordedLink &link : links) {
+        if (checkpoints.isBooked(link.pid, link.up, link.down) || link.up > link.down
+            || link.down > now || (stillUp && link.entry == stillUp->entry))
+            continue;
+        const int slot = slotWithTariff(state.table, link.entry);
+        if (slot < 0 || !endedAfterLastBooking(state.table.slots[slot], link.down, now))
+            continue;
+        replay.run(link.entry, link.up, link.up, link.down, true);
+        checkpoints.markBooked(link.pid, link.down);
+        checkpoints.save();
+    }
+
+    if (stillUp) {
+        if (takeUp(state, log, *stillUp) >= 0) {
+            replay.run(stillUp->entry, stillUpSince, stillUp->lastSeen, now, false);
+        } else {
+            checkpoints.markBooked(stillUp->pid, stillUp->lastSeen);
+            checkpoints.current.reset();
+            checkpoints.save();
+        }
+    }
+}

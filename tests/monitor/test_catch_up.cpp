@@ -1,0 +1,365 @@
+// Checkpoints of the followed connection and the catch-up at start: a connection cut off by
+// a crash, or made while Kavelin was not running, is booked once, as if it had been followed.
+#include "catch_up.h"
+#include "connection_checkpoints.h"
+#include "monitor_rig.h"
+#include "record_store.h"
+#include "text_forms.h"
+#include "value_text.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString Entry = QStringLiteral(u"OCN ダイヤルアップ");
+const QString CaughtUp = QStringLiteral(u"記録から補完");
+constexpr qint64 Pid = 4242;
+
+// One run of Kavelin on a data folder and a settings store: the table as start-up loads it,
+// the log read back, the catch-up, then the monitor with its checkpoints.
+struct Run
+{
+    Run(const QString &folder, SettingsStore &store, const Clock &clock, FakeDialUp &dialUp,
+        int entryCount)
+        : log(folder), checkpoints(folder), monitor(state, clock, dialUp, events, store, log, status)
+    {
+        state.ProgramFolder = folder;
+        state.ModemLogFiles = dialUp.modemLogFileNames;
+        ReadEntryNames(state.table, store);
+        state.table.EntryCount = entryCount;
+        LoadConnectionTable(state.table, store);
+        log.ReadLogFile();
+        CatchUpConnections(state, clock, dialUp, store, log, checkpoints);
+        monitor.setCheckpoints(&checkpoints);
+    }
+
+    const ConnectionRecord &entry() const { return state.table.slots[0]; }
+
+    AppState state;
+    FakeEventPump events;
+    ConnectionLog log;
+    ConnectionCheckpoints checkpoints;
+    StatusModel status;
+    Monitor monitor;
+};
+
+// The settings store and data folder that outlive each run, and the line.
+struct Machine
+{
+    Machine() : dialUp(clock) { dialUp.linkPid = Pid; }
+
+    // An entry with a tariff, saved as the tariff dialog saves it, last used at `lastUsed`.
+    void addEntry(int rateKind, const QDateTime &lastUsed)
+    {
+        MonitorRig rig;
+        ConnectionRecord &record = rateKind == 2 ? rig.addPerMinuteEntry(Entry, 10)
+                                                 : rig.addEntry(Entry, rateKind);
+        clock.set(lastUsed);
+        SaveConnectionRecord(rig.state.table, 0, store, clock);
+        record.LastAccessDateAndTime = GeneralDateTimeText(lastUsed);
+        SaveEntryTotals(rig.state.table, 0, store);
+    }
+
+    std::unique_ptr<Run> start(const QDateTime &when)
+    {
+        clock.set(when);
+        return std::make_unique<Run>(folder.path(), store, clock, dialUp, 1);
+    }
+
+    void tickThrough(Run &run, const QDateTime &from, const QDateTime &to)
+    {
+        for (QDateTime time = from; time <= to; time = time.addSecs(1)) {
+            clock.set(time);
+            run.monitor.MonitorTick();
+        }
+    }
+
+    double storedTotalTime() const
+    {
+        return ReadNumber(store.ReadSetting(KavelinApplication, Entry, "TotalTime", "0"));
+    }
+    QList<LogRow> fileRows() const
+    {
+        return LogFileRows(folder.path() + u'/' + QStringLiteral(u"ﾛｸﾞ.Csv"));
+    }
+
+    QTemporaryDir folder;
+    MemorySettingsStore store;
+    FakeClock clock;
+    FakeDialUp dialUp;
+};
+
+const QDateTime LastUsed = at(2026, 6, 2, 9, 0, 0);
+const QDateTime Up = at(2026, 6, 3, 10, 0, 0);
+
+} // namespace
+
+class TestCatchUp : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void checkpointOnFirstTickEveryIntervalAndAtSegmentBoundaries()
+    {
+        Machine machine;
+        machine.addEntry(1, LastUsed);
+        auto run = machine.start(at(2026, 6, 3, 18, 59, 0));
+        machine.dialUp.connectLine(Entry, at(2026, 6, 3, 18, 59, 0));
+        auto checkpoint = [&] {
+            ConnectionCheckpoints file(machine.folder.path());
+            file.load();
+            return file.current;
+        };
+
+        machine.tickThrough(*run, at(2026, 6, 3, 18, 59, 0), at(2026, 6, 3, 18, 59, 0));
+        QVERIFY(checkpoint());
+        QCOMPARE(checkpoint()->pid, Pid);
+        QCOMPARE(checkpoint()->upMoment, at(2026, 6, 3, 18, 59, 0).toSecsSinceEpoch());
+        QCOMPARE(checkpoint()->lastSeen, at(2026, 6, 3, 18, 59, 0));
+        machine.tickThrough(*run, at(2026, 6, 3, 18, 59, 1), at(2026, 6, 3, 18, 59, 29));
+        QCOMPARE(checkpoint()->lastSeen, at(2026, 6, 3, 18, 59, 0));
+        machine.tickThrough(*run, at(2026, 6, 3, 18, 59, 30), at(2026, 6, 3, 18, 59, 30));
+        QCOMPARE(checkpoint()->lastSeen, at(2026, 6, 3, 18, 59, 30));
+        // The zone split at 19:00 is a boundary: the closed segment is in the booked totals.
+        machine.tickThrough(*run, at(2026, 6, 3, 18, 59, 31), at(2026, 6, 3, 19, 0, 0));
+        QCOMPARE(checkpoint()->lastSeen, at(2026, 6, 3, 19, 0, 0));
+        QCOMPARE(checkpoint()->segmentStart, at(2026, 6, 3, 19, 0, 0));
+        QVERIFY(checkpoint()->zoneChanged);
+        QCOMPARE(checkpoint()->zoneTime[1], 59.0);
+        // Never the settings file's totals while the line is up.
+        QCOMPARE(machine.storedTotalTime(), 0.0);
+
+        machine.dialUp.dropLine();
+        machine.tickThrough(*run, at(2026, 6, 3, 19, 0, 5), at(2026, 6, 3, 19, 0, 5));
+        ConnectionCheckpoints file(machine.folder.path());
+        file.load();
+        QVERIFY(!file.current);
+        QVERIFY(file.isBooked(Pid, at(2026, 6, 3, 18, 59, 0), at(2026, 6, 3, 19, 0, 5)));
+    }
+
+    // Kavelin (and pppd with it) is killed 75 s into the call: no record gives its end.
+    void killedWithTheLineBookedUpToItsLastCheckpoint()
+    {
+        Machine machine;
+        machine.addEntry(2, LastUsed);
+        {
+            auto run = machine.start(Up);
+            machine.dialUp.connectLine(Entry, Up);
+            machine.tickThrough(*run, Up, Up.addSecs(75));
+        }
+        machine.dialUp.dropLine();
+        auto run = machine.start(Up.addSecs(300));
+
+        QVERIFY(run->entry().TotalTime >= 55 && run->entry().TotalTime <= 80);
+        QCOMPARE(run->entry().TotalTime, 60.0);
+        QCOMPARE(run->entry().TotalMoney, 10.0);
+        QCOMPARE(machine.storedTotalTime(), 60.0);
+        const QList<LogRow> rows = machine.fileRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0], (LogRow {LogIcon::Used, "2026/06/03 10:00:00", Entry, "000:01:00",
+                                   FormatYen(10), CaughtUp}));
+        QVERIFY(!run->checkpoints.current);
+    }
+
+    // Only Kavelin is killed; the call ends while it is down and the hooks record its end.
+    void killedAloneBookedToTheRecordedEndOnce()
+    {
+        Machine machine;
+        machine.addEntry(2, LastUsed);
+        {
+            auto run = machine.start(Up);
+            machine.dialUp.connectLine(Entry, Up);
+            machine.tickThrough(*run, Up, Up.addSecs(75));
+        }
+        machine.dialUp.dropLine();
+        machine.dialUp.records = {{Entry, Pid, Up.addSecs(2), Up.addSecs(200)}};
+        {
+            auto run = machine.start(Up.addSecs(300));
+            QCOMPARE(run->entry().TotalTime, 200.0);
+            QCOMPARE(run->entry().TotalMoney, 40.0);
+        }
+        auto again = machine.start(Up.addSecs(400));
+        QCOMPARE(again->entry().TotalTime, 200.0);
+        QCOMPARE(machine.storedTotalTime(), 200.0);
+        const QList<LogRow> rows = machine.fileRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].c3, QStringLiteral("000:03:20"));
+        QCOMPARE(rows[0].c5, CaughtUp);
+    }
+
+    // No hook is installed, but pppd logged the end of its link in the system log.
+    void killedAloneBookedToTheEndPppdLogged()
+    {
+        Machine machine;
+        machine.addEntry(2, LastUsed);
+        {
+            auto run = machine.start(Up);
+            machine.dialUp.connectLine(Entry, Up);
+            machine.tickThrough(*run, Up, Up.addSecs(75));
+        }
+        machine.dialUp.dropLine();
+        machine.dialUp.modemLogFileNames = {"/var/log/syslog"};
+        machine.dialUp.addModemLogLine("/var/log/syslog", "06-03-2026",
+                                       "pppd[4242]: Connection terminated.",
+                                       "06-03-2026 10:04:10 Connection terminated.");
+        auto run = machine.start(Up.addSecs(600));
+        QCOMPARE(run->entry().TotalTime, 250.0);
+        QCOMPARE(machine.fileRows().size(), 1);
+        QCOMPARE(machine.fileRows()[0].c3, QStringLiteral("000:04:10"));
+    }
+
+    void callStillUpIsFollowedOnAndBookedOnceAtItsHangUp()
+    {
+        Machine machine;
+        machine.addEntry(2, LastUsed);
+        machine.dialUp.connectLine(Entry, Up);
+        {
+            auto run = machine.start(Up);
+            machine.tickThrough(*run, Up, Up.addSecs(75));
+        }
+        auto run = machine.start(Up.addSecs(120));
+        QVERIFY(run->state.monitor.Connected);
+        QCOMPARE(machine.storedTotalTime(), 0.0);
+        machine.tickThrough(*run, Up.addSecs(120), Up.addSecs(180));
+        machine.dialUp.dropLine();
+        machine.tickThrough(*run, Up.addSecs(181), Up.addSecs(181));
+        QCOMPARE(machine.storedTotalTime(), 180.0);
+
+        machine.dialUp.records = {{Entry, Pid, Up.addSecs(1), Up.addSecs(181)}};
+        auto again = machine.start(Up.addSecs(600));
+        QCOMPARE(again->entry().TotalTime, 180.0);
+        const QList<LogRow> rows = machine.fileRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].c3, QStringLiteral("000:03:00"));
+        QCOMPARE(rows[0].c5, QString());
+    }
+
+    // The line ends between the start's catch-up and the monitor's first tick: what the line
+    // had lasted at the start is booked, not only what the last checkpoint held.
+    void callStillUpAtStartBookedToTheStartWhenItEndsBeforeTheFirstTick()
+    {
+        Machine machine;
+        machine.addEntry(2, LastUsed);
+        machine.dialUp.connectLine(Entry, Up);
+        {
+            auto run = machine.start(Up);
+            machine.tickThrough(*run, Up, Up.addSecs(20));
+        }
+        auto run = machine.start(Up.addSecs(95));
+        machine.dialUp.dropLine();
+        machine.tickThrough(*run, Up.addSecs(96), Up.addSecs(96));
+        QCOMPARE(machine.storedTotalTime(), 95.0);
+    }
+
+    // A call of 600 s made while Kavelin was not running is booked as a followed call is:
+    // the same rows (but for the remark), totals and modem-log correction.
+    void recordedCallBookedAsIfFollowed_data()
+    {
+        QTest::addColumn<int>("rateKind");
+        QTest::addColumn<QDateTime>("up");
+        QTest::newRow("zone change, kind 1") << 1 << at(2026, 6, 3, 18, 55, 0);
+        QTest::newRow("zone change, kind 2") << 2 << at(2026, 6, 3, 22, 55, 0);
+        QTest::newRow("into a new month, kind 3") << 3 << at(2026, 6, 30, 23, 55, 0);
+        QTest::newRow("into a new month, kind 0") << 0 << at(2026, 6, 30, 23, 55, 0);
+    }
+
+    void recordedCallBookedAsIfFollowed()
+    {
+        QFETCH(int, rateKind);
+        QFETCH(QDateTime, up);
+        const QDateTime down = up.addSecs(600);
+        // The call in a modem log: carrier 8 s before the link, statistics 5 s after it.
+        auto addModemLog = [&](Machine &machine) {
+            const QString path = machine.folder.filePath("modem.log");
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            machine.dialUp.modemLogFileNames = {path};
+            const QString date = up.date().toString("MM-dd-yyyy");
+            machine.dialUp.addModemLogLine(path, date, "CARRIER ",
+                                           date + up.addSecs(-8).toString(" hh:mm:ss") + " CARRIER 115200");
+            const QString endDate = down.date().toString("MM-dd-yyyy");
+            machine.dialUp.addModemLogLine(path, endDate, u"の統計"_qs,
+                                           endDate + down.addSecs(5).toString(" hh:mm:ss") + u" 接続の統計"_qs);
+        };
+
+        // Followed, every second.
+        Machine followed;
+        addModemLog(followed);
+        followed.addEntry(rateKind, LastUsed);
+        auto live = followed.start(up);
+        followed.dialUp.connectLine(Entry, up);
+        followed.tickThrough(*live, up, down);
+        followed.dialUp.dropLine();
+        followed.tickThrough(*live, down, down);
+
+        // Made while Kavelin was not running, recorded by the hooks.
+        Machine recorded;
+        addModemLog(recorded);
+        recorded.addEntry(rateKind, LastUsed);
+        recorded.dialUp.records = {{Entry, 777, up, down}};
+        recorded.clock.set(down.addSecs(3600));
+        Run run(recorded.folder.path(), recorded.store, recorded.clock, recorded.dialUp, 1);
+
+        const QList<LogRow> expected = followed.fileRows();
+        const QList<LogRow> rows = recorded.fileRows();
+        QVERIFY(expected.size() >= 2);
+        QCOMPARE(rows.size(), expected.size());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            LogRow row = expected[i];
+            if (!row.c3.isEmpty() && row.c3 != "000:00:00")
+                row.c5 = CaughtUp;
+            if (row.c3 == "000:00:00")
+                row.c1 = rows[i].c1;
+            QCOMPARE(rows[i], row);
+        }
+        const ConnectionRecord &a = live->entry();
+        const ConnectionRecord &b = run.entry();
+        // The whole call, modem-log correction included, over the month boundary too.
+        QCOMPARE(a.TotalTime + a.TotalBeforeMonthTime, rateKind == 1 || rateKind == 3 ? 613.0 : 600.0);
+        QCOMPARE(b.TotalTime, a.TotalTime);
+        QCOMPARE(b.TotalMoney, a.TotalMoney);
+        QCOMPARE(b.TotalTimeZoneTime, a.TotalTimeZoneTime);
+        QCOMPARE(b.TotalTimeZoneMoney, a.TotalTimeZoneMoney);
+        QCOMPARE(b.TotalBeforeMonthTime, a.TotalBeforeMonthTime);
+        QCOMPARE(b.TotalBeforeMonthMoney, a.TotalBeforeMonthMoney);
+        QCOMPARE(recorded.storedTotalTime(), followed.storedTotalTime());
+
+        // A second start books nothing more.
+        const double total = b.TotalTime;
+        auto again = recorded.start(down.addSecs(7200));
+        QCOMPARE(again->entry().TotalTime, total);
+        QCOMPARE(recorded.fileRows().size(), rows.size());
+    }
+
+    void recordsNotToBeBooked_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("withTariff");
+        QTest::addColumn<QDateTime>("down");
+        QTest::newRow("unknown entry") << u"BIGLOBE"_qs << true << Up.addSecs(600);
+        QTest::newRow("entry without a tariff") << Entry << false << Up.addSecs(600);
+        QTest::newRow("ended before the last booking") << Entry << true << LastUsed.addSecs(-60);
+        QTest::newRow("ends in the future") << Entry << true << Up.addDays(2);
+    }
+
+    void recordsNotToBeBooked()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, withTariff);
+        QFETCH(QDateTime, down);
+        Machine machine;
+        machine.addEntry(2, LastUsed);
+        if (!withTariff)
+            machine.store.WriteSetting(KavelinApplication, Entry, "RateSettingFlag", "False");
+        machine.dialUp.records = {{entry, 99, down.addSecs(-600), down}};
+        auto run = machine.start(Up.addDays(1));
+        QCOMPARE(run->entry().TotalTime, 0.0);
+        QVERIFY(machine.fileRows().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCatchUp)
+#include "test_catch_up.moc"
