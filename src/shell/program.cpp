@@ -99,6 +99,8 @@ void Program::LoadMainWindow()
     m_tray = new MeterTrayIcon(*m_state, *m_status, m_ports.clock, m_ports.dialUp, m_ports.prompts,
                                window, &window);
     connect(m_tray, &MeterTrayIcon::showWindowRequested, this, &Program::raiseWindow);
+    // The question waits for an answer, so it is asked once a running tick has returned.
+    connect(m_tray, &MeterTrayIcon::hangUpRequested, this, outsideTick([this] { m_tray->hangUp(); }));
     connect(m_tray, &MeterTrayIcon::exitRequested, this, &Program::requestClose);
     m_budgetWarnings->setTrayIcon(m_tray->icon());
     // Without pppd, or before its first peer is set up, the library lists no entries.

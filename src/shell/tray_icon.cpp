@@ -52,7 +52,7 @@ MeterTrayIcon::MeterTrayIcon(const AppState &state, const StatusModel &status, c
     QAction *exit = m_menu->addAction(QStringLiteral("終了(&X)"));
     exit->setObjectName(QStringLiteral("mnuTrayExit"));
     connect(show, &QAction::triggered, this, &MeterTrayIcon::showWindowRequested);
-    connect(hangUp, &QAction::triggered, this, &MeterTrayIcon::hangUp);
+    connect(hangUp, &QAction::triggered, this, &MeterTrayIcon::hangUpRequested);
     connect(exit, &QAction::triggered, this, &MeterTrayIcon::exitRequested);
     connect(m_menu, &QMenu::aboutToShow, this, [this, hangUp] { hangUp->setEnabled(m_state.monitor.Connected); });
 

@@ -31,14 +31,16 @@ public:
     // Null where the desktop has no tray.
     QSystemTrayIcon *icon() const { return m_icon; }
     QMenu *menu() const { return m_menu; }
+    // Asks the exit's question and hangs the line up on はい.
+    void hangUp();
 
 Q_SIGNALS:
     void showWindowRequested();
+    void hangUpRequested();
     void exitRequested();
 
 private:
     void refresh();
-    void hangUp();
 
     const AppState &m_state;
     const StatusModel &m_status;
