@@ -1,6 +1,7 @@
 # The monitor engine: the tick, the status model, the modem-log correction, the checkpoints of
 # the connection in progress and the catch-up at start (Qt Core only).
 add_library(kavelin_monitor STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/budget_guard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/catch_up.cpp
   ${CMAKE_CURRENT_LIST_DIR}/connection_checkpoints.cpp
   ${CMAKE_CURRENT_LIST_DIR}/modem_log_correction.cpp

@@ -86,6 +86,8 @@ void Monitor::MonitorTick()
         noConnection();
     else
         connected(reportedName, hours, minutes, seconds);
+    ticking = false;
+    Q_EMIT tickEnded();
 }
 
 void Monitor::noConnection()

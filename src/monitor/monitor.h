@@ -47,6 +47,8 @@ public:
 Q_SIGNALS:
     // A followed connection has ended and its totals are committed and saved.
     void connectionEnded();
+    // A tick has run to its end; the state is settled until the next one.
+    void tickEnded();
 
 private:
     void noConnection();

@@ -2,6 +2,8 @@
 
 #include "about_dialog.h"
 #include "app_state.h"
+#include "budget_guard.h"
+#include "budget_warnings.h"
 #include "catch_up.h"
 #include "clock.h"
 #include "connection_checkpoints.h"
@@ -16,6 +18,7 @@
 #include "rollover.h"
 #include "settings_store.h"
 #include "status_model.h"
+#include "tray_icon.h"
 #include "usage_window_opener.h"
 #include "value_text.h"
 
@@ -60,6 +63,9 @@ void Program::LoadMainWindow()
     });
     m_monitor = std::make_unique<Monitor>(*m_state, m_ports.clock, m_ports.dialUp, m_ports.pump,
                                           m_ports.store, *m_log, *m_status);
+    m_budgetGuard = std::make_unique<BudgetGuard>(*m_state, m_ports.dialUp);
+    connect(m_monitor.get(), &Monitor::tickEnded, m_budgetGuard.get(), &BudgetGuard::check);
+    m_budgetWarnings = new BudgetWarnings(*m_budgetGuard, window, &window);
 
     ReadEntryNames(m_state->table, m_ports.store);
     const bool entriesListed = ReconcileEntries(m_state->table, m_state->ModemLogFiles,
@@ -90,6 +96,13 @@ void Program::LoadMainWindow()
         m_status->EnableFigureFrames(true);
     }
     window.bindStatus(*m_status);
+    m_tray = new MeterTrayIcon(*m_state, *m_status, m_ports.clock, m_ports.dialUp, m_ports.prompts,
+                               window, &window);
+    connect(m_tray, &MeterTrayIcon::showWindowRequested, this, &Program::raiseWindow);
+    // The question waits for an answer, so it is asked once a running tick has returned.
+    connect(m_tray, &MeterTrayIcon::hangUpRequested, this, outsideTick([this] { m_tray->hangUp(); }));
+    connect(m_tray, &MeterTrayIcon::exitRequested, this, &Program::requestClose);
+    m_budgetWarnings->setTrayIcon(m_tray->icon());
     // Without pppd, or before its first peer is set up, the library lists no entries.
     if (entriesListed && m_state->table.EntryCount == 0)
         window.showNotice(NoEntriesNotice);
@@ -143,6 +156,16 @@ void Program::start()
 {
     m_window->show();
     m_monitor->start();
+}
+
+void Program::raiseWindow()
+{
+    if (!m_window)
+        return;
+    m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
 }
 
 void Program::requestClose()
@@ -205,7 +228,7 @@ void Program::showHangUpWait(bool waiting)
 
 void Program::openUsage()
 {
-    m_usage->ShowUsageWindow(m_state->table);
+    m_usage->ShowUsageWindow(m_state->table, m_ports.clock.now().date());
 }
 
 void Program::openTariffDialog()

@@ -9,11 +9,14 @@
 
 #include <memory>
 
+class BudgetGuard;
+class BudgetWarnings;
 class Clock;
 class ConnectionCheckpoints;
 class ConnectionLog;
 class DialUp;
 class EventPump;
+class MeterTrayIcon;
 class Monitor;
 class Prompts;
 class SettingsStore;
@@ -47,6 +50,8 @@ public:
     void start();
     // The close path of a shutdown, logout or Ctrl+C: the same as the close box.
     void requestClose();
+    // A second start: the main window comes to the front, restored if minimized.
+    void raiseWindow();
 
     bool MeExit();
 
@@ -55,6 +60,9 @@ public:
     StatusModel &status() { return *m_status; }
     ConnectionLog &log() { return *m_log; }
     Monitor &monitor() { return *m_monitor; }
+    BudgetGuard &budgetGuard() { return *m_budgetGuard; }
+    BudgetWarnings &budgetWarnings() { return *m_budgetWarnings; }
+    MeterTrayIcon &trayIcon() { return *m_tray; }
     // Holds back the window's commands, and the boxes told, while a monitor tick runs.
     TickGate &gate() { return *m_gate; }
 
@@ -78,6 +86,9 @@ private:
     std::unique_ptr<ConnectionLog> m_log;
     std::unique_ptr<ConnectionCheckpoints> m_checkpoints;
     std::unique_ptr<Monitor> m_monitor;
+    std::unique_ptr<BudgetGuard> m_budgetGuard;
+    BudgetWarnings *m_budgetWarnings = nullptr;
+    MeterTrayIcon *m_tray = nullptr;
     std::unique_ptr<ExitSequence> m_exit;
     std::unique_ptr<TickGate> m_gate;
     QPointer<frmMain> m_window;

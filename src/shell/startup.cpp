@@ -10,6 +10,7 @@
 #include "meter_pictures.h"
 #include "platform_check.h"
 #include "program.h"
+#include "raise_request.h"
 #include "selvic_dial_up.h"
 #include "single_instance.h"
 #include "splash_window.h"
@@ -62,8 +63,12 @@ int RunKavelin(QApplication &application)
 
     MessageBoxPrompts prompts;
     SingleInstance instance;
-    if (!instance.acquire())
+    if (!instance.acquire()) {
+        RaiseListener::askToRaise();
         return 0;
+    }
+    RaiseListener raiseListener;
+    raiseListener.listen();
     const PlatformCheckResult platform = CheckPlatform(LinuxPlatformInfo(), prompts);
     if (!platform.supported)
         return 1;
@@ -98,6 +103,8 @@ int RunKavelin(QApplication &application)
         prompts.setOwner(&program.window());
         if (!ending) {
             running = &program;
+            QObject::connect(&raiseListener, &RaiseListener::raiseRequested, &program,
+                             &Program::raiseWindow);
             program.start();
         }
         splash.close();

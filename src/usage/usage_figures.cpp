@@ -1,5 +1,6 @@
 #include "usage_figures.h"
 
+#include "month_end_estimate.h"
 #include "text_forms.h"
 
 #include <cmath>
@@ -29,7 +30,7 @@ QString Duration(double seconds)
     return FormatDuration(WholeSeconds(seconds));
 }
 
-QStringList TimeListCells(int slot, const ConnectionRecord &record)
+QStringList TimeListCells(int slot, const ConnectionRecord &record, const QDate &today)
 {
     return {
         EntryLetter(slot),
@@ -41,6 +42,7 @@ QStringList TimeListCells(int slot, const ConnectionRecord &record)
         FormatYen(record.TotalMoney),
         Duration(record.TotalBeforeMonthTime),
         FormatYen(record.TotalBeforeMonthMoney),
+        FormatYen(MonthEndEstimate(record, record.TotalMoney, today)),
     };
 }
 
@@ -102,6 +104,7 @@ const QList<ListColumn> &TimeListColumns()
         { QStringLiteral("今月使用料金"), Qt::AlignRight, 1300 },
         { QStringLiteral("前月接続時間"), Qt::AlignLeft, 1400 },
         { QStringLiteral("前月接続料金"), Qt::AlignRight, 1300 },
+        { QStringLiteral("月末予測"), Qt::AlignRight, 1300 },
     });
     return columns;
 }
@@ -121,7 +124,7 @@ const QList<ListColumn> &ZoneListColumns()
     return columns;
 }
 
-QList<EntryUsage> UsageFigures(const ConnectionTable &table)
+QList<EntryUsage> UsageFigures(const ConnectionTable &table, const QDate &today)
 {
     QList<EntryUsage> figures;
     for (int slot = 0; slot < table.SlotsInUse(); ++slot) {
@@ -132,7 +135,7 @@ QList<EntryUsage> UsageFigures(const ConnectionTable &table)
             Minutes(record.TotalBeforeMonthTime),
             ThousandYen(record.TotalMoney),
             ThousandYen(record.TotalBeforeMonthMoney),
-            TimeListCells(slot, record),
+            TimeListCells(slot, record, today),
             ZoneListCells(slot, record),
         });
     }

@@ -2,6 +2,7 @@
 
 #include "connection_record.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -43,6 +44,7 @@ QString RateKindLabel(int rateKind);
 const QList<ListColumn> &TimeListColumns();
 const QList<ListColumn> &ZoneListColumns();
 
-// One item per slot 0 .. EntryCount - 1, in slot order, from the committed fields.
-QList<EntryUsage> UsageFigures(const ConnectionTable &table);
+// One item per slot 0 .. EntryCount - 1, in slot order, from the committed fields; the
+// month-end estimate is taken on the day today.
+QList<EntryUsage> UsageFigures(const ConnectionTable &table, const QDate &today);
 ZoneChartFigures ZoneChartFiguresFor(const ConnectionRecord &record);

@@ -3,8 +3,10 @@
 #include "bar_chart.h"
 #include "caption_frame.h"
 #include "mdi_tiling.h"
+#include "month_end_estimate.h"
 #include "monthly_chart_window.h"
 #include "screen_placement.h"
+#include "text_forms.h"
 #include "usage_list_model.h"
 
 #include <QChartView>
@@ -65,7 +67,7 @@ QLabel *ColourSquare(const QColor &colour, const QString &name, QWidget *parent)
 
 } // namespace
 
-MDIFormViewMoney::MDIFormViewMoney(const ConnectionTable &table, QWidget *mainWindow)
+MDIFormViewMoney::MDIFormViewMoney(const ConnectionTable &table, const QDate &today, QWidget *mainWindow)
     : QWidget(mainWindow, Qt::Window)
 {
     setObjectName(QStringLiteral("MDIFormViewMoney"));
@@ -86,7 +88,7 @@ MDIFormViewMoney::MDIFormViewMoney(const ConnectionTable &table, QWidget *mainWi
     layout->setSpacing(0);
     layout->addWidget(newZoneLegend());
     layout->addWidget(area_, 1);
-    layout->addWidget(newMainInfo(table));
+    layout->addWidget(newMainInfo(table, today));
 
     // At least the size of old; wider when the lists or the charts need it, never beyond the
     // screen.
@@ -177,9 +179,9 @@ QFrame *MDIFormViewMoney::newList(const QString &caption, const QString &name, c
     return NewCaptionFrame(caption, view, this);
 }
 
-QWidget *MDIFormViewMoney::newMainInfo(const ConnectionTable &table)
+QWidget *MDIFormViewMoney::newMainInfo(const ConnectionTable &table, const QDate &today)
 {
-    const QList<EntryUsage> figures = UsageFigures(table);
+    const QList<EntryUsage> figures = UsageFigures(table, today);
     QStringList letters;
     BarSeriesValues monthMinutes { ThisMonthColour, {} }, lastMonthMinutes { LastMonthColour, {} };
     BarSeriesValues monthThousandYen { ThisMonthColour, {} }, lastMonthThousandYen { LastMonthColour, {} };
@@ -226,6 +228,10 @@ QWidget *MDIFormViewMoney::newMainInfo(const ConnectionTable &table)
     upper->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(upperRow);
     grid->addWidget(newList(QStringLiteral("接続時間情報"), QStringLiteral("ListView1"), TimeListColumns(), timeRows));
+    auto *estimate = new QLabel(QStringLiteral("全接続先の月末予測　%1").arg(FormatYen(MonthEndEstimateOfAll(table, today))), panel);
+    estimate->setObjectName(QStringLiteral("LabelMonthEndEstimate"));
+    estimate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(estimate);
     grid->addWidget(newList(QStringLiteral("今月の接続時間帯情報"), QStringLiteral("ListView2"), ZoneListColumns(), zoneRows));
     return panel;
 }

@@ -20,8 +20,9 @@ class MDIFormViewMoney : public QWidget
     Q_OBJECT
 
 public:
-    // Made as a window of its own, owned by and centred on mainWindow, filled from table.
-    MDIFormViewMoney(const ConnectionTable &table, QWidget *mainWindow);
+    // Made as a window of its own, owned by and centred on mainWindow, filled from table; the
+    // month-end estimates are taken on the day today.
+    MDIFormViewMoney(const ConnectionTable &table, const QDate &today, QWidget *mainWindow);
 
     // Makes (and so fills) the chart window of every slot 0 .. EntryCount - 1 that has none.
     void loadChartWindows(const ConnectionTable &table);
@@ -42,7 +43,7 @@ protected:
 
 private:
     QWidget *newZoneLegend();
-    QWidget *newMainInfo(const ConnectionTable &table);
+    QWidget *newMainInfo(const ConnectionTable &table, const QDate &today);
     QGroupBox *newMonthLegend();
     QFrame *newList(const QString &caption, const QString &name, const QList<ListColumn> &columns, const QList<QStringList> &rows);
     void centreOn(QWidget *mainWindow);

@@ -24,7 +24,7 @@ UsageWindowOpener::UsageWindowOpener(QWidget *mainWindow) : mainWindow_(mainWind
 {
 }
 
-void UsageWindowOpener::ShowUsageWindow(const ConnectionTable &table)
+void UsageWindowOpener::ShowUsageWindow(const ConnectionTable &table, const QDate &today)
 {
     // Pending events run while the window opens; a second command then is not a second opening.
     if (opening_)
@@ -35,7 +35,7 @@ void UsageWindowOpener::ShowUsageWindow(const ConnectionTable &table)
     if (window_ && window_->isHidden())
         delete window_.data();
     if (!window_)
-        window_ = new MDIFormViewMoney(table, mainWindow_);
+        window_ = new MDIFormViewMoney(table, today, mainWindow_);
     window_->loadChartWindows(table);
     window_->tileChartWindows();
     window_->hide();

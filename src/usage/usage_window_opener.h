@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QPointer>
 
 class QWidget;
@@ -14,8 +15,9 @@ public:
     explicit UsageWindowOpener(QWidget *mainWindow);
 
     // The command "使用料金(&U)": loads and fills the window when it is not open, loads the
-    // missing chart windows for slots 0 to EntryCount - 1, tiles and shows them.
-    void ShowUsageWindow(const ConnectionTable &table);
+    // missing chart windows for slots 0 to EntryCount - 1, tiles and shows them; the month-end
+    // estimates are taken on the day today.
+    void ShowUsageWindow(const ConnectionTable &table, const QDate &today);
     // Closes the window and its chart windows, if open.
     void closeUsageWindow();
     // The open window, or null.

@@ -8,5 +8,7 @@ kavelin_add_test(test_month_split SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_month_s
 kavelin_add_test(test_modem_log_correction
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_modem_log_correction.cpp
   LIBS kavelin_monitor kavelin_test_support)
+kavelin_add_test(test_budget_guard SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_budget_guard.cpp
+  LIBS kavelin_monitor kavelin_test_support)
 kavelin_add_test(test_catch_up SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_catch_up.cpp
   LIBS kavelin_monitor kavelin_test_support)

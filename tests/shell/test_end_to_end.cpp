@@ -2,6 +2,7 @@
 // root, with kavelin-fake-pppd standing in for pppd.
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -57,6 +58,36 @@ int titledWindows()
     return windowsMatching(QStringLiteral("\"Kavelin\": \\(\"kavelin\""));
 }
 
+// The X window ids of the program's windows whose class and title match, via xdotool.
+QStringList windowIds(const QString &title)
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                             QStringLiteral("--name"), title});
+    if (!search.waitForFinished(10000))
+        return {};
+    return QString::fromUtf8(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool xdotool(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    return tool.waitForFinished(10000) && tool.exitCode() == 0;
+}
+
+// Whether the first window comes before the second in the root's list of children, which is
+// in stacking order; which end is the top does not matter to a test of a change.
+bool stackedAbove(const QString &first, const QString &second)
+{
+    QProcess xwininfo;
+    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
+    xwininfo.waitForFinished(10000);
+    const QString tree = QString::fromUtf8(xwininfo.readAllStandardOutput());
+    const auto hex = [](const QString &id) { return QStringLiteral("0x") + QString::number(id.toULong(), 16) + u' '; };
+    return tree.indexOf(hex(first)) < tree.indexOf(hex(second));
+}
+
 class Sandbox
 {
 public:
@@ -107,6 +138,18 @@ public:
             ini += "\n[" + name.toUtf8() + "]\nRateSettingFlag=\"True\"\nRateKind=\" 2\"\n"
                    "NoStaticKind=\" 1\"\nNoStaticRateMoney=\" 10\"\nLastAccessDateAndTime=\"" + thisMonth + "\"\n";
         }
+        QFile file(settingsPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ini);
+    }
+
+    // Puts keys in place of the provider's rate that addEntries gives the one entry.
+    void replaceRate(const QByteArray &keys)
+    {
+        QByteArray ini = readFile(settingsPath());
+        const QByteArray rate = "NoStaticKind=\" 1\"\nNoStaticRateMoney=\" 10\"\n";
+        QCOMPARE(ini.count(rate), 1);
+        ini.replace(rate, keys);
         QFile file(settingsPath());
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(ini);
@@ -310,6 +353,93 @@ private Q_SLOTS:
         QCOMPARE(first->state(), QProcess::Running);
         QCOMPARE(mainWindows(), 1);
         terminate(first);
+    }
+
+    void secondStartRaisesTheFirst()
+    {
+        Sandbox box;
+        box.addEntries({QStringLiteral("Provider-B")});
+        QProcess *first = box.startKavelin();
+        const QStringList main = windowIds(QStringLiteral("^Kavelin$"));
+        QCOMPARE(main.size(), 1);
+        // Another window comes over the whole screen.
+        QProcess *cover = box.run(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("1024x768+0+0"),
+                                                                QStringLiteral("cover")});
+        QVERIFY(QTest::qWaitFor([] { return windowIds(QStringLiteral("^xmessage$")).size() == 1; }, Patience));
+        const QString coverId = windowIds(QStringLiteral("^xmessage$")).first();
+        const bool coverAbove = stackedAbove(coverId, main[0]);
+        QProcess *second = box.run(binary(QStringLiteral("kavelin")));
+        QVERIFY(second->waitForFinished(Patience));
+        QCOMPARE(second->exitCode(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(stackedAbove(coverId, main[0]), !coverAbove, Patience);
+        QCOMPARE(windowIds(QStringLiteral("^Kavelin$")), main);
+        cover->kill();
+        QCOMPARE(first->state(), QProcess::Running);
+        QCOMPARE(mainWindows(), 1);
+        terminate(first);
+    }
+
+    // An entry charged 1 yen a second with a budget of 10 yen that hangs up.
+    void budgetHangsUpOrIsKept_data()
+    {
+        QTest::addColumn<bool>("keep");
+        QTest::newRow("hung up after the countdown") << false;
+    }
+    void budgetHangsUpOrIsKept()
+    {
+        QFETCH(bool, keep);
+        Sandbox box;
+        const QString entry = QStringLiteral("Budget-C");
+        box.addEntries({entry});
+        box.replaceRate("NoStaticKind=\" 0\"\nNoStaticRateMoney=\" 1\"\nBudgetMoney=\" 10\"\nBudgetHangUp=\"True\"\n");
+        QProcess *kavelin = box.startKavelin();
+        QProcess *line = box.run(binary(QStringLiteral("kavelin-fake-pppd")),
+                                 {QStringLiteral("call"), entry, QStringLiteral("--delay"), QStringLiteral("0.5"),
+                                  QStringLiteral("--duration"), QString::number(keep ? 75 : 120)});
+        QElapsedTimer upFor;
+        upFor.start();
+        // The countdown window comes when the budget is reached, about 10 s in.
+        const QString countdownTitle = QStringLiteral("^Kavelin - ");
+        QVERIFY(QTest::qWaitFor([&] { return windowIds(countdownTitle).size() == 1; }, Patience));
+        const qint64 reachedAt = upFor.elapsed();
+        QVERIFY2(reachedAt < 30000, QByteArray::number(reachedAt));
+        if (keep) {
+            QVERIFY(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowIds(countdownTitle).value(0)}));
+            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("space")}));
+            QTRY_VERIFY_WITH_TIMEOUT(windowIds(countdownTitle).isEmpty(), Patience);
+            // The line stays up to its own end, long past the countdown.
+            QVERIFY(line->waitForFinished(Patience + 120000));
+            QVERIFY2(upFor.elapsed() > 60000, QByteArray::number(upFor.elapsed()));
+        } else {
+            QVERIFY(line->waitForFinished(Patience + 120000));
+            const qint64 downAt = upFor.elapsed();
+            QVERIFY2(downAt - reachedAt > 25000 && downAt - reachedAt < 60000,
+                     QByteArray::number(downAt - reachedAt));
+        }
+        // The connection is booked as at any hang-up.
+        QTRY_VERIFY_WITH_TIMEOUT(readFile(box.logPath()).contains("Budget-C"), Patience);
+        static const QRegularExpression time(QStringLiteral("\"Budget-C\",\"000:0(\\d):(\\d\\d)\""));
+        const QRegularExpressionMatch row = time.match(QString::fromUtf8(readFile(box.logPath())));
+        QVERIFY(row.hasMatch());
+        const int seconds = row.captured(1).toInt() * 60 + row.captured(2).toInt();
+        if (keep)
+            QVERIFY2(seconds >= 70, qPrintable(row.captured()));
+        else
+            QVERIFY2(seconds >= 35 && seconds < 70, qPrintable(row.captured()));
+        QCOMPARE(kavelin->state(), QProcess::Running);
+
+        if (keep) {
+            // A second connection the same month is not hung up again.
+            QProcess *again = box.run(binary(QStringLiteral("kavelin-fake-pppd")),
+                                      {QStringLiteral("call"), entry, QStringLiteral("--delay"), QStringLiteral("0.5"),
+                                       QStringLiteral("--duration"), QStringLiteral("45")});
+            QElapsedTimer second;
+            second.start();
+            QVERIFY(again->waitForFinished(Patience + 60000));
+            QVERIFY2(second.elapsed() > 44000, QByteArray::number(second.elapsed()));
+            QVERIFY(windowIds(countdownTitle).isEmpty());
+        }
+        terminate(kavelin);
     }
 
     void missingLibraryIsReported()

@@ -7,6 +7,8 @@
 
 namespace {
 
+const QDate Today(2026, 12, 13);
+
 ConnectionTable TableOf(const QList<ConnectionRecord> &records)
 {
     ConnectionTable table;
@@ -59,7 +61,7 @@ private Q_SLOTS:
         ConnectionRecord record = Entry(QStringLiteral("dion"), 0);
         record.TotalTime = thisMonth;
         record.TotalBeforeMonthTime = lastMonth;
-        const EntryUsage usage = UsageFigures(TableOf({ record })).value(0);
+        const EntryUsage usage = UsageFigures(TableOf({ record }), Today).value(0);
         QFETCH(QString, thisMonthCell);
         QFETCH(QString, lastMonthCell);
         QFETCH(double, thisMonthMinutes);
@@ -74,7 +76,7 @@ private Q_SLOTS:
     {
         ConnectionRecord record = Entry(QStringLiteral("dion"), 0);
         record.TotalTime = 3725;
-        QCOMPARE(qRound(UsageFigures(TableOf({ record }))[0].monthMinutes * 100), 6208);
+        QCOMPARE(qRound(UsageFigures(TableOf({ record }), Today)[0].monthMinutes * 100), 6208);
     }
 
     void moneyInThousands()
@@ -82,7 +84,7 @@ private Q_SLOTS:
         ConnectionRecord record = Entry(QStringLiteral("dion"), 3);
         record.TotalMoney = 1234;
         record.TotalBeforeMonthMoney = 12345.5;
-        const EntryUsage usage = UsageFigures(TableOf({ record }))[0];
+        const EntryUsage usage = UsageFigures(TableOf({ record }), Today)[0];
         QCOMPARE(usage.monthThousandYen, 1.234);
         QCOMPARE(usage.lastMonthThousandYen, 12.3455);
         QCOMPARE(usage.timeListCells.value(6), FormatYen(1234));
@@ -107,7 +109,7 @@ private Q_SLOTS:
         QFETCH(QString, monthlyFee);
         QFETCH(QString, fixedTelephone);
         const ConnectionRecord record = Entry(QStringLiteral("dion"), rateKind);
-        const QStringList cells = UsageFigures(TableOf({ record }))[0].timeListCells;
+        const QStringList cells = UsageFigures(TableOf({ record }), Today)[0].timeListCells;
         QCOMPARE(cells.size(), TimeListColumns().size());
         QCOMPARE(cells.mid(0, 5), (QStringList { "A", "dion", label, monthlyFee, fixedTelephone }));
     }
@@ -130,7 +132,7 @@ private Q_SLOTS:
         QFETCH(int, noHoliday);
         QFETCH(bool, holidayShown);
         const ConnectionRecord record = Entry(QStringLiteral("dion"), rateKind, noHoliday);
-        const QStringList cells = UsageFigures(TableOf({ record }))[0].zoneListCells;
+        const QStringList cells = UsageFigures(TableOf({ record }), Today)[0].zoneListCells;
         QCOMPARE(cells.size(), ZoneListColumns().size());
         QCOMPARE(cells.mid(0, 8), (QStringList { "A", "dion", "000:10:00", FormatYen(100), "000:20:00", FormatYen(200), "000:30:00", FormatYen(300) }));
         const QStringList holiday = holidayShown ? QStringList { "000:40:00", FormatYen(400) } : QStringList { "-", "-" };
@@ -178,7 +180,7 @@ private Q_SLOTS:
         QList<ConnectionRecord> records;
         for (int slot = 0; slot < SlotCount; ++slot)
             records.append(Entry(QStringLiteral("entry %1").arg(slot), slot % 4));
-        const QList<EntryUsage> figures = UsageFigures(TableOf(records));
+        const QList<EntryUsage> figures = UsageFigures(TableOf(records), Today);
         QStringList letters;
         for (int slot = 0; slot < figures.size(); ++slot) {
             letters << figures[slot].letter;
@@ -192,16 +194,16 @@ private Q_SLOTS:
     {
         ConnectionTable table = TableOf({ Entry("a", 0), Entry("b", 1), Entry("c", 2) });
         table.slots[3] = Entry("stale", 1);
-        QCOMPARE(UsageFigures(table).size(), 3);
+        QCOMPARE(UsageFigures(table, Today).size(), 3);
         table.EntryCount = 0;
-        QVERIFY(UsageFigures(table).isEmpty());
+        QVERIFY(UsageFigures(table, Today).isEmpty());
     }
 
     void listModelShowsColumnsAndRows()
     {
-        const QList<EntryUsage> figures = UsageFigures(TableOf({ Entry("a", 0), Entry("b", 1) }));
+        const QList<EntryUsage> figures = UsageFigures(TableOf({ Entry("a", 0), Entry("b", 1) }), Today);
         UsageListModel model(TimeListColumns(), { figures[0].timeListCells, figures[1].timeListCells });
-        QCOMPARE(model.columnCount(), 9);
+        QCOMPARE(model.columnCount(), 10);
         QCOMPARE(model.rowCount(), 2);
         QCOMPARE(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("  　　　料金種別"));
         QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QString());

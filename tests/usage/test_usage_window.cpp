@@ -110,7 +110,7 @@ class TestUsageWindow : public QObject
 
     MDIFormViewMoney *open(const ConnectionTable &table)
     {
-        opener->ShowUsageWindow(table);
+        opener->ShowUsageWindow(table, QDate(2026, 12, 13));
         return opener->window();
     }
 
@@ -279,19 +279,22 @@ private Q_SLOTS:
         const auto *list2 = window->findChild<QTreeView *>("ListView2");
         QCOMPARE(Headers(list1),
                  (QStringList { "", "接続先", "  　　　料金種別", "　従量料金", "　定額料金", "今月接続時間", "今月使用料金", "前月接続時間",
-                                "前月接続料金" }));
+                                "前月接続料金", "月末予測" }));
         QCOMPARE(Headers(list2),
                  (QStringList { "", "接続先", "時間(8-19)", " 料金(8-19)　", "時間(19-23)", "料金(19-23)", "時間(23-8)", " 料金(23-8)　",
                                 "時間(土日祝日)", "料金(土日祝日)" }));
         QCOMPARE(list1->model()->rowCount(), 3);
         QCOMPARE(list2->model()->rowCount(), 3);
         QCOMPARE(Row(list1, 0),
-                 (QStringList { "A", "プロバイダ1", "従量制(電話料金込)", "￥0", "-", "001:02:05", "￥1,234", "342:56:07", "￥500" }));
+                 (QStringList { "A", "プロバイダ1", "従量制(電話料金込)", "￥0", "-", "001:02:05", "￥1,234", "342:56:07", "￥500",
+                                "￥2,943" }));
         QCOMPARE(Row(list1, 2).mid(0, 5), (QStringList { "C", "プロバイダ3", "非従量(電話料金込)", "-", "-" }));
         QCOMPARE(Row(list2, 1),
                  (QStringList { "B", "プロバイダ2", "000:01:00", "￥1,000", "000:02:00", "￥2,000", "000:03:00", "￥3,000", "000:04:00",
                                 "￥4,000" }));
         QCOMPARE(Row(list2, 2).mid(8), (QStringList { "-", "-" }));
+        // (1234 + 2234 + 3234) yen in 13 days of December, carried to 31 days.
+        QCOMPARE(window->findChild<QLabel *>("LabelMonthEndEstimate")->text(), QStringLiteral("全接続先の月末予測　￥15,982"));
 
         // The widths of old at least, wider where a header or a cell needs it.
         const QList<int> widths1 { 16, 133, 120, 76, 76, 93, 86, 93, 86 };

@@ -58,7 +58,7 @@ class TestUsageWindowOnScreen : public QObject
 
     MDIFormViewMoney *open(int entries)
     {
-        opener->ShowUsageWindow(TableWith(entries));
+        opener->ShowUsageWindow(TableWith(entries), QDate(2026, 12, 13));
         MDIFormViewMoney *window = opener->window();
         if (window && !QTest::qWaitForWindowExposed(window))
             return nullptr;

@@ -78,7 +78,7 @@ int main(int argc, char *argv[])
     QWidget mainWindow;
     mainWindow.setGeometry(100, 100, 700, 600);
     UsageWindowOpener opener(&mainWindow);
-    opener.ShowUsageWindow(SampleTable(entries));
+    opener.ShowUsageWindow(SampleTable(entries), QDate::currentDate());
     QApplication::processEvents();
     if (opener.window() && size.size() == 2) {
         opener.window()->resize(size[0].toInt(), size[1].toInt());

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+class DialUp;
+struct AppState;
+
+// What the user is told when a followed connection's month total reaches a share of its
+// entry's budget.
+struct BudgetNotice
+{
+    QString entryName;
+    int percent = 0;
+    double total = 0;
+    double budget = 0;
+    // At 100 % with BudgetHangUp: the line is hung up when the countdown runs out.
+    bool hangsUp = false;
+};
+
+// Watches the followed connection's running month total against its entry's budget after
+// every tick. A threshold (80 % and 100 %) is told when the total crosses it during a
+// connection: a total that was at or above it when the connection began (or when its month
+// began) crossed it earlier, and that crossing was told then. So each threshold is told once
+// per month, across connections and restarts, with nothing stored beside the totals; a budget
+// raised later is told again when the total reaches it.
+// At 100 % with BudgetHangUp a countdown runs on the ticks' clock; when it runs out the line
+// is hung up through the library and the monitor books it as at any hang-up. Keeping the
+// connection ends the countdown for good: the total stays above the budget all month.
+class BudgetGuard : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int CountdownSeconds = 30;
+    static constexpr int WarningPercent = 80;
+    static constexpr int LimitPercent = 100;
+
+    BudgetGuard(const AppState &state, DialUp &dialUp, QObject *parent = nullptr);
+
+    // After each tick of the monitor.
+    void check();
+    // The user's "接続を続ける": the line stays up.
+    void keepConnection();
+
+    bool countingDown() const { return deadline.isValid(); }
+    int secondsLeft() const { return shownSecondsLeft; }
+
+Q_SIGNALS:
+    void thresholdReached(const BudgetNotice &notice);
+    void countdownChanged(int secondsLeft);
+    // The countdown is over: hungUp when it ran out, false when kept or the line went down.
+    void countdownEnded(bool hungUp);
+
+private:
+    void follow(int slot, const QDate &month, double baseline);
+    void tellCrossings(double total, double budget, bool hangUp, const QString &entryName,
+                       const QDateTime &tickTime);
+    void runCountdown(const QDateTime &tickTime, const QString &entryName);
+    void endCountdown(bool hungUp);
+
+    const AppState &state;
+    DialUp &dialUp;
+    bool following = false;
+    int followedSlot = -1;
+    QDate followedMonth;
+    double baseline = 0;
+    bool warned = false;
+    bool limited = false;
+    QDateTime deadline;
+    int shownSecondsLeft = 0;
+};

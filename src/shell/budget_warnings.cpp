@@ -1,0 +1,111 @@
+#include "budget_warnings.h"
+
+#include "budget_guard.h"
+#include "text_forms.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QVBoxLayout>
+
+namespace {
+const QString Title = QStringLiteral("Kavelin");
+constexpr int NotificationMs = 10000;
+}
+
+QString BudgetNoticeText(const BudgetNotice &notice)
+{
+    const QString reached = notice.percent >= BudgetGuard::LimitPercent
+        ? QStringLiteral("予算に達しました")
+        : QStringLiteral("予算の%1%に達しました").arg(notice.percent);
+    return QStringLiteral("%1 の今月の料金が%2（%3 / 予算 %4）。")
+        .arg(notice.entryName, reached, FormatYen(notice.total), FormatYen(notice.budget));
+}
+
+QString BudgetCountdownText(int secondsLeft)
+{
+    return QStringLiteral("あと %1 秒で切断します。").arg(secondsLeft);
+}
+
+BudgetWarnings::BudgetWarnings(BudgetGuard &guard, QMainWindow &window, QObject *parent)
+    : QObject(parent), guard(guard), window(window)
+{
+    note = new QLabel(&window);
+    note->setObjectName(QStringLiteral("sbBudgetNote"));
+    window.statusBar()->addPermanentWidget(note);
+    connect(&guard, &BudgetGuard::thresholdReached, this, &BudgetWarnings::tell);
+    connect(&guard, &BudgetGuard::countdownChanged, this, &BudgetWarnings::showSecondsLeft);
+    connect(&guard, &BudgetGuard::countdownEnded, this, [this] {
+        if (countdown)
+            countdown->close();
+    });
+}
+
+void BudgetWarnings::setTrayIcon(QSystemTrayIcon *icon)
+{
+    tray = icon;
+}
+
+void BudgetWarnings::tell(const BudgetNotice &notice)
+{
+    const QString text = BudgetNoticeText(notice);
+    note->setText(text);
+    if (notice.hangsUp)
+        showCountdown(notice);
+    else
+        notify(text);
+}
+
+void BudgetWarnings::notify(const QString &text)
+{
+    if (tray && tray->isVisible() && QSystemTrayIcon::supportsMessages()) {
+        tray->showMessage(Title, text, QSystemTrayIcon::Warning, NotificationMs);
+        return;
+    }
+    auto *box = new QMessageBox(QMessageBox::Warning, Title, text, QMessageBox::Ok, &window);
+    box->setObjectName(QStringLiteral("BudgetNotice"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
+void BudgetWarnings::showCountdown(const BudgetNotice &notice)
+{
+    if (countdown)
+        countdown->close();
+    auto *dialog = new QDialog(&window);
+    dialog->setObjectName(QStringLiteral("BudgetCountdown"));
+    dialog->setWindowTitle(Title + QStringLiteral(" - 予算"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::NonModal);
+    countdownHeadline = BudgetNoticeText(notice);
+    auto *text = new QLabel(dialog);
+    text->setObjectName(QStringLiteral("LabelCountdown"));
+    auto *buttons = new QDialogButtonBox(dialog);
+    QPushButton *keep = buttons->addButton(QStringLiteral("接続を続ける"), QDialogButtonBox::RejectRole);
+    keep->setObjectName(QStringLiteral("CommandKeepConnection"));
+    connect(keep, &QPushButton::clicked, &guard, &BudgetGuard::keepConnection);
+    // Only the button keeps the line; closing the window does not.
+    auto *layout = new QVBoxLayout(dialog);
+    layout->addWidget(text);
+    layout->addWidget(buttons);
+    countdown = dialog;
+    countdownText = text;
+    showSecondsLeft(guard.secondsLeft());
+    dialog->show();
+    dialog->raise();
+    if (tray && tray->isVisible() && QSystemTrayIcon::supportsMessages())
+        tray->showMessage(Title, countdownHeadline + u'\n' + BudgetCountdownText(guard.secondsLeft()),
+                          QSystemTrayIcon::Critical, NotificationMs);
+}
+
+void BudgetWarnings::showSecondsLeft(int seconds)
+{
+    if (countdownText)
+        countdownText->setText(countdownHeadline + u'\n' + BudgetCountdownText(seconds));
+}

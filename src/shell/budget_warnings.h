@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class BudgetGuard;
+class QDialog;
+class QLabel;
+class QMainWindow;
+class QSystemTrayIcon;
+struct BudgetNotice;
+
+// What the budget guard finds, told to the user without stopping anything: a note in the
+// status bar, a desktop notification through the tray icon where there is one (otherwise a
+// window that does not block), and at the limit with hang-up a countdown window whose
+// "接続を続ける" button keeps the line up.
+class BudgetWarnings : public QObject
+{
+    Q_OBJECT
+
+public:
+    BudgetWarnings(BudgetGuard &guard, QMainWindow &window, QObject *parent = nullptr);
+
+    // The tray icon that carries notifications while it is shown; null for none.
+    void setTrayIcon(QSystemTrayIcon *tray);
+
+    QDialog *countdownWindow() const { return countdown; }
+    QLabel *statusNote() const { return note; }
+
+private:
+    void tell(const BudgetNotice &notice);
+    void notify(const QString &text);
+    void showCountdown(const BudgetNotice &notice);
+    void showSecondsLeft(int seconds);
+
+    BudgetGuard &guard;
+    QMainWindow &window;
+    QPointer<QSystemTrayIcon> tray;
+    QLabel *note = nullptr;
+    QPointer<QDialog> countdown;
+    QPointer<QLabel> countdownText;
+    QString countdownHeadline;
+};
+
+// The texts the user reads.
+QString BudgetNoticeText(const BudgetNotice &notice);
+QString BudgetCountdownText(int secondsLeft);

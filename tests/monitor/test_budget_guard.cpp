@@ -1,0 +1,182 @@
+#include "budget_guard.h"
+#include "monitor_rig.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QString Entry = QStringLiteral("flets");
+
+// A monitor with a guard after every tick; the entry is charged 1 yen a second.
+struct GuardRig : MonitorRig
+{
+    explicit GuardRig(double budget, bool hangUp = false)
+        : guard(state, dialUp), notices(&guard, &BudgetGuard::thresholdReached),
+          ended(&guard, &BudgetGuard::countdownEnded)
+    {
+        ConnectionRecord &record = addEntry(Entry, 2);
+        record.NoStaticKind = 0;
+        record.NoStaticRateMoney = 1;
+        record.BudgetMoney = budget;
+        record.BudgetHangUp = hangUp;
+        QObject::connect(&monitor, &Monitor::tickEnded, &guard, &BudgetGuard::check);
+    }
+
+    ConnectionRecord &record() { return state.table.slots[0]; }
+
+    // The line is up from `from` for `seconds`, ticked every second; then it drops.
+    void connection(const QDateTime &from, int seconds, bool drop = true)
+    {
+        dialUp.connectLine(Entry, from);
+        tickThrough(from, from.addSecs(seconds));
+        if (drop) {
+            dialUp.dropLine();
+            tickAt(from.addSecs(seconds + 1));
+        }
+    }
+
+    QList<int> percentsTold() const
+    {
+        QList<int> percents;
+        for (const QList<QVariant> &signal : notices)
+            percents << signal.at(0).value<BudgetNotice>().percent;
+        return percents;
+    }
+
+    BudgetGuard guard;
+    QSignalSpy notices;
+    QSignalSpy ended;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(BudgetNotice)
+
+class TestBudgetGuard : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { qRegisterMetaType<BudgetNotice>(); }
+
+    void eachThresholdOncePerMonth()
+    {
+        GuardRig rig(100);
+        rig.connection(at(2026, 12, 3, 10, 0, 0), 79);
+        QVERIFY(rig.notices.isEmpty());
+        rig.connection(at(2026, 12, 3, 11, 0, 0), 60);
+        QCOMPARE(rig.percentsTold(), QList<int>({ 80, 100 }));
+        const auto limit = rig.notices.at(1).at(0).value<BudgetNotice>();
+        QCOMPARE(limit.entryName, Entry);
+        QCOMPARE(limit.budget, 100.0);
+        QVERIFY(limit.total >= 100 && limit.total < 102);
+        QVERIFY(!limit.hangsUp);
+
+        // Later connections of the month, and a restart with the totals as saved, tell nothing.
+        rig.connection(at(2026, 12, 4, 9, 0, 0), 30);
+        GuardRig restarted(100);
+        restarted.record().TotalMoney = restarted.record().RunningTotalMoney = rig.record().TotalMoney;
+        restarted.record().LastAccessDateAndTime = rig.record().LastAccessDateAndTime;
+        restarted.connection(at(2026, 12, 5, 9, 0, 0), 30);
+        QCOMPARE(rig.notices.size(), 2);
+        QVERIFY(restarted.notices.isEmpty());
+
+        // A new month tells again.
+        rig.connection(at(2027, 1, 2, 9, 0, 0), 120);
+        QCOMPARE(rig.percentsTold(), QList<int>({ 80, 100, 80, 100 }));
+    }
+
+    void thresholdsAlreadyPassedAreNotTold_data()
+    {
+        QTest::addColumn<double>("before");
+        QTest::addColumn<QList<int>>("told");
+        QTest::newRow("below both") << 10.0 << QList<int> { 80, 100 };
+        QTest::newRow("past 80 %") << 85.0 << QList<int> { 100 };
+        QTest::newRow("past the budget") << 150.0 << QList<int> {};
+    }
+    void thresholdsAlreadyPassedAreNotTold()
+    {
+        QFETCH(double, before);
+        QFETCH(QList<int>, told);
+        GuardRig rig(100);
+        rig.record().TotalMoney = rig.record().RunningTotalMoney = before;
+        rig.record().LastAccessDateAndTime = QStringLiteral("2026/12/01 09:00:00");
+        rig.connection(at(2026, 12, 3, 10, 0, 0), 120);
+        QCOMPARE(rig.percentsTold(), told);
+    }
+
+    void aJumpPastBothTellsTheLimitOnly()
+    {
+        GuardRig rig(100);
+        rig.record().NoStaticRateMoney = 60;
+        rig.connection(at(2026, 12, 3, 10, 0, 0), 5);
+        QCOMPARE(rig.percentsTold(), QList<int>({ 100 }));
+    }
+
+    void noBudgetNoNotice()
+    {
+        GuardRig rig(0, true);
+        rig.connection(at(2026, 12, 3, 10, 0, 0), 300);
+        QVERIFY(rig.notices.isEmpty());
+        QVERIFY(rig.dialUp.disconnected.isEmpty());
+    }
+
+    void hangsUpThirtySecondsAfterTheBudget()
+    {
+        GuardRig rig(10, true);
+        QSignalSpy counts(&rig.guard, &BudgetGuard::countdownChanged);
+        const QDateTime up = at(2026, 12, 3, 10, 0, 0);
+        rig.connection(up, 10 + 29, false);
+        QCOMPARE(rig.percentsTold(), QList<int>({ 80, 100 }));
+        QVERIFY(rig.notices.at(1).at(0).value<BudgetNotice>().hangsUp);
+        QVERIFY(rig.guard.countingDown());
+        QCOMPARE(rig.guard.secondsLeft(), 1);
+        QCOMPARE(counts.size(), 29);
+        QVERIFY(rig.dialUp.disconnected.isEmpty());
+
+        rig.tickAt(up.addSecs(40));
+        QCOMPARE(rig.dialUp.disconnected, QStringList { Entry });
+        QCOMPARE(rig.ended.size(), 1);
+        QCOMPARE(rig.ended.at(0).at(0).toBool(), true);
+        QVERIFY(!rig.guard.countingDown());
+        // The monitor goes on and books the connection once the line is down.
+        QVERIFY(rig.state.monitor.Connected);
+        rig.dialUp.dropLine();
+        rig.tickAt(up.addSecs(41));
+        QVERIFY(!rig.state.monitor.Connected);
+        QVERIFY(rig.record().TotalMoney >= 40);
+        QCOMPARE(rig.dialUp.disconnected.size(), 1);
+    }
+
+    void keptConnectionIsNotHungUpAgainThatMonth()
+    {
+        GuardRig rig(10, true);
+        const QDateTime up = at(2026, 12, 3, 10, 0, 0);
+        rig.connection(up, 20, false);
+        QVERIFY(rig.guard.countingDown());
+        rig.guard.keepConnection();
+        QCOMPARE(rig.ended.size(), 1);
+        QCOMPARE(rig.ended.at(0).at(0).toBool(), false);
+        rig.tickThrough(up.addSecs(21), up.addSecs(200));
+        rig.dialUp.dropLine();
+        rig.tickAt(up.addSecs(201));
+        rig.connection(at(2026, 12, 9, 10, 0, 0), 200);
+        QVERIFY(rig.dialUp.disconnected.isEmpty());
+        QVERIFY(!rig.guard.countingDown());
+        QCOMPARE(rig.notices.size(), 2);
+    }
+
+    void aLineThatDropsEndsTheCountdown()
+    {
+        GuardRig rig(10, true);
+        rig.connection(at(2026, 12, 3, 10, 0, 0), 15);
+        QCOMPARE(rig.ended.size(), 1);
+        QCOMPARE(rig.ended.at(0).at(0).toBool(), false);
+        QVERIFY(!rig.guard.countingDown());
+        QVERIFY(rig.dialUp.disconnected.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBudgetGuard)
+#include "test_budget_guard.moc"
