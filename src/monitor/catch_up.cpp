@@ -109,6 +109,15 @@ public:
 
     // Ticks the link of `entry` that came up at `upSince` from `from` to `to`; with hangUp,
     // the tick that sees it down at `to` follows.
+    // Books the end of the connection whose totals and month are in the state's followed
+    // slot, as its hang-up seen at `end` did.
+    void end(const QDateTime &end)
+    {
+        clock.moment = end;
+        state.monitor.TickTime = end;
+        monitor.BookConnectionEnd();
+    }
+
     void run(const QString &entry, const QDateTime &upSince, const QDateTime &from,
              const QDateTime &to, bool hangUp)
     {
@@ -159,10 +168,9 @@ bool endedAfterLastBooking(const ConnectionRecord &record, const QDateTime &down
     return down.date().year() == now.date().year() && down.date().month() == now.date().month();
 }
 
-// The connection of the checkpoint, followed again from where it was seen last: the entry's
-// booked totals and the open segment. -1 when its entry has gone or has been saved since,
-// which means its end was booked already.
-int takeUp(AppState &state, ConnectionLog &log, const ConnectionCheckpoint &checkpoint)
+// The slot of the checkpoint's entry with the booked totals it holds, -1 when its entry has
+// gone or has been saved since, which means its end was booked already.
+int restoreTotals(AppState &state, const ConnectionCheckpoint &checkpoint)
 {
     const int slot = slotWithTariff(state.table, checkpoint.entry);
     if (slot < 0
@@ -170,21 +178,46 @@ int takeUp(AppState &state, ConnectionLog &log, const ConnectionCheckpoint &chec
         return -1;
     RestoreBookedTotals(checkpoint, state.table.slots[slot]);
     MonitorState &m = state.monitor;
-    m.Connected = true;
     m.CurrentSlot = slot;
     m.CurrentEntryName = checkpoint.entry;
+    m.ConnectionMonth = checkpoint.connectionMonth;
+    m.SegmentStart = checkpoint.segmentStart;
+    return slot;
+}
+
+// The connection of the checkpoint, followed again from where it was seen last: the entry's
+// booked totals and the open segment. -1 as restoreTotals.
+int takeUp(AppState &state, ConnectionLog &log, const ConnectionCheckpoint &checkpoint)
+{
+    const int slot = restoreTotals(state, checkpoint);
+    if (slot < 0)
+        return -1;
+    MonitorState &m = state.monitor;
+    m.Connected = true;
     m.ConnectedEntryName = checkpoint.entry;
     m.CurrentZone = m.PreviousZone = checkpoint.zone;
     m.ZoneChanged = checkpoint.zoneChanged;
     m.ZoneOffset = checkpoint.zoneOffset;
     m.MonthRolledDuringConnection = checkpoint.monthRolled;
     m.MonthOffset = checkpoint.monthOffset;
-    m.ConnectionMonth = checkpoint.connectionMonth;
     // The link is known by its identity; its elapsed time is read afresh.
     m.LineElapsedSeconds = 0;
     m.TickTime = checkpoint.lastSeen;
     OpenSegment(log, m, checkpoint.segmentStart);
     return slot;
+}
+
+// The row of a segment closed just before the crash, unless the log ends with it: the
+// crash came after it was written.
+void writeClosedRow(ConnectionLog &log, const QStringList &row)
+{
+    const ConnectionLogModel &list = *log.model();
+    if (list.rowCount() > 0) {
+        const LogRow last = list.rowAt(list.rowCount() - 1);
+        if (QStringList {last.c1, last.c2, last.c3, last.c4, last.c5} == row)
+            return;
+    }
+    log.AddLogRow(false, true, row[0], row[1], row[2], row[3], row[4]);
 }
 
 // Where pppd `pid` logged the end of its link in the system log, on the day of `seen` or the
@@ -240,6 +273,16 @@ void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
     std::optional<ConnectionCheckpoint> stillUp;
     // When the link still up came up, by the library's elapsed time now.
     QDateTime stillUpSince;
+    if (checkpoints.current && !checkpoints.current->closedRow.isEmpty())
+        writeClosedRow(log, checkpoints.current->closedRow);
+    if (checkpoints.current && checkpoints.current->ended) {
+        const ConnectionCheckpoint checkpoint = *checkpoints.current;
+        if (restoreTotals(state, checkpoint) >= 0)
+            replay.end(checkpoint.lastSeen);
+        checkpoints.markBooked(checkpoint.pid, checkpoint.lastSeen);
+        checkpoints.current.reset();
+        checkpoints.save();
+    }
     if (checkpoints.current) {
         const ConnectionCheckpoint checkpoint = *checkpoints.current;
         qint64 pid = 0;

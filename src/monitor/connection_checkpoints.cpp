@@ -60,6 +60,8 @@ QJsonObject toJson(const ConnectionCheckpoint &c)
         {QStringLiteral("LastAccessDateAndTime"), c.lastAccessDateAndTime},
         {QStringLiteral("TotalBeforeMonthMoney"), c.totalBeforeMonthMoney},
         {QStringLiteral("TotalBeforeMonthTime"), c.totalBeforeMonthTime},
+        {QStringLiteral("closedRow"), QJsonArray::fromStringList(c.closedRow)},
+        {QStringLiteral("ended"), c.ended},
     };
 }
 
@@ -88,7 +90,11 @@ std::optional<ConnectionCheckpoint> fromJson(const QJsonObject &o)
     c.lastAccessDateAndTime = o.value(QStringLiteral("LastAccessDateAndTime")).toString();
     c.totalBeforeMonthMoney = o.value(QStringLiteral("TotalBeforeMonthMoney")).toDouble();
     c.totalBeforeMonthTime = o.value(QStringLiteral("TotalBeforeMonthTime")).toDouble();
-    if (c.entry.isEmpty() || !c.lastSeen.isValid() || !c.segmentStart.isValid())
+    for (const QJsonValue &value : o.value(QStringLiteral("closedRow")).toArray())
+        c.closedRow.append(value.toString());
+    c.ended = o.value(QStringLiteral("ended")).toBool();
+    if (c.entry.isEmpty() || !c.lastSeen.isValid() || !c.segmentStart.isValid()
+        || (!c.closedRow.isEmpty() && c.closedRow.size() != 5))
         return std::nullopt;
     return c;
 }

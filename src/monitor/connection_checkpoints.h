@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -38,6 +39,11 @@ struct ConnectionCheckpoint
     QString lastAccessDateAndTime;
     double totalBeforeMonthMoney = 0;
     double totalBeforeMonthTime = 0;
+    // The log row of the segment just closed, its five values, while it is being written;
+    // the totals above count that segment already. Empty once the row is in the log.
+    QStringList closedRow;
+    // The line is down: the totals are the connection's last, to be saved with its end.
+    bool ended = false;
 };
 
 // A link whose connection is booked: its pppd, and a moment at which it was up.

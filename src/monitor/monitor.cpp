@@ -137,7 +137,15 @@ void Monitor::hangUp()
     commitZone(m.CurrentZone, monthlyPlan);
     if (monthlyPlan)
         record.IncludedStaticRate = true;
+    writeCheckpoint(false, row.values(), true);
     row.appendToLogFile(log);
+    BookConnectionEnd();
+}
+
+void Monitor::BookConnectionEnd()
+{
+    MonitorState &m = state.monitor;
+    ConnectionRecord &record = state.table.slots[m.CurrentSlot];
     // The hang-up is first seen in a later month than the connection was booked in: the
     // entry was last used in that month, and the new month opens now, before the stamp
     // below would make the entry look current.
@@ -233,8 +241,9 @@ void Monitor::zoneSplit()
     m.ZoneChanged = true;
     m.MonthRolledDuringConnection = false;
     m.ZoneOffset = elapsed - 1;
-    row.appendToLogFile(log);
     OpenSegment(log, m, m.TickTime);
+    writeCheckpoint(false, row.values(), false);
+    row.appendToLogFile(log);
 }
 
 int Monitor::findSlot(const QString &name) const
@@ -265,13 +274,20 @@ void Monitor::commitZone(int zone, bool withOverTime)
 
 void Monitor::saveCheckpoint(bool firstTick, bool boundary)
 {
-    const MonitorState &m = state.monitor;
     // Due by the moment the file holds, so a connection taken up at start is written on.
     if (!checkpoints
         || (!firstTick && !boundary && checkpoints->current
-            && qAbs(checkpoints->current->lastSeen.secsTo(m.TickTime))
+            && qAbs(checkpoints->current->lastSeen.secsTo(state.monitor.TickTime))
                    < ConnectionCheckpoints::IntervalSeconds))
         return;
+    writeCheckpoint(firstTick, QStringList(), false);
+}
+
+void Monitor::writeCheckpoint(bool firstTick, const QStringList &closedRow, bool ended)
+{
+    if (!checkpoints)
+        return;
+    const MonitorState &m = state.monitor;
     ConnectionCheckpoint checkpoint;
     if (!firstTick && checkpoints->current) {
         checkpoint = *checkpoints->current;
@@ -291,6 +307,8 @@ void Monitor::saveCheckpoint(bool firstTick, bool boundary)
     checkpoint.monthOffset = m.MonthOffset;
     checkpoint.connectionMonth = m.ConnectionMonth;
     TakeBookedTotals(checkpoint, state.table.slots[m.CurrentSlot]);
+    checkpoint.closedRow = closedRow;
+    checkpoint.ended = ended;
     checkpoints->current = checkpoint;
     checkpoints->save();
 }

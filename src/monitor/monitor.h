@@ -44,6 +44,11 @@ public:
     // A tick is running: the caller is inside one of its pending-event passes.
     bool tickRunning() const { return ticking; }
 
+    // The end of the connection in CurrentSlot, whose last segment is committed and logged:
+    // the entry's last use stamped (the month rolled first when the connection was booked
+    // in an earlier month), its totals saved, its checkpoint cleared.
+    void BookConnectionEnd();
+
 Q_SIGNALS:
     // A followed connection has ended and its totals are committed and saved.
     void connectionEnded();
@@ -60,6 +65,9 @@ private:
     void commitTotals();
     void commitZone(int zone, bool withOverTime);
     void saveCheckpoint(bool firstTick, bool boundary);
+    // Written before a closed segment's row goes to the log, with that row, so a crash
+    // between the two neither loses the row nor writes it twice.
+    void writeCheckpoint(bool firstTick, const QStringList &closedRow, bool ended);
 
     AppState &state;
     const Clock &clock;

@@ -21,6 +21,8 @@ struct UsedSegmentRow
     {
         log.AppendToLogFile(start, entryName, duration, charge, remark);
     }
+    // Its five values in column order, as a checkpoint keeps them.
+    QStringList values() const { return {start, entryName, duration, charge, remark}; }
 };
 
 // Replaces the in-use row of the segment in progress in the list with its used row, which

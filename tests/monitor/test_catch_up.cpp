@@ -2,6 +2,7 @@
 // a crash, or made while Kavelin was not running, is booked once, as if it had been followed.
 #include "catch_up.h"
 #include "connection_checkpoints.h"
+#include "file_bytes.h"
 #include "monitor_rig.h"
 #include "record_store.h"
 #include "text_forms.h"
@@ -81,6 +82,10 @@ struct Machine
     {
         return ReadNumber(store.ReadSetting(KavelinApplication, Entry, "TotalTime", "0"));
     }
+    double storedTotalMoney() const
+    {
+        return ReadNumber(store.ReadSetting(KavelinApplication, Entry, "TotalMoney", "0"));
+    }
     QList<LogRow> fileRows() const
     {
         return LogFileRows(folder.path() + u'/' + QStringLiteral(u"ﾛｸﾞ.Csv"));
@@ -90,6 +95,53 @@ struct Machine
     MemorySettingsStore store;
     FakeClock clock;
     FakeDialUp dialUp;
+};
+
+// What a kill leaves behind: the data folder's files and the settings as they stood at the
+// moment it was taken.
+class KillPoint
+{
+public:
+    explicit KillPoint(Machine &machine)
+        : machine(machine), logPath(machine.folder.filePath(QStringLiteral(u"ﾛｸﾞ.Csv"))),
+          checkpointPath(machine.folder.filePath(ConnectionCheckpoints::FileName()))
+    {
+    }
+
+    void take()
+    {
+        if (taken)
+            return;
+        taken = true;
+        log = FileBytes(logPath);
+        checkpoints = FileBytes(checkpointPath);
+        store = machine.store;
+        store.beforeWrite = nullptr;
+    }
+
+    // The program is gone: what it wrote after the kill point is undone. Without the last
+    // row, the kill came a moment sooner, before that row was written.
+    void restore(bool withLastRow)
+    {
+        QVERIFY(taken);
+        QByteArray kept = log;
+        if (!withLastRow) {
+            QVERIFY(kept.endsWith("\r\n"));
+            kept.truncate(kept.lastIndexOf('\n', kept.size() - 2) + 1);
+        }
+        QVERIFY(WriteFileBytes(logPath, kept));
+        QVERIFY(WriteFileBytes(checkpointPath, checkpoints));
+        machine.store = store;
+    }
+
+private:
+    Machine &machine;
+    QString logPath;
+    QString checkpointPath;
+    bool taken = false;
+    QByteArray log;
+    QByteArray checkpoints;
+    MemorySettingsStore store;
 };
 
 const QDateTime LastUsed = at(2026, 6, 2, 9, 0, 0);
@@ -209,6 +261,102 @@ private Q_SLOTS:
         QCOMPARE(run->entry().TotalTime, 250.0);
         QCOMPARE(machine.fileRows().size(), 1);
         QCOMPARE(machine.fileRows()[0].c3, QStringLiteral("000:04:10"));
+    }
+
+    // Killed in the hang-up's tick, with the line's row in the log (or a moment sooner,
+    // before it) and the entry's totals not yet saved: the call is booked and logged once,
+    // as if Kavelin had lived.
+    void killedAtTheHangUpBookedOnce_data()
+    {
+        QTest::addColumn<bool>("rowWritten");
+        QTest::newRow("after the row") << true;
+        QTest::newRow("before the row") << false;
+    }
+
+    void killedAtTheHangUpBookedOnce()
+    {
+        QFETCH(bool, rowWritten);
+        const QDateTime down = Up.addSecs(200);
+        auto call = [&](Machine &machine, const std::function<void(Run &)> &beforeHangUp) {
+            machine.addEntry(2, LastUsed);
+            machine.dialUp.records = {{Entry, Pid, Up, down}};
+            auto run = machine.start(Up);
+            machine.dialUp.connectLine(Entry, Up);
+            machine.tickThrough(*run, Up, down);
+            machine.dialUp.dropLine();
+            beforeHangUp(*run);
+            machine.tickThrough(*run, down.addSecs(1), down.addSecs(1));
+        };
+        Machine lived;
+        call(lived, [](Run &) {});
+
+        Machine machine;
+        KillPoint kill(machine);
+        call(machine, [&](Run &) { machine.store.beforeWrite = [&] { kill.take(); }; });
+        kill.restore(rowWritten);
+        auto again = machine.start(down.addSecs(600));
+
+        QCOMPARE(machine.fileRows(), lived.fileRows());
+        QCOMPARE(again->entry().TotalTime, 200.0);
+        QCOMPARE(machine.storedTotalTime(), lived.storedTotalTime());
+        QCOMPARE(again->entry().TotalMoney, lived.storedTotalMoney());
+        QVERIFY(!again->checkpoints.current);
+        auto third = machine.start(down.addSecs(900));
+        QCOMPARE(machine.fileRows().size(), 1);
+        QCOMPARE(third->entry().TotalTime, 200.0);
+    }
+
+    // Killed in a zone split's tick, with the closed segment's row in the log (or a moment
+    // sooner, before it): that row is in the log once, and the rest of the call is booked
+    // from the records.
+    void killedAtAZoneSplitLogsItsRowOnce_data()
+    {
+        QTest::addColumn<bool>("rowWritten");
+        QTest::newRow("after the row") << true;
+        QTest::newRow("before the row") << false;
+    }
+
+    void killedAtAZoneSplitLogsItsRowOnce()
+    {
+        QFETCH(bool, rowWritten);
+        const QDateTime up = at(2026, 6, 3, 18, 59, 0);
+        const QDateTime split = at(2026, 6, 3, 19, 0, 0);
+        const QDateTime down = at(2026, 6, 3, 19, 1, 0);
+        auto prepare = [&](Machine &machine) {
+            machine.addEntry(1, LastUsed);
+            machine.dialUp.records = {{Entry, Pid, up, down}};
+            machine.dialUp.connectLine(Entry, up);
+            return machine.start(up);
+        };
+        Machine lived;
+        auto livedRun = prepare(lived);
+        lived.tickThrough(*livedRun, up, down);
+        lived.dialUp.dropLine();
+        lived.tickThrough(*livedRun, down.addSecs(1), down.addSecs(1));
+
+        Machine machine;
+        KillPoint kill(machine);
+        {
+            auto run = prepare(machine);
+            machine.tickThrough(*run, up, split.addSecs(-1));
+            // The first figures shown after the split: its row is written, the tick goes on.
+            connect(&run->status, &StatusModel::textsChanged, [&] { kill.take(); });
+            machine.tickThrough(*run, split, split);
+        }
+        machine.dialUp.dropLine();
+        kill.restore(rowWritten);
+        auto again = machine.start(down.addSecs(600));
+
+        const QList<LogRow> expected = lived.fileRows();
+        const QList<LogRow> rows = machine.fileRows();
+        QCOMPARE(expected.size(), 2);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0], expected[0]);
+        QCOMPARE(rows[1].c3, expected[1].c3);
+        QCOMPARE(rows[1].c5, CaughtUp);
+        QCOMPARE(machine.storedTotalTime(), lived.storedTotalTime());
+        QCOMPARE(again->entry().TotalTimeZoneTime, livedRun->entry().TotalTimeZoneTime);
+        QCOMPARE(again->entry().TotalMoney, livedRun->entry().TotalMoney);
     }
 
     void callStillUpIsFollowedOnAndBookedOnceAtItsHangUp()

@@ -4,6 +4,8 @@
 
 #include <QMap>
 
+#include <functional>
+
 // A settings store in memory: names match without regard to letter case, as in the real one.
 class MemorySettingsStore final : public SettingsStore
 {
@@ -17,6 +19,8 @@ public:
     void WriteSetting(const QString &application, const QString &section, const QString &key,
                       const QString &text) override
     {
+        if (beforeWrite)
+            beforeWrite();
         values.insert(path(application, section, key), text);
         ++writes;
     }
@@ -44,6 +48,8 @@ public:
 
     QStringList deletedSections;
     int writes = 0;
+    // Runs before every write: a test's moment to stop the program, as a kill would.
+    std::function<void()> beforeWrite;
 
 private:
     // Unit separators keep the three names apart whatever characters they hold.
