@@ -14,55 +14,14 @@
 set -e
 bin=$(readlink -f "${1:-$(dirname "$0")/../../build/bin}")
 hook=$(readlink -f "$(dirname "$0")/../../src/dialup/ppp/kavelin")
-if [ -z "$DISPLAY" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$bin"
-fi
 kills=${KAVELIN_BENCH_KILLS:-100}
-
-sandbox=$(mktemp -d "${TMPDIR:-/tmp}/kavelin-kills.XXXXXX")
-kavelin_pid=""
-line_pid=""
-cleanup() {
-  for pid in $line_pid $kavelin_pid; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$sandbox"
-}
-trap cleanup EXIT INT TERM
-
-export HOME="$sandbox/home" SELVIC_ROOT="$sandbox/root"
-export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
-export XDG_CACHE_HOME="$HOME/.cache" XDG_RUNTIME_DIR="$sandbox/run" QT_QPA_PLATFORM=xcb
-data="$XDG_DATA_HOME/Kavelin"
-ini="$XDG_CONFIG_HOME/Kavelin/Kavelin.ini"
-mkdir -p "$XDG_CONFIG_HOME/Kavelin" "$data" "$SELVIC_ROOT" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-"$bin/kavelin-fake-pppd" --setup call provider
+. "$(dirname "$0")/sandbox.sh"
 for folder in ip-up.d ip-down.d; do
   mkdir -p "$SELVIC_ROOT/etc/ppp/$folder"
   cp "$hook" "$SELVIC_ROOT/etc/ppp/$folder/kavelin"
 done
-cat > "$ini" <<INI
-[Environments]
-" 0"="provider"
+write_settings 1 0 "$(date +%Y/%m/%d) 00:00:00"
 
-[provider]
-RateSettingFlag="True"
-RateKind=" 2"
-NoStaticKind=" 0"
-NoStaticRateMoney=" 1"
-LastAccessDateAndTime="$(date +%Y/%m/%d) 00:00:00"
-INI
-
-# The main window (not the splash, which shares its name) mapped, that is shown: it exists
-# unmapped while the program loads.
-main_window_shown() {
-  for id in $(xwininfo -root -tree | grep '"Kavelin": ("kavelin" "Kavelin")  564x403' | awk '{print $1}'); do
-    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && return 0
-  done
-  return 1
-}
 start_kavelin() {
   (cd "$data" && exec "$bin/kavelin" >> "$sandbox/kavelin.out" 2>&1) &
   kavelin_pid=$!

@@ -6,47 +6,11 @@
 # is part of every start-up time.
 set -e
 bin=$(readlink -f "${1:-$(dirname "$0")/../../build/bin}")
-if [ -z "$DISPLAY" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$bin"
-fi
 seconds=${KAVELIN_BENCH_SECONDS:-60}
-
-sandbox=$(mktemp -d "${TMPDIR:-/tmp}/kavelin-bench.XXXXXX")
-kavelin_pid=""
-line_pid=""
-# A process that has ended already makes kill fail; under set -e that would skip the removal.
-cleanup() {
-  for pid in $line_pid $kavelin_pid; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$sandbox"
-}
-trap cleanup EXIT INT TERM
-
-export HOME="$sandbox/home" SELVIC_ROOT="$sandbox/root"
-export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
-export XDG_CACHE_HOME="$HOME/.cache" XDG_RUNTIME_DIR="$sandbox/run" QT_QPA_PLATFORM=xcb
-data="$XDG_DATA_HOME/Kavelin"
-mkdir -p "$XDG_CONFIG_HOME/Kavelin" "$data" "$SELVIC_ROOT" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-"$bin/kavelin-fake-pppd" --setup call provider
-cat > "$XDG_CONFIG_HOME/Kavelin/Kavelin.ini" <<INI
-[Environments]
-" 0"="provider"
-
-[provider]
-RateSettingFlag="True"
-RateKind=" 2"
-NoStaticKind=" 1"
-NoStaticRateMoney=" 10"
-LastAccessDateAndTime="$(date +%Y/%m/01) 00:00:00"
-INI
+. "$(dirname "$0")/sandbox.sh"
+write_settings 10 1 "$(date +%Y/%m/01) 00:00:00"
 
 now() { date +%s.%N; }
-main_window_shown() {
-  xwininfo -root -tree | grep -q '"Kavelin": ("kavelin" "Kavelin")  564x403'
-}
 # Sets startup to the seconds from launch to the shown main window; leaves kavelin running.
 start_kavelin() {
   start=$(now)

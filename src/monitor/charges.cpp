@@ -1,7 +1,6 @@
 #include "charges.h"
 
 #include "monitor_state.h"
-#include "tariff_zone.h"
 #include "text_forms.h"
 
 #include <cmath>
@@ -68,7 +67,7 @@ double TimeRateCharge(const ConnectionRecord &tariff, double seconds)
 // the fixed monthly charge for a fixed zone, otherwise by time.
 double DialogTelephoneCharge(const ConnectionRecord &tariff, int zone, double seconds)
 {
-    if (tariff.TelephoneMoneyNoHoliday == 1 && zone == HolidayZone)
+    if (!tariff.UsesZone(zone))
         return 0;
     if (tariff.TelephoneMoneyFix[zone] == 1)
         return tariff.TelephoneMoney[zone];

@@ -45,6 +45,13 @@ struct Tariff
     // Kinds 1 and 3: the telephone company charges separately, per zone.
     static bool TelephoneSeparate(int rateKind) { return rateKind == 1 || rateKind == 3; }
     bool TelephoneSeparate() const { return TelephoneSeparate(RateKind); }
+    // Zone 4 is not used when the telephone tariff has no weekend and holiday rate.
+    bool UsesZone(int zone) const { return zone != LastZone || TelephoneMoneyNoHoliday != 1; }
+    // The zone's telephone charge is a fixed monthly amount, booked as the month opens.
+    bool BooksFixedZoneCharge(int zone) const
+    {
+        return TelephoneMoneyFix[zone] == 1 && UsesZone(zone);
+    }
 };
 
 // One dial-up entry's tariff and totals; fields are named by their settings keys.

@@ -50,8 +50,7 @@ void bookMoney(ConnectionRecord &record, double amount)
 void bookZones(ConnectionRecord &record)
 {
     for (int zone = FirstZone; zone <= LastZone; ++zone) {
-        if (record.TelephoneMoneyFix[zone] != 1
-            || (zone == LastZone && record.TelephoneMoneyNoHoliday == 1))
+        if (!record.BooksFixedZoneCharge(zone))
             continue;
         const double amount = record.TelephoneMoney[zone];
         bookMoney(record, amount);

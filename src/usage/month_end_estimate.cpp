@@ -14,8 +14,7 @@ double MonthFixedFees(const Tariff &tariff)
     if (tariff.TelephoneFixAmountMoney > 0)
         fees += tariff.TelephoneFixAmountMoney;
     for (int zone = FirstZone; zone <= LastZone; ++zone) {
-        if (tariff.TelephoneMoneyFix[zone] == 1
-            && !(zone == LastZone && tariff.TelephoneMoneyNoHoliday == 1))
+        if (tariff.BooksFixedZoneCharge(zone))
             fees += tariff.TelephoneMoney[zone];
     }
     return fees;

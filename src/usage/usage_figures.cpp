@@ -147,7 +147,7 @@ ZoneChartFigures ZoneChartFiguresFor(const ConnectionRecord &record)
     ZoneChartFigures figures;
     figures.caption = record.EntryName;
     for (int zone = FirstZone; zone <= LastZone; ++zone) {
-        if (zone == LastZone && record.TelephoneMoneyNoHoliday == 1)
+        if (!record.UsesZone(zone))
             continue;
         figures.minutes[zone] = Minutes(record.TotalTimeZoneTime[zone]);
         figures.thousandYen[zone] = ThousandYen(record.TotalTimeZoneMoney[zone]);

@@ -246,8 +246,8 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, offset);
         QFETCH(bool, beforeStart);
-        if (QStringLiteral(KAVELIN_FAKETIME_LIBRARY).isEmpty())
-            QSKIP("libfaketime is not installed (Debian package faketime)");
+        if (!QByteArray(KAVELIN_CLOCK_TEST_SKIPPED).isEmpty())
+            QSKIP(KAVELIN_CLOCK_TEST_SKIPPED);
         Sandbox box;
         box.addEntries({QStringLiteral("Provider-B")});
         const QString clock = box.path("home/.cache") + QStringLiteral("/faketime");
@@ -384,6 +384,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("keep");
         QTest::newRow("hung up after the countdown") << false;
+        QTest::newRow("kept by 接続を続ける") << true;
     }
     void budgetHangsUpOrIsKept()
     {
@@ -438,6 +439,8 @@ private Q_SLOTS:
             QVERIFY(again->waitForFinished(Patience + 60000));
             QVERIFY2(second.elapsed() > 44000, QByteArray::number(second.elapsed()));
             QVERIFY(windowIds(countdownTitle).isEmpty());
+            // Booked at its hang-up; an exit asked for before that would ask to hang up first.
+            QTRY_COMPARE_WITH_TIMEOUT(readFile(box.logPath()).count("\"Budget-C\""), 2, Patience);
         }
         terminate(kavelin);
     }

@@ -1,0 +1,54 @@
+# Sourced by the benchmarks once `bin` is set: reruns the script on Xvfb when no display is at
+# hand, then makes a sandbox of its own (HOME, data folder, root folder) with the stand-in
+# pppd's peer "provider". The sandbox goes at exit, with the processes in kavelin_pid and
+# line_pid.
+if [ -z "$DISPLAY" ]; then
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$bin"
+fi
+
+sandbox=$(mktemp -d "${TMPDIR:-/tmp}/kavelin-bench.XXXXXX")
+kavelin_pid=""
+line_pid=""
+# A process that has ended already makes kill fail; under set -e that would skip the removal.
+cleanup() {
+  for pid in $line_pid $kavelin_pid; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$sandbox"
+}
+trap cleanup EXIT INT TERM
+
+export HOME="$sandbox/home" SELVIC_ROOT="$sandbox/root"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
+export XDG_CACHE_HOME="$HOME/.cache" XDG_RUNTIME_DIR="$sandbox/run" QT_QPA_PLATFORM=xcb
+data="$XDG_DATA_HOME/Kavelin"
+ini="$XDG_CONFIG_HOME/Kavelin/Kavelin.ini"
+mkdir -p "$XDG_CONFIG_HOME/Kavelin" "$data" "$SELVIC_ROOT" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+"$bin/kavelin-fake-pppd" --setup call provider
+
+# The settings file: the provider charged $1 yen per unit of kind $2 (0 seconds, 1 minutes),
+# last used at $3.
+write_settings() {
+  cat > "$ini" <<INI
+[Environments]
+" 0"="provider"
+
+[provider]
+RateSettingFlag="True"
+RateKind=" 2"
+NoStaticKind=" $2"
+NoStaticRateMoney=" $1"
+LastAccessDateAndTime="$3"
+INI
+}
+
+# The main window (not the splash, which shares its name) mapped, that is shown: it exists
+# unmapped while the program loads.
+main_window_shown() {
+  for id in $(xwininfo -root -tree | grep '"Kavelin": ("kavelin" "Kavelin")  564x403' | awk '{print $1}'); do
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && return 0
+  done
+  return 1
+}
