@@ -144,6 +144,14 @@ private:
     MemorySettingsStore store;
 };
 
+// A kill just after a closed segment's row is written, or just before.
+void addKillMoments()
+{
+    QTest::addColumn<bool>("rowWritten");
+    QTest::newRow("after the row") << true;
+    QTest::newRow("before the row") << false;
+}
+
 const QDateTime LastUsed = at(2026, 6, 2, 9, 0, 0);
 const QDateTime Up = at(2026, 6, 3, 10, 0, 0);
 
@@ -266,12 +274,7 @@ private Q_SLOTS:
     // Killed in the hang-up's tick, with the line's row in the log (or a moment sooner,
     // before it) and the entry's totals not yet saved: the call is booked and logged once,
     // as if Kavelin had lived.
-    void killedAtTheHangUpBookedOnce_data()
-    {
-        QTest::addColumn<bool>("rowWritten");
-        QTest::newRow("after the row") << true;
-        QTest::newRow("before the row") << false;
-    }
+    void killedAtTheHangUpBookedOnce_data() { addKillMoments(); }
 
     void killedAtTheHangUpBookedOnce()
     {
@@ -309,12 +312,7 @@ private Q_SLOTS:
     // Killed in a zone split's tick, with the closed segment's row in the log (or a moment
     // sooner, before it): that row is in the log once, and the rest of the call is booked
     // from the records.
-    void killedAtAZoneSplitLogsItsRowOnce_data()
-    {
-        QTest::addColumn<bool>("rowWritten");
-        QTest::newRow("after the row") << true;
-        QTest::newRow("before the row") << false;
-    }
+    void killedAtAZoneSplitLogsItsRowOnce_data() { addKillMoments(); }
 
     void killedAtAZoneSplitLogsItsRowOnce()
     {
