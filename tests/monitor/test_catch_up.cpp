@@ -18,6 +18,8 @@ namespace {
 const QString Entry = QStringLiteral(u"OCN ダイヤルアップ");
 const QString CaughtUp = QStringLiteral(u"記録から補完");
 constexpr qint64 Pid = 4242;
+const QDateTime LastUsed = at(2026, 6, 2, 9, 0, 0);
+const QDateTime Up = at(2026, 6, 3, 10, 0, 0);
 
 // One run of Kavelin on a data folder and a settings store: the table as start-up loads it,
 // the log read back, the catch-up, then the monitor with its checkpoints.
@@ -76,6 +78,16 @@ struct Machine
             clock.set(time);
             run.monitor.MonitorTick();
         }
+    }
+
+    // An entry of 10 yen a minute, its line up since Up and followed for `seconds` by a run
+    // of Kavelin that is then killed.
+    void killedInACall(int seconds)
+    {
+        addEntry(2, LastUsed);
+        dialUp.connectLine(Entry, Up);
+        auto run = start(Up);
+        tickThrough(*run, Up, Up.addSecs(seconds));
     }
 
     double storedTotalTime() const
@@ -152,8 +164,6 @@ void addKillMoments()
     QTest::newRow("before the row") << false;
 }
 
-const QDateTime LastUsed = at(2026, 6, 2, 9, 0, 0);
-const QDateTime Up = at(2026, 6, 3, 10, 0, 0);
 
 } // namespace
 
@@ -204,12 +214,7 @@ private Q_SLOTS:
     void killedWithTheLineBookedUpToItsLastCheckpoint()
     {
         Machine machine;
-        machine.addEntry(2, LastUsed);
-        {
-            auto run = machine.start(Up);
-            machine.dialUp.connectLine(Entry, Up);
-            machine.tickThrough(*run, Up, Up.addSecs(75));
-        }
+        machine.killedInACall(75);
         machine.dialUp.dropLine();
         auto run = machine.start(Up.addSecs(300));
 
@@ -228,12 +233,7 @@ private Q_SLOTS:
     void killedAloneBookedToTheRecordedEndOnce()
     {
         Machine machine;
-        machine.addEntry(2, LastUsed);
-        {
-            auto run = machine.start(Up);
-            machine.dialUp.connectLine(Entry, Up);
-            machine.tickThrough(*run, Up, Up.addSecs(75));
-        }
+        machine.killedInACall(75);
         machine.dialUp.dropLine();
         machine.dialUp.records = {{Entry, Pid, Up.addSecs(2), Up.addSecs(200)}};
         {
@@ -254,12 +254,7 @@ private Q_SLOTS:
     void killedAloneBookedToTheEndPppdLogged()
     {
         Machine machine;
-        machine.addEntry(2, LastUsed);
-        {
-            auto run = machine.start(Up);
-            machine.dialUp.connectLine(Entry, Up);
-            machine.tickThrough(*run, Up, Up.addSecs(75));
-        }
+        machine.killedInACall(75);
         machine.dialUp.dropLine();
         machine.dialUp.modemLogFileNames = {"/var/log/syslog"};
         machine.dialUp.addModemLogLine("/var/log/syslog", "06-03-2026",
@@ -360,12 +355,7 @@ private Q_SLOTS:
     void callStillUpIsFollowedOnAndBookedOnceAtItsHangUp()
     {
         Machine machine;
-        machine.addEntry(2, LastUsed);
-        machine.dialUp.connectLine(Entry, Up);
-        {
-            auto run = machine.start(Up);
-            machine.tickThrough(*run, Up, Up.addSecs(75));
-        }
+        machine.killedInACall(75);
         auto run = machine.start(Up.addSecs(120));
         QVERIFY(run->state.monitor.Connected);
         QCOMPARE(machine.storedTotalTime(), 0.0);
@@ -389,12 +379,7 @@ private Q_SLOTS:
     void callTakenUpIsCheckpointedOn()
     {
         Machine machine;
-        machine.addEntry(2, LastUsed);
-        machine.dialUp.connectLine(Entry, Up);
-        {
-            auto run = machine.start(Up);
-            machine.tickThrough(*run, Up, Up.addSecs(75));
-        }
+        machine.killedInACall(75);
         {
             auto run = machine.start(Up.addSecs(120));
             machine.tickThrough(*run, Up.addSecs(120), Up.addSecs(200));
@@ -415,12 +400,7 @@ private Q_SLOTS:
     void callStillUpAtStartBookedToTheStartWhenItEndsBeforeTheFirstTick()
     {
         Machine machine;
-        machine.addEntry(2, LastUsed);
-        machine.dialUp.connectLine(Entry, Up);
-        {
-            auto run = machine.start(Up);
-            machine.tickThrough(*run, Up, Up.addSecs(20));
-        }
+        machine.killedInACall(20);
         auto run = machine.start(Up.addSecs(95));
         machine.dialUp.dropLine();
         machine.tickThrough(*run, Up.addSecs(96), Up.addSecs(96));
