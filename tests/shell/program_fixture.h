@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -69,4 +70,16 @@ struct ProgramFixture
         clock.advanceMs(1000);
         program->monitor().MonitorTick();
     }
+
+    // The program with `name`'s line up (600 s and ￥100 booked before), shown, its monitor
+    // ticking on the real timer.
+    void connectAndStart(const QString &name, Prompts &boxes)
+    {
+        addEntry(name, 0, 600, 100);
+        load(boxes);
+        line.connect(name, 0, 2, 0);
+        program->start();
+        QTRY_VERIFY(program->state().monitor.Connected);
+    }
+    void connectAndStart(const QString &name) { connectAndStart(name, prompts); }
 };

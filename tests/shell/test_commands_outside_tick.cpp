@@ -23,19 +23,6 @@ const QString Entry = QStringLiteral("プロバイダA");
 
 enum class Trigger { Button, Menu, CloseBox, Sigterm };
 
-// A program with one connected entry, shown, its monitor ticking on the real timer.
-struct ConnectedProgram : ProgramFixture
-{
-    void connectAndStart(Prompts &boxes)
-    {
-        addEntry(Entry, 0, 600, 100);
-        load(boxes);
-        line.connect(Entry, 0, 2, 0);
-        program->start();
-        QTRY_VERIFY(program->state().monitor.Connected);
-    }
-};
-
 // Runs action once, from the next pending-event pass: with the monitor running, that is the
 // pass of its next tick. Tells whether a tick was running then.
 struct OnePass
@@ -83,8 +70,8 @@ private Q_SLOTS:
     void exitAskedForInsideATickEndsAfterYes()
     {
         QFETCH(int, trigger);
-        ConnectedProgram f;
-        f.connectAndStart(f.prompts);
+        ProgramFixture f;
+        f.connectAndStart(Entry);
         f.prompts.answers = {PromptAnswer::Yes};
         frmMain &window = f.program->window();
         CloseSignals closeSignals;
@@ -171,11 +158,11 @@ private Q_SLOTS:
     void warningAtHangUpLetsTheMonitorGoOn()
     {
         QFETCH(bool, settingsFails);
-        ConnectedProgram f;
+        ProgramFixture f;
         MessageBoxPrompts boxes;
         const QString settingsPath = f.folder.filePath(QStringLiteral("Kavelin.ini"));
         f.store = std::make_unique<IniSettingsStore>(settingsPath, &boxes);
-        f.connectAndStart(boxes);
+        f.connectAndStart(Entry, boxes);
         boxes.setGate(&f.program->gate());
         // A folder in the file's place fails the write, even for root.
         const QString failing = settingsFails ? settingsPath : f.program->log().LogFilePath();

@@ -33,14 +33,7 @@ void leave(frmMain &window, Trigger trigger)
 // A program with one connected entry, shown, its monitor ticking on the real timer.
 struct ConnectedProgram : ProgramFixture
 {
-    ConnectedProgram()
-    {
-        addEntry(QStringLiteral("プロバイダA"), 0, 600, 100);
-        load();
-        line.connect(QStringLiteral("プロバイダA"), 0, 2, 0);
-        program->start();
-        QTRY_VERIFY(program->state().monitor.Connected);
-    }
+    ConnectedProgram() { connectAndStart(QStringLiteral("プロバイダA")); }
 };
 
 } // namespace
