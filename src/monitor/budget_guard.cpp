@@ -31,6 +31,13 @@ void BudgetGuard::check()
         endCountdown(false);
         // The monitor committed the totals as the connection began: what came before it.
         follow(m.CurrentSlot, month, record.TotalMoney);
+        followedEntry = m.CurrentEntryName;
+        if (record.BudgetMoney > 0 && record.BudgetHangUp && baseline >= record.BudgetMoney
+            && keptMonths.value(followedEntry) != month) {
+            startCountdown(m.TickTime);
+            Q_EMIT thresholdReached({ followedEntry, LimitPercent, record.RunningTotalMoney,
+                                      record.BudgetMoney, true });
+        }
     } else if (month != followedMonth) {
         // A new month began during the connection; its total starts afresh.
         follow(m.CurrentSlot, month, 0);
@@ -43,6 +50,8 @@ void BudgetGuard::check()
 
 void BudgetGuard::keepConnection()
 {
+    if (following)
+        keptMonths.insert(followedEntry, followedMonth);
     endCountdown(false);
 }
 
@@ -69,12 +78,16 @@ void BudgetGuard::tellCrossings(double total, double budget, bool hangUp,
     if (crossed(warned, WarningPercent) && total < budget)
         Q_EMIT thresholdReached({ entryName, WarningPercent, total, budget, false });
     if (crossed(limited, LimitPercent)) {
-        if (hangUp) {
-            deadline = tickTime.addSecs(CountdownSeconds);
-            shownSecondsLeft = CountdownSeconds;
-        }
+        if (hangUp)
+            startCountdown(tickTime);
         Q_EMIT thresholdReached({ entryName, LimitPercent, total, budget, hangUp });
     }
+}
+
+void BudgetGuard::startCountdown(const QDateTime &tickTime)
+{
+    deadline = tickTime.addSecs(CountdownSeconds);
+    shownSecondsLeft = CountdownSeconds;
 }
 
 void BudgetGuard::runCountdown(const QDateTime &tickTime, const QString &entryName)

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -27,8 +28,10 @@ struct BudgetNotice
 // per month, across connections and restarts, with nothing stored beside the totals; a budget
 // raised later is told again when the total reaches it.
 // At 100 % with BudgetHangUp a countdown runs on the ticks' clock; when it runs out the line
-// is hung up through the library and the monitor books it as at any hang-up. Keeping the
-// connection ends the countdown for good: the total stays above the budget all month.
+// is hung up through the library and the monitor books it as at any hang-up. A connection
+// that begins at or above the budget is counted down again, told as the limit, unless the
+// user kept a line of that entry this month: keeping ends the countdowns for the month (for
+// as long as the program runs).
 class BudgetGuard : public QObject
 {
     Q_OBJECT
@@ -56,6 +59,7 @@ Q_SIGNALS:
 
 private:
     void follow(int slot, const QDate &month, double baseline);
+    void startCountdown(const QDateTime &tickTime);
     void tellCrossings(double total, double budget, bool hangUp, const QString &entryName,
                        const QDateTime &tickTime);
     void runCountdown(const QDateTime &tickTime, const QString &entryName);
@@ -65,7 +69,10 @@ private:
     DialUp &dialUp;
     bool following = false;
     int followedSlot = -1;
+    QString followedEntry;
     QDate followedMonth;
+    // The month in which the user kept a line of each entry.
+    QHash<QString, QDate> keptMonths;
     double baseline = 0;
     bool warned = false;
     bool limited = false;

@@ -167,6 +167,26 @@ private Q_SLOTS:
         QCOMPARE(rig.notices.size(), 2);
     }
 
+    // Not kept: a call of the entry made again that month is counted down and hung up too.
+    void redialAfterTheHangUpIsCountedDownAgain()
+    {
+        GuardRig rig(10, true);
+        const QDateTime up = at(2026, 12, 3, 10, 0, 0);
+        rig.connection(up, 40, false);
+        QCOMPARE(rig.dialUp.disconnected.size(), 1);
+        rig.dialUp.dropLine();
+        rig.tickAt(up.addSecs(41));
+
+        const QDateTime again = at(2026, 12, 9, 10, 0, 0);
+        rig.connection(again, 29, false);
+        QVERIFY(rig.guard.countingDown());
+        QCOMPARE(rig.percentsTold(), QList<int>({ 80, 100, 100 }));
+        QVERIFY(rig.notices.at(2).at(0).value<BudgetNotice>().hangsUp);
+        QCOMPARE(rig.dialUp.disconnected.size(), 1);
+        rig.tickAt(again.addSecs(30));
+        QCOMPARE(rig.dialUp.disconnected, QStringList({ Entry, Entry }));
+    }
+
     void aLineThatDropsEndsTheCountdown()
     {
         GuardRig rig(10, true);
