@@ -45,6 +45,7 @@ bool ExitSequence::waitForHangUp()
 {
     bool hangUpRequested = false;
     QDateTime requestedAt;
+    QDateTime seenDownAt;
     auto endWait = [&] {
         if (hangUpRequested)
             m_steps.showHangUpWait(false);
@@ -57,6 +58,16 @@ bool ExitSequence::waitForHangUp()
             return true;
         }
         if (!hangUpRequested) {
+            // The line dropped since the monitor's last tick (at a shutdown pppd ends too):
+            // the next tick books it, and there is nothing to ask.
+            if (!lineReportedUp()) {
+                if (!seenDownAt.isValid())
+                    seenDownAt = m_clock.now();
+                if (seenDownAt.msecsTo(m_clock.now()) < DropPatienceMs) {
+                    m_pump.sleep(WaitStepMs);
+                    continue;
+                }
+            }
             const QString name = m_steps.connectName();
             const PromptAnswer answer = m_prompts.ask(HangUpQuestion(name), PromptIcon::Stop,
                                                       PromptButtons::YesNo);
@@ -75,4 +86,15 @@ bool ExitSequence::waitForHangUp()
         }
         m_pump.sleep(WaitStepMs);
     }
+}
+
+bool ExitSequence::lineReportedUp()
+{
+    QString name;
+    qint16 hours = 0;
+    qint16 minutes = 0;
+    qint16 seconds = 0;
+    return m_dialUp.getConnectionTimes(m_state.PlatformCode, m_state.monitor.CurrentEntryName,
+                                       name, hours, minutes, seconds)
+        == 0;
 }

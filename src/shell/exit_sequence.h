@@ -34,6 +34,9 @@ class ExitSequence
 public:
     // A hang-up that has not ended the connection by then is asked about again.
     static constexpr int HangUpPatienceMs = 30000;
+    // How long a line that the library reports down, but the monitor still follows, is left
+    // to the monitor's next tick before the question is asked all the same.
+    static constexpr int DropPatienceMs = 2000;
 
     ExitSequence(AppState &state, DialUp &dialUp, Prompts &prompts, EventPump &pump,
                  const Clock &clock, ExitSteps &steps);
@@ -44,6 +47,7 @@ public:
 
 private:
     bool waitForHangUp();
+    bool lineReportedUp();
 
     AppState &m_state;
     DialUp &m_dialUp;

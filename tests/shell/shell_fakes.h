@@ -85,11 +85,13 @@ class HangUpRecorder final : public DialUp
 public:
     QStringList hungUp;
     QList<int> platformCodes;
+    // What the library reports of the line, whatever the monitor has seen.
+    bool lineUp = true;
 
     int correctModemLogFileName(int, QString &) override { return 1; }
     int correctDupNames(int &count, int &) override { count = 0; return 0; }
     int getDupName(int, QString &) override { return 0; }
-    int getConnectionTimes(int, const QString &, QString &, qint16 &, qint16 &, qint16 &) override { return 1; }
+    int getConnectionTimes(int, const QString &, QString &, qint16 &, qint16 &, qint16 &) override { return lineUp ? 0 : 1; }
     int getModemLogRecord(const QString &, const QString &, const QString &, QString &) override { return 1; }
     int disconnectDup(int platformCode, const QString &name) override
     {

@@ -156,6 +156,36 @@ private Q_SLOTS:
         QCOMPARE(f.steps.waitShownWhenAsked, QList<bool>({false, false}));
     }
 
+    // The line dropped a moment before the exit, and the monitor has not ticked since: its
+    // next tick books the drop, and nothing is asked. A monitor that never sees it leaves
+    // the question to be asked after a short wait.
+    void lineDroppedBeforeTheMonitorSawItIsNotAskedAbout_data()
+    {
+        QTest::addColumn<bool>("monitorTicks");
+        QTest::newRow("the monitor ticks") << true;
+        QTest::newRow("no tick comes") << false;
+    }
+
+    void lineDroppedBeforeTheMonitorSawItIsNotAskedAbout()
+    {
+        QFETCH(bool, monitorTicks);
+        Fixture f;
+        f.state.monitor.Connected = true;
+        f.dialUp.lineUp = false;
+        f.prompts.answers = {PromptAnswer::No};
+        f.pump.onEvents = [&f, monitorTicks] {
+            if (monitorTicks && f.pump.rounds > 5)
+                f.state.monitor.Connected = false;
+        };
+        const QDateTime start = f.clock.now();
+        QCOMPARE(f.exit.MeExit(), monitorTicks);
+        QCOMPARE(f.prompts.asked.size(), monitorTicks ? 0 : 1);
+        QVERIFY(f.dialUp.hungUp.isEmpty());
+        QCOMPARE(f.steps.calls, monitorTicks ? AllSteps : QStringList());
+        if (!monitorTicks)
+            QVERIFY(start.msecsTo(f.clock.now()) >= ExitSequence::DropPatienceMs);
+    }
+
     void secondTriggerDuringTheWaitIsIgnored()
     {
         Fixture f;
