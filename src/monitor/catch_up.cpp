@@ -207,15 +207,19 @@ int takeUp(AppState &state, ConnectionLog &log, const ConnectionCheckpoint &chec
     return slot;
 }
 
-// The row of a segment closed just before the crash, unless the log ends with it: the
-// crash came after it was written.
+// The row of a segment closed just before the crash, unless the log holds it among the rows
+// written since the segment began (a month split in the same tick writes more after it): the
+// crash came after it was written. Stamps sort as they read, so the search stops at the
+// first row stamped before the segment.
 void writeClosedRow(ConnectionLog &log, const QStringList &row)
 {
     const ConnectionLogModel &list = *log.model();
-    if (list.rowCount() > 0) {
-        const LogRow last = list.rowAt(list.rowCount() - 1);
-        if (QStringList {last.c1, last.c2, last.c3, last.c4, last.c5} == row)
+    for (int index = list.rowCount() - 1; index >= 0; --index) {
+        const LogRow written = list.rowAt(index);
+        if (QStringList {written.c1, written.c2, written.c3, written.c4, written.c5} == row)
             return;
+        if (!written.c1.isEmpty() && written.c1 < row[0])
+            break;
     }
     log.AddLogRow(false, true, row[0], row[1], row[2], row[3], row[4]);
 }

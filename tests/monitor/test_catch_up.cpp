@@ -156,12 +156,16 @@ private:
     MemorySettingsStore store;
 };
 
-// A kill just after a closed segment's row is written, or just before.
-void addKillMoments()
+// A kill just after a closed segment's row is written, or just before; with laterRows, also
+// after a row that the same tick wrote behind it (as a month split does).
+void addKillMoments(bool laterRows = false)
 {
     QTest::addColumn<bool>("rowWritten");
-    QTest::newRow("after the row") << true;
-    QTest::newRow("before the row") << false;
+    QTest::addColumn<bool>("laterRow");
+    QTest::newRow("after the row") << true << false;
+    QTest::newRow("before the row") << false << false;
+    if (laterRows)
+        QTest::newRow("after the row and one behind it") << true << true;
 }
 
 
@@ -307,11 +311,12 @@ private Q_SLOTS:
     // Killed in a zone split's tick, with the closed segment's row in the log (or a moment
     // sooner, before it): that row is in the log once, and the rest of the call is booked
     // from the records.
-    void killedAtAZoneSplitLogsItsRowOnce_data() { addKillMoments(); }
+    void killedAtAZoneSplitLogsItsRowOnce_data() { addKillMoments(true); }
 
     void killedAtAZoneSplitLogsItsRowOnce()
     {
         QFETCH(bool, rowWritten);
+        QFETCH(bool, laterRow);
         const QDateTime up = at(2026, 6, 3, 18, 59, 0);
         const QDateTime split = at(2026, 6, 3, 19, 0, 0);
         const QDateTime down = at(2026, 6, 3, 19, 1, 0);
@@ -338,15 +343,20 @@ private Q_SLOTS:
         }
         machine.dialUp.dropLine();
         kill.restore(rowWritten);
+        const QByteArray behind = QStringLiteral("\"2026/06/03 19:00:00\",\"%1\",\"000:00:00\",\"￥100\",\"固定料金\"\r\n")
+                                      .arg(Entry).toUtf8();
+        const QString logPath = machine.folder.filePath(QStringLiteral(u"ﾛｸﾞ.Csv"));
+        if (laterRow)
+            QVERIFY(WriteFileBytes(logPath, FileBytes(logPath) + behind));
         auto again = machine.start(down.addSecs(600));
 
         const QList<LogRow> expected = lived.fileRows();
         const QList<LogRow> rows = machine.fileRows();
         QCOMPARE(expected.size(), 2);
-        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.size(), laterRow ? 3 : 2);
         QCOMPARE(rows[0], expected[0]);
-        QCOMPARE(rows[1].c3, expected[1].c3);
-        QCOMPARE(rows[1].c5, CaughtUp);
+        QCOMPARE(rows.last().c3, expected[1].c3);
+        QCOMPARE(rows.last().c5, CaughtUp);
         QCOMPARE(machine.storedTotalTime(), lived.storedTotalTime());
         QCOMPARE(again->entry().TotalTimeZoneTime, livedRun->entry().TotalTimeZoneTime);
         QCOMPARE(again->entry().TotalMoney, livedRun->entry().TotalMoney);
