@@ -107,8 +107,6 @@ public:
     {
     }
 
-    // Ticks the link of `entry` that came up at `upSince` from `from` to `to`; with hangUp,
-    // the tick that sees it down at `to` follows.
     // Books the end of the connection whose totals and month are in the state's followed
     // slot, as its hang-up seen at `end` did.
     void end(const QDateTime &end)
@@ -118,6 +116,8 @@ public:
         monitor.BookConnectionEnd();
     }
 
+    // Ticks the link of `entry` that came up at `upSince` from `from` to `to`; with hangUp,
+    // the tick that sees it down at `to` follows.
     void run(const QString &entry, const QDateTime &upSince, const QDateTime &from,
              const QDateTime &to, bool hangUp)
     {
