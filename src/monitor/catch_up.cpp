@@ -114,6 +114,8 @@ public:
         clock.moment = end;
         state.monitor.TickTime = end;
         monitor.BookConnectionEnd();
+        // Nothing is followed after it.
+        state.monitor = MonitorState();
     }
 
     // Ticks the link of `entry` that came up at `upSince` from `from` to `to`; with hangUp,
