@@ -2,6 +2,8 @@
 // It answers AT commands with OK and a dial with CONNECT, then answers PPP as the
 // provider would (LCP, IPCP, echoes, terminate) until pppd ends the call or, with
 // --hangup-after SECONDS, until it drops the line itself.
+#include "hdlc_frames.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -36,59 +38,28 @@ void writeAll(const std::string &bytes)
     }
 }
 
-std::uint16_t frameCheck(const std::string &data)
-{
-    std::uint16_t fcs = 0xFFFF;
-    for (char c : data) {
-        fcs ^= static_cast<unsigned char>(c);
-        for (int bit = 0; bit < 8; ++bit)
-            fcs = (fcs & 1) ? (fcs >> 1) ^ 0x8408 : fcs >> 1;
-    }
-    return fcs;
-}
-
 void sendPacket(std::uint16_t protocol, unsigned char code, unsigned char id, const std::string &data)
 {
     const std::size_t length = data.size() + 4;
-    std::string frame("\xFF\x03", 2);
-    frame.push_back(static_cast<char>(protocol >> 8));
-    frame.push_back(static_cast<char>(protocol & 0xFF));
-    frame.push_back(static_cast<char>(code));
-    frame.push_back(static_cast<char>(id));
-    frame.push_back(static_cast<char>(length >> 8));
-    frame.push_back(static_cast<char>(length & 0xFF));
-    frame += data;
-    const std::uint16_t fcs = frameCheck(frame) ^ 0xFFFF;
-    frame.push_back(static_cast<char>(fcs & 0xFF));
-    frame.push_back(static_cast<char>(fcs >> 8));
-    std::string line("\x7E", 1);
-    for (char c : frame) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7D || byte == 0x7E) {
-            line.push_back('\x7D');
-            line.push_back(static_cast<char>(byte ^ 0x20));
-        } else {
-            line.push_back(c);
-        }
-    }
-    line.push_back('\x7E');
-    writeAll(line);
+    std::string packet;
+    packet.push_back(static_cast<char>(protocol >> 8));
+    packet.push_back(static_cast<char>(protocol & 0xFF));
+    packet.push_back(static_cast<char>(code));
+    packet.push_back(static_cast<char>(id));
+    packet.push_back(static_cast<char>(length >> 8));
+    packet.push_back(static_cast<char>(length & 0xFF));
+    writeAll(EncodeFrame(packet + data));
 }
 
 class Provider
 {
 public:
-    void receive(std::string frame)
+    void receive(const std::string &received)
     {
-        if (frame.size() < 4 || frameCheck(frame) != 0xF0B8)
+        const std::optional<std::string> packet = DecodeFrame(received);
+        if (!packet || packet->size() < 6)
             return;
-        frame.resize(frame.size() - 2);
-        if (frame.size() >= 2 && frame[0] == '\xFF' && frame[1] == '\x03')
-            frame.erase(0, 2);
-        if (!frame.empty() && (frame[0] & 1))
-            frame.insert(0, 1, '\0');
-        if (frame.size() < 6)
-            return;
+        const std::string &frame = *packet;
         const auto protocol = static_cast<std::uint16_t>((static_cast<unsigned char>(frame[0]) << 8)
                                                          | static_cast<unsigned char>(frame[1]));
         const auto code = static_cast<unsigned char>(frame[2]);
@@ -99,7 +70,7 @@ public:
         else if (protocol == kIpcp)
             ipcp(code, id, data);
         else if (protocol >= 0x8000 || protocol == 0xC223 || protocol == 0xC023)
-            sendPacket(kLcp, ProtocolReject, ++m_id, frame.substr(0, 2) + frame.substr(2));
+            sendPacket(kLcp, ProtocolReject, ++m_id, frame);
     }
 
 private:

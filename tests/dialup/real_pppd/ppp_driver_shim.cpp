@@ -5,6 +5,8 @@
 // $KAVELIN_PPP_SHIM_DIR/pppN (default /run/kavelin-ppp-shim), so that a test sends it
 // "\x00\x21" followed by an IP packet as traffic for a demand pppd. Unit numbers are held by
 // flock on pppN.lock beside it, so that pppds side by side take free numbers.
+#include "hdlc_frames.h"
+
 #include <array>
 #include <cerrno>
 #include <cstdarg>
@@ -98,36 +100,10 @@ std::string stateFolder()
     return folder && *folder ? folder : "/run/kavelin-ppp-shim";
 }
 
-std::uint16_t frameCheck(const unsigned char *data, size_t size)
-{
-    std::uint16_t fcs = 0xFFFF;
-    for (size_t i = 0; i < size; ++i) {
-        fcs ^= data[i];
-        for (int bit = 0; bit < 8; ++bit)
-            fcs = (fcs & 1) ? (fcs >> 1) ^ 0x8408 : fcs >> 1;
-    }
-    return fcs;
-}
-
 // packet: protocol and payload, as pppd writes them to /dev/ppp.
 bool sendFrame(int terminal, const char *packet, size_t size)
 {
-    std::string frame("\xFF\x03", 2);
-    frame.append(packet, size);
-    const std::uint16_t fcs = frameCheck(reinterpret_cast<const unsigned char *>(frame.data()), frame.size()) ^ 0xFFFF;
-    frame.push_back(static_cast<char>(fcs & 0xFF));
-    frame.push_back(static_cast<char>(fcs >> 8));
-    std::string line("\x7E", 1);
-    for (char c : frame) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7D || byte == 0x7E) {
-            line.push_back('\x7D');
-            line.push_back(static_cast<char>(byte ^ 0x20));
-        } else {
-            line.push_back(c);
-        }
-    }
-    line.push_back('\x7E');
+    const std::string line = EncodeFrame(std::string(packet, size));
     size_t sent = 0;
     while (sent < line.size()) {
         const ssize_t wrote = realWrite(terminal, line.data() + sent, line.size() - sent);
@@ -160,15 +136,8 @@ void passFrames(std::string &received, int channel)
                 frame.push_back(received[i]);
         }
         received.erase(0, end);
-        const auto *bytes = reinterpret_cast<const unsigned char *>(frame.data());
-        if (frame.size() < 4 || frameCheck(bytes, frame.size()) != 0xF0B8)
-            continue;
-        frame.resize(frame.size() - 2);
-        if (frame.size() >= 2 && frame[0] == '\xFF' && frame[1] == '\x03')
-            frame.erase(0, 2);
-        if (!frame.empty() && (frame[0] & 1))
-            frame.insert(0, 1, '\0'); // compressed protocol field
-        send(channel, frame.data(), frame.size(), MSG_NOSIGNAL);
+        if (const std::optional<std::string> packet = DecodeFrame(frame))
+            send(channel, packet->data(), packet->size(), MSG_NOSIGNAL);
     }
 }
 
