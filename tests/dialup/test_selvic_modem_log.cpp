@@ -117,6 +117,47 @@ bool writeJournal(const SelvicSandbox &sandbox, const QString &systemPath, const
     return true;
 }
 
+// Lookups in a syslog file that the journal, given the same lines, must answer alike: the
+// columns log, date, searchText and expected, and their rows.
+void addSharedLookups()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QByteArray>("date");
+    QTest::addColumn<QByteArray>("searchText");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("carrier: chat's CONNECT report")
+        << kSyslog << QByteArray("12-13-2026") << QByteArray("CARRIER ")
+        << QByteArray("12-13-2026 09:00:00 chat[20]: CONNECT 57600");
+    QTest::newRow("carrier: the modem's report before pppd's serial line")
+        << kCallLog << QByteArray("12-13-2026") << QByteArray("CARRIER ")
+        << QByteArray("12-13-2026 08:00:20 chat[11]: CONNECT 115200");
+    QTest::newRow("carrier: pppd's serial line when chat reported nothing for the call")
+        << kQuietChatLog << QByteArray("12-13-2026") << QByteArray("CARRIER ")
+        << QByteArray("12-13-2026 09:00:05 pppd[20]: Serial connection established.");
+    QTest::newRow("carrier: a report of the day before does not count")
+        << kQuietChatLog.left(kQuietChatLog.indexOf("Dec 13 07:00:00")) << QByteArray("12-13-2026")
+        << QByteArray("CARRIER ")
+        << QByteArray("12-13-2026 00:00:01 pppd[2]: Serial connection established.");
+    QTest::newRow("statistics: pppd's connection terminated, not sshd's")
+        << kSyslog << QByteArray("12-13-2026") << kStatistics
+        << QByteArray("12-13-2026 08:30:01 pppd[10]: Connection terminated.");
+    QTest::newRow("plain text")
+        << kSyslog << QByteArray("12-13-2026") << QByteArray("Sent ")
+        << QByteArray("12-13-2026 08:30:00 pppd[10]: Sent 1 bytes, received 2 bytes.");
+    QTest::newRow("blank-padded day")
+        << kSyslog << QByteArray("12-03-2026") << QByteArray("CARRIER ")
+        << QByteArray("12-03-2026 10:00:00 pppd[30]: Serial connection established.");
+    QTest::newRow("day before")
+        << kSyslog << QByteArray("12-12-2026") << kStatistics
+        << QByteArray("12-12-2026 23:59:58 pppd[10]: Connection terminated.");
+    QTest::newRow("no line of that date") << kSyslog << QByteArray("12-14-2026")
+                                          << QByteArray("CARRIER ") << QByteArray();
+    QTest::newRow("no matching line") << kSyslog << QByteArray("12-13-2026")
+                                      << QByteArray("NO SUCH TEXT") << QByteArray();
+    QTest::newRow("date in another form") << kSyslog << QByteArray("2026-12-13")
+                                          << QByteArray("CARRIER ") << QByteArray();
+}
+
 } // namespace
 
 class TestSelvicModemLog : public QObject
@@ -183,47 +224,13 @@ private Q_SLOTS:
 
     void findsTheLatestMatchingLineOfTheDate_data()
     {
-        QTest::addColumn<QByteArray>("log");
-        QTest::addColumn<QByteArray>("date");
-        QTest::addColumn<QByteArray>("searchText");
-        QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("carrier: chat's CONNECT report")
-            << kSyslog << QByteArray("12-13-2026") << QByteArray("CARRIER ")
-            << QByteArray("12-13-2026 09:00:00 chat[20]: CONNECT 57600");
-        QTest::newRow("carrier: the modem's report before pppd's serial line")
-            << kCallLog << QByteArray("12-13-2026") << QByteArray("CARRIER ")
-            << QByteArray("12-13-2026 08:00:20 chat[11]: CONNECT 115200");
-        QTest::newRow("carrier: pppd's serial line when chat reported nothing for the call")
-            << kQuietChatLog << QByteArray("12-13-2026") << QByteArray("CARRIER ")
-            << QByteArray("12-13-2026 09:00:05 pppd[20]: Serial connection established.");
-        QTest::newRow("carrier: a report of the day before does not count")
-            << kQuietChatLog.left(kQuietChatLog.indexOf("Dec 13 07:00:00")) << QByteArray("12-13-2026")
-            << QByteArray("CARRIER ")
-            << QByteArray("12-13-2026 00:00:01 pppd[2]: Serial connection established.");
-        QTest::newRow("statistics: pppd's connection terminated, not sshd's")
-            << kSyslog << QByteArray("12-13-2026") << kStatistics
-            << QByteArray("12-13-2026 08:30:01 pppd[10]: Connection terminated.");
-        QTest::newRow("plain text")
-            << kSyslog << QByteArray("12-13-2026") << QByteArray("Sent ")
-            << QByteArray("12-13-2026 08:30:00 pppd[10]: Sent 1 bytes, received 2 bytes.");
+        addSharedLookups();
         QTest::newRow("plain text in a line without a program tag")
             << kSyslog << QByteArray("12-13-2026") << QByteArray("usb")
             << QByteArray("12-13-2026 09:10:00 kernel: [123.4] usb 1-1: new device");
-        QTest::newRow("blank-padded day")
-            << kSyslog << QByteArray("12-03-2026") << QByteArray("CARRIER ")
-            << QByteArray("12-03-2026 10:00:00 pppd[30]: Serial connection established.");
-        QTest::newRow("day before")
-            << kSyslog << QByteArray("12-12-2026") << kStatistics
-            << QByteArray("12-12-2026 23:59:58 pppd[10]: Connection terminated.");
         QTest::newRow("classic time stamps take the year asked")
             << kSyslog << QByteArray("12-13-1999") << QByteArray("CARRIER ")
             << QByteArray("12-13-1999 09:00:00 chat[20]: CONNECT 57600");
-        QTest::newRow("no line of that date") << kSyslog << QByteArray("12-14-2026")
-                                              << QByteArray("CARRIER ") << QByteArray();
-        QTest::newRow("no matching line") << kSyslog << QByteArray("12-13-2026")
-                                          << QByteArray("NO SUCH TEXT") << QByteArray();
-        QTest::newRow("date in another form") << kSyslog << QByteArray("2026-12-13")
-                                              << QByteArray("CARRIER ") << QByteArray();
         QTest::newRow("impossible month") << kSyslog << QByteArray("13-13-2026")
                                           << QByteArray("CARRIER ") << QByteArray();
         QTest::newRow("ISO time stamps")
@@ -259,44 +266,10 @@ private Q_SLOTS:
     // The same lines read from the syslog file and from journal files give the same record.
     void theJournalFindsWhatTheSyslogFinds_data()
     {
-        QTest::addColumn<QByteArray>("log");
-        QTest::addColumn<QByteArray>("date");
-        QTest::addColumn<QByteArray>("searchText");
-        QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("carrier: chat's CONNECT report")
-            << kSyslog << QByteArray("12-13-2026") << QByteArray("CARRIER ")
-            << QByteArray("12-13-2026 09:00:00 chat[20]: CONNECT 57600");
-        QTest::newRow("carrier: the modem's report before pppd's serial line")
-            << kCallLog << QByteArray("12-13-2026") << QByteArray("CARRIER ")
-            << QByteArray("12-13-2026 08:00:20 chat[11]: CONNECT 115200");
-        QTest::newRow("carrier: pppd's serial line when chat reported nothing for the call")
-            << kQuietChatLog << QByteArray("12-13-2026") << QByteArray("CARRIER ")
-            << QByteArray("12-13-2026 09:00:05 pppd[20]: Serial connection established.");
-        QTest::newRow("carrier: a report of the day before does not count")
-            << kQuietChatLog.left(kQuietChatLog.indexOf("Dec 13 07:00:00")) << QByteArray("12-13-2026")
-            << QByteArray("CARRIER ")
-            << QByteArray("12-13-2026 00:00:01 pppd[2]: Serial connection established.");
-        QTest::newRow("statistics: pppd's connection terminated, not sshd's")
-            << kSyslog << QByteArray("12-13-2026") << kStatistics
-            << QByteArray("12-13-2026 08:30:01 pppd[10]: Connection terminated.");
+        addSharedLookups();
         QTest::newRow("statistics: connect time report")
             << kQuietChatLog << QByteArray("12-14-2026") << kStatistics
             << QByteArray("12-14-2026 00:00:00 pppd[20]: Connect time 60.0 minutes.");
-        QTest::newRow("plain text")
-            << kSyslog << QByteArray("12-13-2026") << QByteArray("Sent ")
-            << QByteArray("12-13-2026 08:30:00 pppd[10]: Sent 1 bytes, received 2 bytes.");
-        QTest::newRow("day before")
-            << kSyslog << QByteArray("12-12-2026") << kStatistics
-            << QByteArray("12-12-2026 23:59:58 pppd[10]: Connection terminated.");
-        QTest::newRow("blank-padded day")
-            << kSyslog << QByteArray("12-03-2026") << QByteArray("CARRIER ")
-            << QByteArray("12-03-2026 10:00:00 pppd[30]: Serial connection established.");
-        QTest::newRow("no line of that date") << kSyslog << QByteArray("12-14-2026")
-                                              << QByteArray("CARRIER ") << QByteArray();
-        QTest::newRow("no matching line") << kSyslog << QByteArray("12-13-2026")
-                                          << QByteArray("NO SUCH TEXT") << QByteArray();
-        QTest::newRow("date in another form") << kSyslog << QByteArray("2026-12-13")
-                                              << QByteArray("CARRIER ") << QByteArray();
         QTest::newRow("impossible day") << kSyslog << QByteArray("02-31-2026")
                                         << QByteArray("CARRIER ") << QByteArray();
     }
