@@ -2,15 +2,50 @@
 
 #include "app_state.h"
 #include "ini_settings_store.h"
+#include "main_window.h"
 #include "monitor.h"
 #include "program.h"
 #include "shell_fakes.h"
 
+#include <QAction>
 #include <QDir>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <memory>
+
+// The ways out of the program: the exit button, 終了(&X), the close box and, where the test
+// catches it, SIGTERM.
+enum class Trigger { Button, Menu, CloseBox, Sigterm };
+
+inline void leave(frmMain &window, Trigger trigger)
+{
+    switch (trigger) {
+    case Trigger::Button:
+        QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("CommandExit")), Qt::LeftButton);
+        break;
+    case Trigger::Menu:
+        window.findChild<QAction *>(QStringLiteral("mnuExit"))->trigger();
+        break;
+    case Trigger::CloseBox:
+        window.close();
+        break;
+    case Trigger::Sigterm:
+        std::raise(SIGTERM);
+        break;
+    }
+}
+
+// A table of the window's ways out, as the column "trigger".
+inline void addWindowTriggers()
+{
+    QTest::addColumn<int>("trigger");
+    QTest::newRow("exit button") << int(Trigger::Button);
+    QTest::newRow("menu command") << int(Trigger::Menu);
+    QTest::newRow("close box") << int(Trigger::CloseBox);
+}
 
 // A whole program in a temporary folder (settings file and log file), on a scripted line,
 // with scripted message boxes and a fixed clock: Monday 2 March 2026, 10:00 (day zone). The

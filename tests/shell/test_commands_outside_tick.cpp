@@ -11,17 +11,14 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
-#include <csignal>
 
 namespace {
 
 const QString Entry = QStringLiteral("プロバイダA");
 
-enum class Trigger { Button, Menu, CloseBox, Sigterm };
 
 // Runs action once, from the next pending-event pass: with the monitor running, that is the
 // pass of its next tick. Tells whether a tick was running then.
@@ -61,10 +58,7 @@ class TestCommandsOutsideTick : public QObject
 private Q_SLOTS:
     void exitAskedForInsideATickEndsAfterYes_data()
     {
-        QTest::addColumn<int>("trigger");
-        QTest::newRow("exit button") << int(Trigger::Button);
-        QTest::newRow("menu command") << int(Trigger::Menu);
-        QTest::newRow("close box") << int(Trigger::CloseBox);
+        addWindowTriggers();
         QTest::newRow("SIGTERM") << int(Trigger::Sigterm);
     }
     void exitAskedForInsideATickEndsAfterYes()
@@ -81,22 +75,7 @@ private Q_SLOTS:
             f.program->requestClose();
         });
         OnePass pass;
-        pass.arm(f, [&] {
-            switch (Trigger(trigger)) {
-            case Trigger::Button:
-                QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("CommandExit")), Qt::LeftButton);
-                break;
-            case Trigger::Menu:
-                window.findChild<QAction *>(QStringLiteral("mnuExit"))->trigger();
-                break;
-            case Trigger::CloseBox:
-                window.close();
-                break;
-            case Trigger::Sigterm:
-                std::raise(SIGTERM);
-                break;
-            }
-        });
+        pass.arm(f, [&] { leave(window, Trigger(trigger)); });
 
         QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 10000);
         QVERIFY(pass.insideTick);

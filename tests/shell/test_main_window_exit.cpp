@@ -3,7 +3,6 @@
 
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -12,23 +11,6 @@ const QString Question = QStringLiteral(
     "只今、ﾀﾞｲﾔﾙｱｯﾌﾟ ﾈｯﾄﾜｰｸ(プロバイダA)が起動されています。\n"
     "ﾀﾞｲﾔﾙｱｯﾌﾟ ﾈｯﾄﾜｰｸ(プロバイダA) を終了して下さい。\n\n"
     "ﾀﾞｲﾔﾙｱｯﾌﾟ ﾈｯﾄﾜｰｸ(プロバイダA) を終了しますか？");
-
-enum class Trigger { Button, Menu, CloseBox };
-
-void leave(frmMain &window, Trigger trigger)
-{
-    switch (trigger) {
-    case Trigger::Button:
-        QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("CommandExit")), Qt::LeftButton);
-        break;
-    case Trigger::Menu:
-        window.findChild<QAction *>(QStringLiteral("mnuExit"))->trigger();
-        break;
-    case Trigger::CloseBox:
-        window.close();
-        break;
-    }
-}
 
 // A program with one connected entry, shown, its monitor ticking on the real timer.
 struct ConnectedProgram : ProgramFixture
@@ -43,13 +25,7 @@ class TestMainWindowExit : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void triggers_data()
-    {
-        QTest::addColumn<int>("trigger");
-        QTest::newRow("exit button") << int(Trigger::Button);
-        QTest::newRow("menu command") << int(Trigger::Menu);
-        QTest::newRow("close box") << int(Trigger::CloseBox);
-    }
+    void triggers_data() { addWindowTriggers(); }
 
     void answerNoKeepsTheWindowAndWritesNothing_data() { triggers_data(); }
     void answerNoKeepsTheWindowAndWritesNothing()
