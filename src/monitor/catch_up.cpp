@@ -150,13 +150,8 @@ private:
 
 int slotWithTariff(const ConnectionTable &table, const QString &entry)
 {
-    const int count = qMin(table.EntryCount, SlotCount);
-    for (int slot = 0; slot < count; ++slot) {
-        const ConnectionRecord &record = table.slots[slot];
-        if (!record.EntryName.isEmpty() && record.EntryName == entry)
-            return record.RateSettingFlag ? slot : -1;
-    }
-    return -1;
+    const int slot = table.SlotOf(entry);
+    return slot >= 0 && table.slots[slot].RateSettingFlag ? slot : -1;
 }
 
 // A link ended after the entry's last booking. An entry never booked takes the links of

@@ -187,7 +187,7 @@ void Monitor::connected(const QString &reportedName, qint16 hours, qint16 minute
     if (!m.Connected) {
         status.StartMeter();
         status.EnableFigureFrames(true);
-        const int slot = findSlot(reportedName);
+        const int slot = state.table.SlotOf(reportedName);
         if (slot < 0 || !state.table.slots[slot].RateSettingFlag) {
             m.CurrentSlot = 0;
             return;
@@ -244,16 +244,6 @@ void Monitor::zoneSplit()
     OpenSegment(log, m, m.TickTime);
     writeCheckpoint(false, row.values(), false);
     row.appendToLogFile(log);
-}
-
-int Monitor::findSlot(const QString &name) const
-{
-    for (int slot = 0; slot < state.table.SlotsInUse(); ++slot) {
-        const QString &entryName = state.table.slots[slot].EntryName;
-        if (!entryName.isEmpty() && entryName == name)
-            return slot;
-    }
-    return -1;
 }
 
 void Monitor::commitTotals()

@@ -61,7 +61,6 @@ private:
     void hangUp();
     void endFollowing();
     void zoneSplit();
-    int findSlot(const QString &name) const;
     void commitTotals();
     void commitZone(int zone, bool withOverTime);
     void saveCheckpoint(bool firstTick, bool boundary);

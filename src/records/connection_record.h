@@ -108,4 +108,13 @@ struct ConnectionTable
 
     // Slots 0 to SlotsInUse() - 1 hold the entries: EntryCount, held within the ten slots.
     int SlotsInUse() const { return std::clamp(EntryCount, 0, SlotCount); }
+    // The slot of the entry named `name`; -1 when none is.
+    int SlotOf(const QString &name) const
+    {
+        for (int slot = 0; slot < SlotsInUse(); ++slot) {
+            if (!slots[slot].EntryName.isEmpty() && slots[slot].EntryName == name)
+                return slot;
+        }
+        return -1;
+    }
 };

@@ -61,9 +61,14 @@ void BudgetWarnings::tell(const BudgetNotice &notice)
         notify(text);
 }
 
+bool BudgetWarnings::trayCarriesMessages() const
+{
+    return tray && tray->isVisible() && QSystemTrayIcon::supportsMessages();
+}
+
 void BudgetWarnings::notify(const QString &text)
 {
-    if (tray && tray->isVisible() && QSystemTrayIcon::supportsMessages()) {
+    if (trayCarriesMessages()) {
         tray->showMessage(Title, text, QSystemTrayIcon::Warning, NotificationMs);
         return;
     }
@@ -99,7 +104,7 @@ void BudgetWarnings::showCountdown(const BudgetNotice &notice)
     showSecondsLeft(guard.secondsLeft());
     dialog->show();
     dialog->raise();
-    if (tray && tray->isVisible() && QSystemTrayIcon::supportsMessages())
+    if (trayCarriesMessages())
         tray->showMessage(Title, countdownHeadline + u'\n' + BudgetCountdownText(guard.secondsLeft()),
                           QSystemTrayIcon::Critical, NotificationMs);
 }

@@ -29,6 +29,7 @@ public:
 
 private:
     void tell(const BudgetNotice &notice);
+    bool trayCarriesMessages() const;
     void notify(const QString &text);
     void showCountdown(const BudgetNotice &notice);
     void showSecondsLeft(int seconds);

@@ -34,8 +34,7 @@ double MonthEndEstimate(const ConnectionRecord &record, double bookedMoney, cons
 double MonthEndEstimateOfAll(const ConnectionTable &table, const QDate &today, bool running)
 {
     double sum = 0;
-    const int count = qBound(0, table.EntryCount, SlotCount);
-    for (int slot = 0; slot < count; ++slot) {
+    for (int slot = 0; slot < table.SlotsInUse(); ++slot) {
         const ConnectionRecord &record = table.slots[slot];
         sum += MonthEndEstimate(record, running ? record.RunningTotalMoney : record.TotalMoney, today);
     }
