@@ -49,17 +49,15 @@ std::vector<std::string> PppdOptionWords(std::string_view text)
     return words;
 }
 
-std::vector<std::string> ReadPppdOptionWords(const std::filesystem::path &path)
+std::string ReadSmallFile(const std::filesystem::path &path, std::size_t limit)
 {
-    // Opened without blocking and read only when regular: a FIFO or a device in its place
-    // must not hold up the caller.
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return {};
     struct stat status {};
     std::string text;
     if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-        text.resize(kOptionsFileLimit);
+        text.resize(limit);
         std::size_t filled = 0;
         while (filled < text.size()) {
             const ssize_t got = read(fd, text.data() + filled, text.size() - filled);
@@ -72,7 +70,12 @@ std::vector<std::string> ReadPppdOptionWords(const std::filesystem::path &path)
         text.resize(filled);
     }
     close(fd);
-    return PppdOptionWords(text);
+    return text;
+}
+
+std::vector<std::string> ReadPppdOptionWords(const std::filesystem::path &path)
+{
+    return PppdOptionWords(ReadSmallFile(path, kOptionsFileLimit));
 }
 
 std::string PppdOptionValue(const std::vector<std::string> &words, std::string_view option)

@@ -5,6 +5,11 @@
 #include <string_view>
 #include <vector>
 
+// The first `limit` bytes of the file at path, read only when it is a regular file (the
+// files under /proc are); empty when it cannot be read. Opened without blocking: a FIFO or
+// a device in its place must not hold up the caller.
+std::string ReadSmallFile(const std::filesystem::path &path, std::size_t limit);
+
 // The words of a pppd options or peer file: blank-separated, "#" starts a comment,
 // quotes and backslashes as pppd reads them.
 std::vector<std::string> PppdOptionWords(std::string_view text);

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <poll.h>
@@ -22,27 +21,6 @@ namespace {
 
 // The kernel's btime has whole seconds; the clocks read side by side agree with it within one.
 constexpr double kBootTimeResolution = 1.5;
-
-std::string readSmallFile(const char *path, std::size_t limit)
-{
-    std::string text;
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return text;
-    text.resize(limit);
-    std::size_t filled = 0;
-    while (filled < limit) {
-        const ssize_t got = read(fd, text.data() + filled, limit - filled);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        filled += static_cast<std::size_t>(got);
-    }
-    close(fd);
-    text.resize(filled);
-    return text;
-}
 
 double clockSeconds(clockid_t clock)
 {
@@ -61,7 +39,7 @@ struct ProcessStat
 ProcessStat readProcessStat(const std::string &procDir)
 {
     ProcessStat result;
-    const std::string stat = readSmallFile((procDir + "/stat").c_str(), 4096);
+    const std::string stat = ReadSmallFile(procDir + "/stat", 4096);
     // The command name in parentheses may hold blanks and parentheses; fields follow the last ')'.
     const std::size_t close = stat.rfind(')');
     if (close == std::string::npos || close + 2 >= stat.size())
@@ -94,7 +72,7 @@ bool isPppdName(std::string_view comm)
 
 std::vector<std::string> commandLineWords(const std::string &procDir)
 {
-    const std::string commandLine = readSmallFile((procDir + "/cmdline").c_str(), 1 << 16);
+    const std::string commandLine = ReadSmallFile(procDir + "/cmdline", 1 << 16);
     std::vector<std::string> words;
     for (std::size_t begin = 0; begin < commandLine.size();) {
         std::size_t end = commandLine.find('\0', begin);
@@ -145,7 +123,7 @@ bool readPppdProcess(pid_t pid, PppdProcess &process)
     if (pid <= 0)
         return false;
     const std::string procDir = "/proc/" + std::to_string(pid);
-    std::string comm = readSmallFile((procDir + "/comm").c_str(), 64);
+    std::string comm = ReadSmallFile(procDir + "/comm", 64);
     if (!comm.empty() && comm.back() == '\n')
         comm.pop_back();
     if (!isPppdName(comm))
@@ -263,7 +241,7 @@ double WallClockAtBoot()
 {
     const double bootNow = BootClockNow();
     const double fromClocks = clockSeconds(CLOCK_REALTIME) - bootNow;
-    const std::string stat = readSmallFile("/proc/stat", 1 << 20);
+    const std::string stat = ReadSmallFile("/proc/stat", 1 << 20);
     const std::size_t at = stat.find("\nbtime ");
     if (at == std::string::npos)
         return fromClocks;
