@@ -32,7 +32,7 @@ public:
 
     // Beyond the six calls; a library without them knows no links and no records.
     // The link getConnectionTimes reports for followedName: its pppd and when it came up
-    // (seconds since the epoch), which together name that link. Nonzero: none known.
+    // (whole seconds of the boot clock), which together name that link. Nonzero: none known.
     virtual int getLinkIdentity(const QString &followedName, qint64 &pid, qint64 &upMoment)
     {
         Q_UNUSED(followedName);

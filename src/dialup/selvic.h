@@ -63,7 +63,8 @@ SELVIC_API int32_t Selvic_GetLinkRecord(int32_t index, char *buffer, int32_t *pi
                                         int32_t *connectTime);
 
 /* The link Selvic_GetConnectionTimes reports for followedName. 0: *pid holds its pppd and
- * *upMoment when it came up (seconds since the epoch); together they name that link. */
+ * *upMoment when it came up, in whole seconds of the boot clock (CLOCK_BOOTTIME), which a
+ * wall-clock step does not move; together they name that link in this boot. */
 SELVIC_API int32_t Selvic_GetLinkIdentity(const char *followedName, int32_t *pid,
                                           int64_t *upMoment);
 

@@ -14,7 +14,8 @@
 struct ConnectionCheckpoint
 {
     QString entry;
-    // The link: its pppd and when it came up (seconds since the epoch), as the library says.
+    // The link: its pppd and when it came up (whole seconds of the boot clock), as the library
+    // says; both 0 when it names none.
     qint64 pid = 0;
     qint64 upMoment = 0;
     QDateTime lastSeen;

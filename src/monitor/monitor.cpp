@@ -284,7 +284,7 @@ void Monitor::writeCheckpoint(bool firstTick, const QStringList &closedRow, bool
     } else if (dialUp.getLinkIdentity(m.CurrentEntryName, checkpoint.pid, checkpoint.upMoment)
                != 0) {
         checkpoint.pid = 0;
-        checkpoint.upMoment = m.TickTime.addSecs(-m.LineElapsedSeconds).toSecsSinceEpoch();
+        checkpoint.upMoment = 0;
     }
     checkpoint.entry = m.CurrentEntryName;
     checkpoint.lastSeen = m.TickTime;

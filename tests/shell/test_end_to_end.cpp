@@ -1,6 +1,7 @@
 // The real program under Xvfb, in a sandbox of its own: HOME, XDG folders and the dial-up
 // root, with kavelin-fake-pppd standing in for pppd.
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -9,12 +10,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
 
 // Generous: a loaded machine may take long to start a program on the virtual display.
 constexpr int Patience = 60000;
+// What follows at once from an event the test has seen, such as the booking of a call whose
+// line has ended (a tick comes every 300 ms): a wait for it that fails ends in seconds.
+constexpr int Prompt = 10000;
 
 QString binary(const QString &name)
 {
@@ -183,6 +188,22 @@ private:
     QList<QProcess *> processes;
 };
 
+// Waits until the log file's text shows what booked looks for; when it never does, says what
+// it read.
+bool waitForLog(const Sandbox &box, const std::function<bool(const QString &)> &booked)
+{
+    QString log;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            log = QString::fromUtf8(readFile(box.logPath()));
+            return booked(log);
+        },
+        Prompt);
+    if (!shown)
+        qWarning().noquote() << "the log after" << Prompt / 1000 << "s:\n" << log;
+    return shown;
+}
+
 void terminate(QProcess *process)
 {
     process->terminate();
@@ -210,7 +231,7 @@ private Q_SLOTS:
         QVERIFY(line->waitForFinished(Patience));
 
         // The hang-up row: start, entry, time, one started minute's charge, no remark.
-        QTRY_VERIFY_WITH_TIMEOUT(readFile(box.logPath()).contains("\r\n"), Patience);
+        QVERIFY(waitForLog(box, [](const QString &log) { return log.contains(QStringLiteral("\r\n")); }));
         const QString row = QString::fromUtf8(readFile(box.logPath()));
         static const QRegularExpression rowForm(QStringLiteral(
             "^\"\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\",\"プロバイダA\",\"000:00:(0[1-9]|[1-5]\\d)\",\"￥10\",\"\"\r\n$"));
@@ -275,16 +296,17 @@ private Q_SLOTS:
         QVERIFY(line->waitForFinished(Patience));
         // Each row of the call: its start, the entry, its time, its charge and a remark.
         static const QRegularExpression rowTime(QStringLiteral("\"Provider-B\",\"(\\d{3}):(\\d\\d):(\\d\\d)\""));
-        const auto bookedSeconds = [&box] {
+        const auto bookedSeconds = [](const QString &log) {
             int seconds = 0;
-            for (const QRegularExpressionMatch &match : rowTime.globalMatch(QString::fromUtf8(readFile(box.logPath()))))
+            for (const QRegularExpressionMatch &match : rowTime.globalMatch(log))
                 seconds += match.captured(1).toInt() * 3600 + match.captured(2).toInt() * 60 + match.captured(3).toInt();
             return seconds;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(bookedSeconds() >= 5, Patience);
+        QVERIFY(waitForLog(box, [&](const QString &log) { return bookedSeconds(log) >= 5; }));
+        // Rows of the call that came late would show here.
         QTest::qWait(1500);
-        QVERIFY2(bookedSeconds() >= 5 && bookedSeconds() <= 7,
-                 qPrintable(QString::fromUtf8(readFile(box.logPath()))));
+        const QString log = QString::fromUtf8(readFile(box.logPath()));
+        QVERIFY2(bookedSeconds(log) >= 5 && bookedSeconds(log) <= 7, qPrintable(log));
         QCOMPARE(kavelin->state(), QProcess::Running);
         terminate(kavelin);
     }
@@ -308,10 +330,10 @@ private Q_SLOTS:
             QVERIFY(line->waitForFinished(Patience));
         };
         connection();
-        if (!QTest::qWaitFor([] { return titledWindows() == 2; }, Patience))
+        if (!QTest::qWaitFor([] { return titledWindows() == 2; }, Prompt))
             QFAIL("no warning: " + processReport(kavelin));
         connection();
-        QTRY_COMPARE_WITH_TIMEOUT(readFile(box.logPath()).count("\r\n"), qsizetype(2), Patience);
+        QVERIFY(waitForLog(box, [](const QString &log) { return log.count(QStringLiteral("\r\n")) == 2; }));
         QCOMPARE(titledWindows(), 2);
 
         terminate(kavelin);
@@ -371,7 +393,7 @@ private Q_SLOTS:
         QProcess *second = box.run(binary(QStringLiteral("kavelin")));
         QVERIFY(second->waitForFinished(Patience));
         QCOMPARE(second->exitCode(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(stackedAbove(coverId, main[0]), !coverAbove, Patience);
+        QTRY_COMPARE_WITH_TIMEOUT(stackedAbove(coverId, main[0]), !coverAbove, Prompt);
         QCOMPARE(windowIds(QStringLiteral("^Kavelin$")), main);
         cover->kill();
         QCOMPARE(first->state(), QProcess::Running);
@@ -407,7 +429,7 @@ private Q_SLOTS:
         if (keep) {
             QVERIFY(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowIds(countdownTitle).value(0)}));
             QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("space")}));
-            QTRY_VERIFY_WITH_TIMEOUT(windowIds(countdownTitle).isEmpty(), Patience);
+            QTRY_VERIFY_WITH_TIMEOUT(windowIds(countdownTitle).isEmpty(), Prompt);
             // The line stays up to its own end, long past the countdown.
             QVERIFY(line->waitForFinished(Patience + 120000));
             QVERIFY2(upFor.elapsed() > 60000, QByteArray::number(upFor.elapsed()));
@@ -418,7 +440,7 @@ private Q_SLOTS:
                      QByteArray::number(downAt - reachedAt));
         }
         // The connection is booked as at any hang-up.
-        QTRY_VERIFY_WITH_TIMEOUT(readFile(box.logPath()).contains("Budget-C"), Patience);
+        QVERIFY(waitForLog(box, [](const QString &log) { return log.contains(QStringLiteral("Budget-C")); }));
         static const QRegularExpression time(QStringLiteral("\"Budget-C\",\"000:0(\\d):(\\d\\d)\""));
         const QRegularExpressionMatch row = time.match(QString::fromUtf8(readFile(box.logPath())));
         QVERIFY(row.hasMatch());
@@ -440,7 +462,7 @@ private Q_SLOTS:
             QVERIFY2(second.elapsed() > 44000, QByteArray::number(second.elapsed()));
             QVERIFY(windowIds(countdownTitle).isEmpty());
             // Booked at its hang-up; an exit asked for before that would ask to hang up first.
-            QTRY_COMPARE_WITH_TIMEOUT(readFile(box.logPath()).count("\"Budget-C\""), 2, Patience);
+            QVERIFY(waitForLog(box, [](const QString &log) { return log.count(QStringLiteral("\"Budget-C\"")) == 2; }));
         }
         terminate(kavelin);
     }

@@ -80,7 +80,8 @@ public:
         disconnected.append(name);
         return 0;
     }
-    // The line up names its pppd linkPid (none when 0) and the moment it came up.
+    // The line up names its pppd linkPid (none when 0) and the moment it came up, counted on
+    // this double's own clock.
     int getLinkIdentity(const QString &, qint64 &pid, qint64 &upMoment) override
     {
         if (!up || linkPid <= 0)

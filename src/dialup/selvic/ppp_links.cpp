@@ -16,7 +16,6 @@
 #include <mutex>
 #include <string_view>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -130,10 +129,7 @@ bool sameMarks(const Marks &marks, const struct stat &status)
 // The kernel's wall clock, which stamps files, even where this process's clock is faked.
 double kernelWallClock()
 {
-    timespec time{};
-    if (syscall(SYS_clock_gettime, CLOCK_REALTIME, &time) != 0)
-        return 0;
-    return static_cast<double>(time.tv_sec) + time.tv_nsec / 1e9;
+    return KernelClockSeconds(CLOCK_REALTIME);
 }
 
 // status was taken after the kernel's clock read kernelBefore.

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -18,16 +17,6 @@
 #include <vector>
 
 namespace {
-
-// The kernel's btime has whole seconds; the clocks read side by side agree with it within one.
-constexpr double kBootTimeResolution = 1.5;
-
-double clockSeconds(clockid_t clock)
-{
-    timespec time{};
-    clock_gettime(clock, &time);
-    return static_cast<double>(time.tv_sec) + time.tv_nsec / 1e9;
-}
 
 struct ProcessStat
 {
@@ -232,21 +221,26 @@ std::map<pid_t, PppdProcess> LivePppdProcesses(const std::vector<pid_t> &pids)
     return live;
 }
 
+double KernelClockSeconds(clockid_t clock)
+{
+    // The system call itself: a wrapper of clock_gettime (libfaketime) fakes this process's
+    // clocks only, while the kernel's wall clock stamps files and its boot clock counts links.
+    timespec time{};
+    if (syscall(SYS_clock_gettime, clock, &time) != 0)
+        return 0;
+    return static_cast<double>(time.tv_sec) + time.tv_nsec / 1e9;
+}
+
 double BootClockNow()
 {
-    return clockSeconds(CLOCK_BOOTTIME);
+    return KernelClockSeconds(CLOCK_BOOTTIME);
 }
 
 double WallClockAtBoot()
 {
+    // The boot clock read between two readings of the wall clock, so that neither lags the other.
+    const double wallBefore = KernelClockSeconds(CLOCK_REALTIME);
     const double bootNow = BootClockNow();
-    const double fromClocks = clockSeconds(CLOCK_REALTIME) - bootNow;
-    const std::string stat = ReadSmallFile("/proc/stat", 1 << 20);
-    const std::size_t at = stat.find("\nbtime ");
-    if (at == std::string::npos)
-        return fromClocks;
-    const double fromKernel = std::strtod(stat.c_str() + at + 7, nullptr);
-    // The two clocks read side by side are exact to the nanosecond, btime only to the second;
-    // they part only when this process's wall clock is not the kernel's.
-    return std::fabs(fromClocks - fromKernel) <= kBootTimeResolution ? fromClocks : fromKernel;
+    const double wallAfter = KernelClockSeconds(CLOCK_REALTIME);
+    return (wallBefore + wallAfter) / 2 - bootNow;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <map>
 #include <string>
 #include <sys/types.h>
@@ -25,10 +26,14 @@ struct PppdProcess
 // has ended since, and a pid that has ended is read afresh, since another process may have it.
 std::map<pid_t, PppdProcess> LivePppdProcesses(const std::vector<pid_t> &pids);
 
+// Seconds on the kernel's clock, whatever this process's own clock functions are made to say.
+double KernelClockSeconds(clockid_t clock);
+
 // Seconds on the boot-time clock now.
 double BootClockNow();
 
-// The wall-clock moment at which the system booted, as the kernel keeps it now: a wall-clock
-// time minus this is that moment on the boot-time clock. The kernel moves it whenever the
-// wall clock is set, and it does not follow a wall clock faked for this process alone.
+// The wall-clock moment at which the system booted, as the kernel keeps it now, to the
+// microsecond: a kernel wall-clock time minus this is that moment on the boot-time clock. The
+// kernel moves it whenever the wall clock is set; a wall clock faked for this process alone
+// does not move it.
 double WallClockAtBoot();
