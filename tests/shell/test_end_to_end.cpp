@@ -171,14 +171,16 @@ public:
         return process;
     }
 
+    // The program once its main window shows; null, having said why, when it does not.
     QProcess *startKavelin()
     {
         QProcess *kavelin = run(binary(QStringLiteral("kavelin")));
-        [&] {
-            if (!QTest::qWaitFor([] { return mainWindows() == 1; }, Patience))
-                QFAIL("no main window: " + processReport(kavelin));
-        }();
-        return kavelin;
+        const bool shown = QTest::qWaitFor(
+            [kavelin] { return mainWindows() == 1 || kavelin->state() == QProcess::NotRunning; }, Patience);
+        if (shown && mainWindows() == 1)
+            return kavelin;
+        qWarning().noquote() << "no main window:" << processReport(kavelin);
+        return nullptr;
     }
 
     QProcessEnvironment env;
@@ -222,6 +224,7 @@ private Q_SLOTS:
         Sandbox box;
         box.addEntries({QStringLiteral("プロバイダA"), QStringLiteral("Provider-B")});
         QProcess *kavelin = box.startKavelin();
+        QVERIFY(kavelin);
         QVERIFY(!QFile::exists(box.logPath()));
 
         QProcess *line = box.run(binary(QStringLiteral("kavelin-fake-pppd")),
@@ -284,6 +287,7 @@ private Q_SLOTS:
         box.env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
         box.env.insert(QStringLiteral("NO_FAKE_STAT"), QStringLiteral("1"));
         QProcess *kavelin = box.startKavelin();
+        QVERIFY(kavelin);
         box.env = plain;
 
         QProcess *line = box.run(binary(QStringLiteral("kavelin-fake-pppd")),
@@ -318,6 +322,7 @@ private Q_SLOTS:
         Sandbox box;
         box.addEntries({QStringLiteral("Provider-B")});
         QProcess *kavelin = box.startKavelin();
+        QVERIFY(kavelin);
         // A folder in the file's place fails every save, even for root.
         QVERIFY(QFile::remove(box.settingsPath()));
         QVERIFY(QDir().mkdir(box.settingsPath()));
@@ -353,6 +358,7 @@ private Q_SLOTS:
         Sandbox box;
         box.addEntries({QStringLiteral("Provider-B")});
         QProcess *kavelin = box.startKavelin();
+        QVERIFY(kavelin);
         QVERIFY(!readFile(box.settingsPath()).contains("MainLeft"));
         QProcess kill;
         kill.start(QStringLiteral("kill"), {QStringLiteral("-%1").arg(signal), QString::number(kavelin->processId())});
@@ -369,6 +375,7 @@ private Q_SLOTS:
         Sandbox box;
         box.addEntries({QStringLiteral("Provider-B")});
         QProcess *first = box.startKavelin();
+        QVERIFY(first);
         QProcess *second = box.run(binary(QStringLiteral("kavelin")));
         QVERIFY(second->waitForFinished(Patience));
         QCOMPARE(second->exitCode(), 0);
@@ -382,6 +389,7 @@ private Q_SLOTS:
         Sandbox box;
         box.addEntries({QStringLiteral("Provider-B")});
         QProcess *first = box.startKavelin();
+        QVERIFY(first);
         const QStringList main = windowIds(QStringLiteral("^Kavelin$"));
         QCOMPARE(main.size(), 1);
         // Another window comes over the whole screen.
@@ -416,6 +424,7 @@ private Q_SLOTS:
         box.addEntries({entry});
         box.replaceRate("NoStaticKind=\" 0\"\nNoStaticRateMoney=\" 1\"\nBudgetMoney=\" 10\"\nBudgetHangUp=\"True\"\n");
         QProcess *kavelin = box.startKavelin();
+        QVERIFY(kavelin);
         QProcess *line = box.run(binary(QStringLiteral("kavelin-fake-pppd")),
                                  {QStringLiteral("call"), entry, QStringLiteral("--delay"), QStringLiteral("0.5"),
                                   QStringLiteral("--duration"), QString::number(keep ? 75 : 120)});
