@@ -19,6 +19,10 @@
 #define SELVIC_CONNECTION_NAME_SIZE 255
 #define SELVIC_LOG_RECORD_SIZE 150
 #define SELVIC_LINK_ENTRY_SIZE 256
+/* A name of up to 255 bytes, the longest a peer file's name can be, and its NUL. */
+#define SELVIC_NAME_SIZE 256
+/* The buffer was too small for the whole name: *needed tells the size that holds it. */
+#define SELVIC_BUFFER_TOO_SMALL 3
 
 #ifdef __cplusplus
 extern "C" {
@@ -48,6 +52,20 @@ SELVIC_API int32_t Selvic_GetModemLogRecord(const char *logPath, const char *dat
 /* Ends the verified pppd of that entry with SIGTERM, as poff does. */
 SELVIC_API int32_t Selvic_DisconnectDup(int32_t platformCode, const char *entryName,
                                         int32_t *status);
+
+/* Selvic_GetDupName into a buffer of size bytes. *needed receives the size the whole name
+ * needs with its NUL; when that is more than size, the buffer holds the name cut at a whole
+ * character and the result is SELVIC_BUFFER_TOO_SMALL. */
+SELVIC_API int32_t Selvic_GetDupNameSized(int32_t index, char *buffer, int32_t size,
+                                          int32_t *needed);
+
+/* Selvic_GetConnectionTimes into a buffer of size bytes, *needed as for
+ * Selvic_GetDupNameSized. SELVIC_BUFFER_TOO_SMALL: a connection is up and the integers are
+ * set, but its entry's name was cut. */
+SELVIC_API int32_t Selvic_GetConnectionTimesSized(int32_t platformCode, const char *followedName,
+                                                  char *buffer, int32_t size, int32_t *needed,
+                                                  int16_t *hours, int16_t *minutes,
+                                                  int16_t *seconds, int32_t *status);
 
 /* Reads the records that Kavelin's pppd hooks (ip-up.d and ip-down.d) keep under
  * var/lib/kavelin of the root. 0: *count holds the number of links that came up and went

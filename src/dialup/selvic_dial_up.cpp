@@ -21,6 +21,9 @@ struct SelvicFunctions
     decltype(&Selvic_CorrectLinkRecords) correctLinkRecords = nullptr;
     decltype(&Selvic_GetLinkRecord) getLinkRecord = nullptr;
     decltype(&Selvic_GetLinkIdentity) getLinkIdentity = nullptr;
+    // Optional: names longer than the six calls' buffers hold.
+    decltype(&Selvic_GetDupNameSized) getDupNameSized = nullptr;
+    decltype(&Selvic_GetConnectionTimesSized) getConnectionTimesSized = nullptr;
 };
 
 namespace {
@@ -51,6 +54,22 @@ QString textBeforeNul(const QByteArray &buffer)
 {
     const qsizetype nul = buffer.indexOf('\0');
     return QString::fromLocal8Bit(nul < 0 ? buffer : buffer.left(nul));
+}
+
+// A name through one of the sized calls: once more with the size it asks for when the
+// first buffer was too small, so that no name is cut.
+template<typename Call>
+int readName(QString &name, Call call)
+{
+    QByteArray buffer = blankBuffer(SELVIC_NAME_SIZE);
+    int32_t needed = 0;
+    int result = call(buffer.data(), int32_t(buffer.size()), &needed);
+    if (result == SELVIC_BUFFER_TOO_SMALL && needed > buffer.size()) {
+        buffer = blankBuffer(needed);
+        result = call(buffer.data(), int32_t(buffer.size()), &needed);
+    }
+    name = textBeforeNul(buffer);
+    return result == SELVIC_BUFFER_TOO_SMALL ? 0 : result;
 }
 
 } // namespace
@@ -97,6 +116,8 @@ std::unique_ptr<SelvicDialUp> SelvicDialUp::load(const QString &programFolder, Q
     resolve(handle, "Selvic_CorrectLinkRecords", functions->correctLinkRecords, optional);
     resolve(handle, "Selvic_GetLinkRecord", functions->getLinkRecord, optional);
     resolve(handle, "Selvic_GetLinkIdentity", functions->getLinkIdentity, optional);
+    resolve(handle, "Selvic_GetDupNameSized", functions->getDupNameSized, optional);
+    resolve(handle, "Selvic_GetConnectionTimesSized", functions->getConnectionTimesSized, optional);
     QString path = file;
     Dl_info info{};
     if (dladdr(dlsym(handle, "Selvic_GetDupName"), &info) && info.dli_fname)
@@ -147,23 +168,35 @@ int SelvicDialUp::correctDupNames(int &count, int &lastError)
 
 int SelvicDialUp::getDupName(int index, QString &name)
 {
-    QByteArray buffer = blankBuffer(SELVIC_DUP_NAME_SIZE);
-    const int result = m_functions->getDupName(index, buffer.data());
-    name = textBeforeNul(buffer);
-    return result;
+    if (!m_functions->getDupNameSized) {
+        QByteArray buffer = blankBuffer(SELVIC_DUP_NAME_SIZE);
+        const int result = m_functions->getDupName(index, buffer.data());
+        name = textBeforeNul(buffer);
+        return result;
+    }
+    return readName(name, [&](char *buffer, int32_t size, int32_t *needed) {
+        return m_functions->getDupNameSized(index, buffer, size, needed);
+    });
 }
 
 int SelvicDialUp::getConnectionTimes(int platformCode, const QString &followedName, QString &name,
                                      qint16 &hours, qint16 &minutes, qint16 &seconds)
 {
-    QByteArray buffer = blankBuffer(SELVIC_CONNECTION_NAME_SIZE);
     const QByteArray followed = followedName.toLocal8Bit();
     int32_t status = 0;
-    const int result = m_functions->getConnectionTimes(platformCode, followed.constData(),
-                                                       buffer.data(), &hours, &minutes, &seconds,
-                                                       &status);
-    name = textBeforeNul(buffer);
-    return result;
+    if (!m_functions->getConnectionTimesSized) {
+        QByteArray buffer = blankBuffer(SELVIC_CONNECTION_NAME_SIZE);
+        const int result = m_functions->getConnectionTimes(platformCode, followed.constData(),
+                                                           buffer.data(), &hours, &minutes,
+                                                           &seconds, &status);
+        name = textBeforeNul(buffer);
+        return result;
+    }
+    return readName(name, [&](char *buffer, int32_t size, int32_t *needed) {
+        return m_functions->getConnectionTimesSized(platformCode, followed.constData(), buffer,
+                                                    size, needed, &hours, &minutes, &seconds,
+                                                    &status);
+    });
 }
 
 int SelvicDialUp::getModemLogRecord(const QString &logPath, const QString &date,

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -255,6 +256,7 @@ private Q_SLOTS:
         QTest::newRow("pid reused by another program") << "sleep";
         QTest::newRow("pid reused by a pppd started later") << "later pppd";
         QTest::newRow("pppd ended, not yet reaped") << "unreaped pppd";
+        QTest::newRow("pid reused by a program named pppd, called isp") << "look-alike";
     }
     void stalePidFileIsNoConnectionAndIsNotSignalled()
     {
@@ -264,6 +266,7 @@ private Q_SLOTS:
         QProcess sleeper;
         QProcess *process = nullptr;
         qint64 pid = 0;
+        QTemporaryDir programs;
         if (holder == "gone") {
             QProcess done;
             done.start("true", {});
@@ -272,6 +275,17 @@ private Q_SLOTS:
             QVERIFY(done.waitForFinished(kTimeoutMs));
         } else if (holder == "sleep") {
             sleeper.start("sleep", {"60"});
+            QVERIFY(sleeper.waitForStarted(kTimeoutMs));
+            process = &sleeper;
+        } else if (holder == "look-alike") {
+            // Its name and its arguments are those of a pppd; its executable is the shell's.
+            const QString lookAlike = programs.filePath("pppd");
+            QFile script(lookAlike);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\nread line\n");
+            script.close();
+            QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            sleeper.start(lookAlike, {"call", "isp"});
             QVERIFY(sleeper.waitForStarted(kTimeoutMs));
             process = &sleeper;
         } else if (holder == "unreaped pppd") {

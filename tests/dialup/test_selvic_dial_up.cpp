@@ -1,5 +1,7 @@
 #include "connection_record.h"
+#include "fake_prompts.h"
 #include "journal_files.h"
+#include "memory_settings_store.h"
 #include "modem_log_correction.h"
 #include "monitor_state.h"
 #include "reconciliation.h"
@@ -15,11 +17,20 @@ class TestSelvicDialUp : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    // The real library beside this program, on the stand-in pppd.
+    // The real library beside this program, on the stand-in pppd. Names longer than the six
+    // calls' buffers come whole, up to the 255 bytes a peer file's name can have.
+    void realLibraryFromTheProgramFolder_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("short") << QString::fromUtf8("ﾌﾟﾛﾊﾞｲﾀﾞ");
+        QTest::newRow("44 Japanese characters")
+            << QString::fromUtf8("ダイヤルアップ接続ＯＣＮダイヤルアップ接続ＯＣＮダイヤルアップ接続ＯＣＮ東京アクセス０１");
+        QTest::newRow("255 bytes") << QString::fromUtf8("接").repeated(85);
+    }
     void realLibraryFromTheProgramFolder()
     {
+        QFETCH(QString, entry);
         SelvicSandbox sandbox;
-        const QString entry = QString::fromUtf8("ﾌﾟﾛﾊﾞｲﾀﾞ");
         QVERIFY(sandbox.setupPeer(entry));
         QString error;
         const auto dialUp = SelvicDialUp::load(error);
@@ -53,6 +64,31 @@ private Q_SLOTS:
                  0);
         QVERIFY(line.endsWith("]: Connection terminated."));
         QCOMPARE(line.mid(13, 1), QString(":"));
+    }
+
+    // An entry whose name is longer than the six calls' buffers is found among the system's
+    // entries at start: it keeps its slot and its section, and nothing is reported deleted.
+    void longNameKeepsItsSectionAtStart()
+    {
+        const QString entry = QString::fromUtf8(
+            "ダイヤルアップ接続ＯＣＮダイヤルアップ接続ＯＣＮダイヤルアップ接続ＯＣＮ東京アクセス０１");
+        SelvicSandbox sandbox;
+        QVERIFY(sandbox.setupPeer(entry));
+        QString error;
+        const auto dialUp = SelvicDialUp::load(error);
+        QVERIFY2(dialUp, qPrintable(error));
+        ConnectionTable table;
+        table.slots[0].EntryName = entry;
+        table.EntryCount = 1;
+        MemorySettingsStore settings;
+        settings.WriteSetting(KavelinApplication, entry, "TotalTime", " 60");
+        FakePrompts prompts;
+        QStringList modemLogFiles;
+        QVERIFY(ReconcileEntries(table, modemLogFiles, *dialUp, settings, prompts));
+        QCOMPARE(table.slots[0].EntryName, entry);
+        QCOMPARE(table.EntryCount, 1);
+        QVERIFY(settings.hasSection(KavelinApplication, entry));
+        QVERIFY2(prompts.texts().isEmpty(), qPrintable(prompts.texts().join(u'\n')));
     }
 
     // Without syslog files the program's own modem-log lookup finds the call in the journal.

@@ -156,6 +156,43 @@ private Q_SLOTS:
             QCOMPARE(buffer[i], kGuardByte);
     }
 
+    // The sized call gives the whole name where the buffer holds it, and otherwise the size
+    // that would, with the name cut at a whole character and nothing written past the buffer.
+    void sizedCallGivesTheWholeName_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray japanese = QString::fromUtf8("ダイヤルアップ接続ＯＣＮダイヤルアップ接続ＯＣＮダイヤルアップ接続ＯＣＮ東京アクセス０１").toUtf8();
+        QTest::newRow("44 Japanese characters") << japanese << SELVIC_NAME_SIZE << japanese;
+        const QByteArray longest = QString::fromUtf8("接").repeated(85).toUtf8();
+        QTest::newRow("255 bytes") << longest << SELVIC_NAME_SIZE << longest;
+        QTest::newRow("too small a buffer") << japanese << 100 << japanese.left(99);
+        QTest::newRow("one byte short") << longest << 255 << longest.left(252);
+    }
+    void sizedCallGivesTheWholeName()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, size);
+        QFETCH(QByteArray, expected);
+        SelvicSandbox sandbox;
+        QVERIFY(sandbox.writeFile("/etc/ppp/peers/" + QString::fromUtf8(name), "/dev/ttyS0\n"));
+        int32_t count = 0;
+        int32_t lastError = 0;
+        QCOMPARE(Selvic_CorrectDupNames(&count, &lastError), 0);
+        QCOMPARE(count, 1);
+
+        std::vector<char> buffer(size_t(size) + kGuard, kGuardByte);
+        std::memset(buffer.data(), ' ', size_t(size));
+        int32_t needed = 0;
+        const int32_t result = Selvic_GetDupNameSized(0, buffer.data(), size, &needed);
+        QCOMPARE(result, expected == name ? 0 : SELVIC_BUFFER_TOO_SMALL);
+        QCOMPARE(needed, int32_t(name.size() + 1));
+        QCOMPARE(BeforeNul(buffer.data(), size), expected);
+        for (int i = size; i < size + kGuard; ++i)
+            QCOMPARE(buffer[size_t(i)], kGuardByte);
+    }
+
     void indexOutsideTheListFails()
     {
         SelvicSandbox sandbox;

@@ -56,6 +56,11 @@ private Q_SLOTS:
                                            << QString::fromUtf8("\u3000");
         QTest::newRow("Japanese") << QString::fromUtf8("日本語のエントリ") << QString::fromUtf8("キー")
                                   << QString::fromUtf8("値");
+        QTest::newRow("44 Japanese characters")
+            << QString::fromUtf8("ダイヤルアップ接続ＯＣＮダイヤルアップ接続ＯＣＮダイヤルアップ接続ＯＣＮ東京アクセス０１")
+            << " 0" << QString::fromUtf8("ダイヤルアップ接続ＯＣＮダイヤルアップ接続ＯＣＮダイヤルアップ接続ＯＣＮ東京アクセス０１");
+        QTest::newRow("255-byte name") << QString::fromUtf8("接").repeated(85) << "k"
+                                       << QString::fromUtf8("接").repeated(85);
         QTest::newRow("half-width katakana") << QString::fromUtf8("ﾌﾟﾛﾊﾞｲﾀﾞ") << "k"
                                              << QString::fromUtf8("ﾛｸﾞ");
         QTest::newRow("line breaks and tabs") << "line\nbreak\r" << "t\tk" << "a\nb\r\nc";

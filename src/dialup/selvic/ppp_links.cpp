@@ -90,6 +90,8 @@ struct Memory
     std::map<pid_t, PppdRecord> records;
     PppdDatabaseState databaseState = PppdDatabaseState::Missing;
     std::uint32_t databaseHashSize = 0;
+    // When the database read was last written: no record in it is newer.
+    KnownFile database;
 };
 
 Memory &memory()
@@ -278,13 +280,22 @@ const std::map<pid_t, PppdRecord> *readDatabase(Memory &known)
 {
     PppdDatabaseState state = PppdDatabaseState::Missing;
     std::map<pid_t, PppdRecord> records;
-    for (std::string_view path : kDatabasePaths) {
-        state = ReadPppdDatabase(UnderRoot(path).string(), known.databaseHashSize, records);
+    std::string path;
+    for (std::string_view systemPath : kDatabasePaths) {
+        path = UnderRoot(systemPath).string();
+        state = ReadPppdDatabase(path, known.databaseHashSize, records);
         if (state != PppdDatabaseState::Missing)
             break;
     }
-    if (state == PppdDatabaseState::Read)
+    struct stat status {};
+    if (state == PppdDatabaseState::Read && stat(path.c_str(), &status) != 0)
+        state = PppdDatabaseState::Busy;
+    if (state == PppdDatabaseState::Read) {
         known.records = std::move(records);
+        known.database.atBoot = writtenAtBoot(status, &known.database);
+        known.database.marks.modified = status.st_mtim;
+        known.database.marks.inode = status.st_ino;
+    }
     if (state != PppdDatabaseState::Busy)
         known.databaseState = state;
     return known.databaseState == PppdDatabaseState::Read ? &known.records : nullptr;
@@ -333,9 +344,11 @@ std::vector<PppLink> FindPppLinks()
         const PppdProcess &process = running->second;
         const PppdRecord *record = nullptr;
         if (records) {
-            // A pppd killed with -9 leaves its record until a pppd with its pid writes one.
+            // A pppd killed with -9 leaves its record until a pppd with its pid writes one: a
+            // record counts only when written after this pppd started.
             const auto found = records->find(pid);
-            if (found != records->end() && found->second.calledPeer == process.calledPeer)
+            if (found != records->end() && found->second.calledPeer == process.calledPeer
+                && known.database.atBoot >= process.startedAtBoot - kStartSlackSeconds)
                 record = &found->second;
         }
         PppLink link;

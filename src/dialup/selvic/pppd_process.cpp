@@ -12,6 +12,7 @@
 #include <mutex>
 #include <poll.h>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
@@ -53,10 +54,65 @@ bool hasEnded(char state)
     return state == 'Z' || state == 'X';
 }
 
+constexpr std::string_view kPppdName = "pppd";
+constexpr std::string_view kStandInName = "kavelin-fake-pppd";
+
 bool isPppdName(std::string_view comm)
 {
     // comm holds at most 15 characters of the program's name.
-    return comm == "pppd" || comm == std::string_view("kavelin-fake-pppd").substr(0, 15);
+    return comm == kPppdName || comm == kStandInName.substr(0, 15);
+}
+
+// The file is the system's pppd binary (the very file, by device and inode), and root's.
+bool isSystemPppd(const struct stat &executable)
+{
+    if (!S_ISREG(executable.st_mode) || executable.st_uid != 0)
+        return false;
+    for (const char *path : {"/usr/sbin/pppd", "/sbin/pppd"}) {
+        struct stat binary {};
+        if (stat(path, &binary) == 0 && binary.st_dev == executable.st_dev
+            && binary.st_ino == executable.st_ino)
+            return true;
+    }
+    return false;
+}
+
+// The stand-in counts only in a sandbox, where every file it writes lies under the root.
+bool isSandboxedStandIn(const std::string &procDir)
+{
+    if (SystemRoot() == std::filesystem::path("/"))
+        return false;
+    std::string target(4096, '\0');
+    const ssize_t length = readlink((procDir + "/exe").c_str(), target.data(), target.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= target.size())
+        return false;
+    target.resize(static_cast<std::size_t>(length));
+    return std::filesystem::path(target).filename() == kStandInName;
+}
+
+// The effective user of the process, from /proc/PID/status ("Uid: real effective ...").
+bool runsAsRoot(const std::string &procDir)
+{
+    const std::string status = ReadSmallFile(procDir + "/status", 1 << 14);
+    const std::size_t at = status.find("\nUid:");
+    if (at == std::string::npos)
+        return false;
+    char *end = nullptr;
+    std::strtoul(status.c_str() + at + 5, &end, 10);
+    const char *effective = end;
+    const unsigned long uid = std::strtoul(effective, &end, 10);
+    return end != effective && uid == 0;
+}
+
+// Its name and arguments are the process's own to choose; its executable is not. Where /proc
+// hides the executable (a process of another user, or one running set-user-ID such as
+// Debian's pppd), only a pppd running as root can be one.
+bool runsPppd(const std::string &procDir, std::string_view comm)
+{
+    struct stat executable {};
+    if (stat((procDir + "/exe").c_str(), &executable) == 0)
+        return isSystemPppd(executable) || isSandboxedStandIn(procDir);
+    return (errno == EACCES || errno == EPERM) && comm == kPppdName && runsAsRoot(procDir);
 }
 
 std::vector<std::string> commandLineWords(const std::string &procDir)
@@ -119,7 +175,7 @@ bool readPppdProcess(pid_t pid, PppdProcess &process)
         return false;
     const ProcessStat stat = readProcessStat(procDir);
     const long ticksPerSecond = sysconf(_SC_CLK_TCK);
-    if (hasEnded(stat.state) || !stat.hasStart || ticksPerSecond <= 0)
+    if (hasEnded(stat.state) || !stat.hasStart || ticksPerSecond <= 0 || !runsPppd(procDir, comm))
         return false;
     process.startTicks = stat.startTicks;
     process.startedAtBoot = static_cast<double>(stat.startTicks) / static_cast<double>(ticksPerSecond);

@@ -21,7 +21,8 @@ struct PppdProcess
     bool dialsOnDemand = false;
 };
 
-// The live pppds (or stand-ins kavelin-fake-pppd) among pids. Each is read from /proc when
+// The live pppds among pids: processes running root's pppd binary, or under SELVIC_ROOT the
+// stand-in kavelin-fake-pppd, whatever their names and arguments. Each is read from /proc when
 // first seen and then watched through a process handle: one poll tells whether any of them
 // has ended since, and a pid that has ended is read afresh, since another process may have it.
 std::map<pid_t, PppdProcess> LivePppdProcesses(const std::vector<pid_t> &pids);

@@ -11,17 +11,25 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <csignal>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-enum Result : int32_t { Success = 0, NotFound = 1, Failed = 2 };
+enum Result : int32_t {
+    Success = 0,
+    NotFound = 1,
+    Failed = 2,
+    TooSmall = SELVIC_BUFFER_TOO_SMALL
+};
 
 constexpr int kMaxElapsedHours = 32767;
 
@@ -77,6 +85,17 @@ const PppLink *shownLink(const std::vector<PppLink> &links, const char *followed
     return shown;
 }
 
+// A name into a caller's buffer of size bytes, cut at a whole character where it does not fit.
+int32_t writeName(char *buffer, int32_t size, int32_t *needed, std::string_view name)
+{
+    if (needed)
+        *needed = static_cast<int32_t>(std::min<std::size_t>(name.size() + 1, INT32_MAX));
+    if (size <= 0)
+        return name.empty() ? Success : TooSmall;
+    WriteBufferText(buffer, static_cast<std::size_t>(size), name);
+    return name.size() < static_cast<std::size_t>(size) ? Success : TooSmall;
+}
+
 } // namespace
 
 extern "C" {
@@ -121,8 +140,14 @@ int32_t Selvic_CorrectDupNames(int32_t *count, int32_t *lastError)
 
 int32_t Selvic_GetDupName(int32_t index, char *buffer)
 {
+    const int32_t result = Selvic_GetDupNameSized(index, buffer, SELVIC_DUP_NAME_SIZE, nullptr);
+    return result == TooSmall ? Success : result;
+}
+
+int32_t Selvic_GetDupNameSized(int32_t index, char *buffer, int32_t size, int32_t *needed)
+{
     try {
-        WriteBufferText(buffer, SELVIC_DUP_NAME_SIZE, "");
+        writeName(buffer, size, needed, "");
         const std::lock_guard lock(peersMutex);
         if (!peersListed) {
             int error = 0;
@@ -130,19 +155,29 @@ int32_t Selvic_GetDupName(int32_t index, char *buffer)
         }
         if (index < 0 || static_cast<std::size_t>(index) >= listedPeers.size())
             return NotFound;
-        WriteBufferText(buffer, SELVIC_DUP_NAME_SIZE, listedPeers[static_cast<std::size_t>(index)]);
-        return Success;
+        return writeName(buffer, size, needed, listedPeers[static_cast<std::size_t>(index)]);
     } catch (...) {
         return Failed;
     }
 }
 
-int32_t Selvic_GetConnectionTimes(int32_t /*platformCode*/, const char *followedName,
+int32_t Selvic_GetConnectionTimes(int32_t platformCode, const char *followedName,
                                   char *buffer, int16_t *hours, int16_t *minutes,
                                   int16_t *seconds, int32_t *status)
 {
+    const int32_t result = Selvic_GetConnectionTimesSized(platformCode, followedName, buffer,
+                                                          SELVIC_CONNECTION_NAME_SIZE, nullptr,
+                                                          hours, minutes, seconds, status);
+    return result == TooSmall ? Success : result;
+}
+
+int32_t Selvic_GetConnectionTimesSized(int32_t /*platformCode*/, const char *followedName,
+                                       char *buffer, int32_t size, int32_t *needed,
+                                       int16_t *hours, int16_t *minutes, int16_t *seconds,
+                                       int32_t *status)
+{
     try {
-        WriteBufferText(buffer, SELVIC_CONNECTION_NAME_SIZE, "");
+        writeName(buffer, size, needed, "");
         const std::vector<PppLink> links = FindPppLinks();
         int32_t linksUp = 0;
         const PppLink *shown = shownLink(links, followedName, linksUp);
@@ -152,14 +187,14 @@ int32_t Selvic_GetConnectionTimes(int32_t /*platformCode*/, const char *followed
         const double elapsed = BootClockNow() - shown->upSince;
         long total = elapsed > 0 ? static_cast<long>(elapsed) : 0;
         total = std::min<long>(total, kMaxElapsedHours * 3600L + 3599);
-        WriteBufferText(buffer, SELVIC_CONNECTION_NAME_SIZE, shown->entry);
+        const int32_t written = writeName(buffer, size, needed, shown->entry);
         if (hours)
             *hours = static_cast<int16_t>(total / 3600);
         if (minutes)
             *minutes = static_cast<int16_t>(total / 60 % 60);
         if (seconds)
             *seconds = static_cast<int16_t>(total % 60);
-        return Success;
+        return written;
     } catch (...) {
         return Failed;
     }
