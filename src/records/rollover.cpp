@@ -10,18 +10,6 @@
 
 namespace {
 
-// The month test: an entry with a tariff, used before, last in an earlier month. A stamp
-// that cannot be read rolls nothing, since its month is unknown; nor does a stamp of a
-// later month, left by a clock that ran ahead and was set back.
-bool dueForNewMonth(const ConnectionRecord &record, const QDateTime &tickTime)
-{
-    if (!record.RateSettingFlag || record.EntryName.isEmpty()
-        || record.LastAccessDateAndTime.isEmpty())
-        return false;
-    const QDateTime last = ReadStoredDateTime(record.LastAccessDateAndTime);
-    return last.isValid() && EarlierMonth(last.date(), tickTime.date());
-}
-
 // The entry's stamp already lies in tickTime's month or a later one: that month was opened
 // for it (by a clock that ran ahead), and opening it again would book its fees twice.
 bool monthAlreadyOpened(const ConnectionRecord &record, const QDateTime &tickTime)
@@ -66,11 +54,32 @@ MonthRollover::MonthRollover(ConnectionTable &table, ConnectionLog &log, Setting
 {
 }
 
+// The month test: an entry with a tariff, used before, last in an earlier month. A stamp
+// that cannot be read rolls nothing, since its month is unknown; nor does a stamp of a
+// later month, left by a clock that ran ahead and was set back.
+bool MonthRollover::dueForNewMonth(int slot, const QDateTime &tickTime)
+{
+    const ConnectionRecord &record = table.slots[slot];
+    if (!record.RateSettingFlag || record.EntryName.isEmpty()
+        || record.LastAccessDateAndTime.isEmpty())
+        return false;
+    // Idle ticks ask this of every entry; a stamp is read again only when it has changed.
+    if (stampDates.size() <= size_t(slot))
+        stampDates.resize(size_t(slot) + 1);
+    StampDate &stamp = stampDates[size_t(slot)];
+    if (!stamp.read || stamp.text != record.LastAccessDateAndTime) {
+        stamp.text = record.LastAccessDateAndTime;
+        stamp.date = ReadStoredDateTime(stamp.text).date();
+        stamp.read = true;
+    }
+    return stamp.date.isValid() && EarlierMonth(stamp.date, tickTime.date());
+}
+
 void MonthRollover::RollOverMonths(const QDateTime &tickTime)
 {
     bool separatorWritten = false;
     for (int slot = 0; slot < table.SlotsInUse(); ++slot) {
-        if (!dueForNewMonth(table.slots[slot], tickTime))
+        if (!dueForNewMonth(slot, tickTime))
             continue;
         AddMonthSeparator(log, separatorWritten);
         rollEntry(slot, tickTime);

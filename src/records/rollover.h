@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+#include <vector>
+
 class Clock;
 class ConnectionLog;
 class SettingsStore;
@@ -38,7 +40,17 @@ public:
     void RollOverDuringConnection(MonitorState &state);
 
 private:
+    bool dueForNewMonth(int slot, const QDateTime &tickTime);
     void rollEntry(int slot, const QDateTime &tickTime);
+
+    // A slot's LastAccessDateAndTime and its date, as last read.
+    struct StampDate
+    {
+        QString text;
+        QDate date;
+        bool read = false;
+    };
+    std::vector<StampDate> stampDates;
 
     ConnectionTable &table;
     ConnectionLog &log;

@@ -5,7 +5,7 @@
 #include "elided_label.h"
 #include "fonts.h"
 #include "log_icons.h"
-#include "meter_pictures.h"
+#include "meter_view.h"
 #include "status_model.h"
 
 #include <QAction>
@@ -16,7 +16,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTreeView>
+#include <QTableView>
+
+#include <array>
 
 namespace {
 
@@ -42,6 +44,8 @@ Label *addFigure(QWidget *frame, const char *name, Qt::Alignment alignment, cons
     label->setAlignment(alignment | Qt::AlignVCenter);
     label->setGeometry(geometry);
     label->setFont(font);
+    // Opaque, so a changed figure repaints itself and not the frame around it.
+    label->setAutoFillBackground(true);
     return label;
 }
 
@@ -196,31 +200,35 @@ void frmMain::buildMeter(QWidget *central)
     auto *frame = new QGroupBox(central);
     frame->setObjectName(QStringLiteral("FrameMeter"));
     frame->setGeometry(512, 2, 48, 142);
-    for (int i = 0; i < MeterPictureCount; ++i) {
-        auto *picture = new QLabel(frame);
-        picture->setObjectName(QStringLiteral("Image1_%1").arg(i));
-        picture->setPixmap(MeterPicture(i, ScreenPixelRatio()));
-        picture->setGeometry(8, 10, MeterPictureWidth, MeterPictureHeight);
-        picture->setVisible(i == 0);
-        m_meterPictures[i] = picture;
-    }
+    m_meter = new MeterView(frame);
+    m_meter->setObjectName(QStringLiteral("Image1"));
+    m_meter->move(8, 10);
 }
 
 void frmMain::buildLogList(QWidget *central)
 {
-    m_listView = new QTreeView(central);
+    // A table with fixed row heights lays out no row: selecting the newest row costs the same
+    // with a hundred rows as with a million (a tree view lays out every row each time).
+    m_listView = new QTableView(central);
     m_listView->setObjectName(QStringLiteral("ListView1"));
     m_listView->setGeometry(4, 198, 556, 156);
-    m_listView->setRootIsDecorated(false);
-    m_listView->setItemsExpandable(false);
-    m_listView->setUniformRowHeights(true);
-    m_listView->setAllColumnsShowFocus(true);
+    m_listView->setShowGrid(false);
+    m_listView->setWordWrap(false);
+    m_listView->setCornerButtonEnabled(false);
+    m_listView->setTabKeyNavigation(false);
     m_listView->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_listView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_listView->setIconSize(QSize(16, 16));
-    m_listView->header()->setStretchLastSection(false);
-    m_listView->header()->setSectionsMovable(false);
+    QHeaderView *rows = m_listView->verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(qMax(m_listView->fontMetrics().height(), 16) + 4);
+    QHeaderView *columns = m_listView->horizontalHeader();
+    columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    columns->setHighlightSections(false);
+    columns->setStretchLastSection(false);
+    columns->setSectionsMovable(false);
 }
 
 QLabel *frmMain::label(const char *name) const
@@ -257,7 +265,7 @@ void frmMain::bindStatus(StatusModel &status)
     connect(&status, &StatusModel::textsChanged, this, &frmMain::showStatus);
     connect(&status, &StatusModel::figureFramesEnabledChanged, this, &frmMain::showStatus);
     connect(&status, &StatusModel::meterChanged, this,
-            [this] { showMeterPicture(m_status->meterPicture()); });
+            [this] { m_meter->setPicture(m_status->meterPicture()); });
     connect(&status, &StatusModel::statusTextChanged, this, &frmMain::showStatus);
     connect(&status, &StatusModel::captionChanged, this, &frmMain::showStatus);
     status.SetWindowMinimized(isMinimized());
@@ -284,25 +292,15 @@ void frmMain::showStatus()
         label(name)->setText(text);
     for (QWidget *widget : std::as_const(m_figureWidgets))
         widget->setEnabled(status.figureFramesEnabled());
-    showMeterPicture(status.meterPicture());
+    m_meter->setPicture(status.meterPicture());
     m_statusText->setText(status.statusText());
     if (windowTitle() != status.caption())
         setWindowTitle(status.caption());
 }
 
-void frmMain::showMeterPicture(int picture)
-{
-    for (int i = 0; i < MeterPictureCount; ++i)
-        m_meterPictures[i]->setVisible(i == picture);
-}
-
 int frmMain::shownMeterPicture() const
 {
-    for (int i = 0; i < MeterPictureCount; ++i) {
-        if (!m_meterPictures[i]->isHidden())
-            return i;
-    }
-    return -1;
+    return m_meter->picture();
 }
 
 void frmMain::bindLog(ConnectionLogModel &log)

@@ -2,16 +2,16 @@
 
 #include <QMainWindow>
 
-#include <array>
 #include <functional>
 
 class ConnectionLogModel;
 class ElidedLabel;
+class MeterView;
 class QAction;
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class QTreeView;
+class QTableView;
 class StatusModel;
 
 // Twips (1/1440 inch) to pixels at 96 dots per inch.
@@ -45,7 +45,7 @@ public:
     QLabel *label(const char *name) const;
     // The meter picture on show, 0 (at rest) to 10.
     int shownMeterPicture() const;
-    QTreeView *logList() const { return m_listView; }
+    QTableView *logList() const { return m_listView; }
     QLabel *statusText() const { return m_statusText; }
     // A lasting notice at the status bar's right, beside the monitor's own text.
     QLabel *noticeText() const { return m_noticeText; }
@@ -69,7 +69,6 @@ private:
     void buildMeter(QWidget *central);
     void buildLogList(QWidget *central);
     void showStatus();
-    void showMeterPicture(int picture);
     void selectLogRow(int row);
 
     std::function<bool()> m_exitHandler;
@@ -81,9 +80,9 @@ private:
     StatusModel *m_status = nullptr;
     QList<QWidget *> m_figureWidgets;
     ElidedLabel *m_connectName = nullptr;
-    std::array<QLabel *, 11> m_meterPictures {};
+    MeterView *m_meter = nullptr;
 
-    QTreeView *m_listView = nullptr;
+    QTableView *m_listView = nullptr;
     QLabel *m_statusText = nullptr;
     QLabel *m_noticeText = nullptr;
     QPushButton *m_commandExit = nullptr;

@@ -19,9 +19,19 @@ QColor lampColour(int lamp)
     return QColor(0x43, 0xC0, 0x4A);
 }
 
+const QRect CoinFace(4, 5, 24, 24);
+
+QRect lampRect(int lamp)
+{
+    const int top = 36;
+    const int lampHeight = 7;
+    const int gap = 1;
+    return QRect(7, top + (LampCount - lamp) * (lampHeight + gap), 18, lampHeight);
+}
+
 void drawCoin(QPainter &painter, int frame)
 {
-    const QRectF face(4, 5, 24, 24);
+    const QRectF face(CoinFace);
     // The coin turns half a revolution per picture; at rest it faces the viewer, dimmed.
     const qreal squeeze = frame == 0 ? 1.0 : qMax(0.15, qAbs(qCos(frame * M_PI / 5.0)));
     const qreal width = face.width() * squeeze;
@@ -45,12 +55,8 @@ void drawCoin(QPainter &painter, int frame)
 
 void drawLamps(QPainter &painter, int frame)
 {
-    const int top = 36;
-    const int lampHeight = 7;
-    const int gap = 1;
     for (int lamp = 1; lamp <= LampCount; ++lamp) {
-        const int y = top + (LampCount - lamp) * (lampHeight + gap);
-        const QRect rect(7, y, 18, lampHeight);
+        const QRect rect = lampRect(lamp);
         const bool lit = lamp <= frame;
         const QColor colour = lit ? lampColour(lamp) : QColor(0x3A, 0x42, 0x4A);
         painter.setPen(lit ? colour.lighter(130) : QColor(0x2A, 0x30, 0x36));
@@ -78,4 +84,15 @@ QPixmap MeterPicture(int frame, qreal ratio)
 {
     return DrawnPicture(QSize(MeterPictureWidth, MeterPictureHeight), ratio,
                         [frame](QPainter &painter) { drawMeter(painter, frame); });
+}
+
+QRegion MeterChangedCells(int from, int to)
+{
+    if (from == to)
+        return {};
+    // Pens and antialiasing reach a pixel or two past each shape.
+    QRegion cells(CoinFace.adjusted(-2, -2, 2, 2));
+    for (int lamp = qMin(from, to) + 1; lamp <= qMax(from, to); ++lamp)
+        cells += lampRect(lamp).adjusted(-1, -1, 1, 1);
+    return cells;
 }

@@ -142,6 +142,26 @@ private Q_SLOTS:
         QVERIFY(m_namespace->syslog().contains("Starting link"));
     }
 
+    // A hundred pppds dialling on demand hold a hundred units, pid files and database
+    // entries; the one line that is up is the one reported.
+    void liveLinkAmongAHundredDemandPppds()
+    {
+        constexpr int waiting = 100;
+        for (int i = 0; i < waiting; ++i) {
+            const QString peer = QStringLiteral("waiting%1").arg(i);
+            QVERIFY(m_namespace->addPeer(peer, {"demand", "linkname", peer}));
+            QVERIFY(m_namespace->call(peer));
+            m_namespace->syslog();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(m_namespace->unitPid(waiting - 1) != 0, 4 * kTimeoutMs);
+        QVERIFY(staysDown(500));
+        QVERIFY(m_namespace->addPeer("isp", {"linkname", "isp"}));
+        QVERIFY(m_namespace->call("isp"));
+        QTRY_COMPARE_WITH_TIMEOUT(GetConnectionTimes().result, 0, kTimeoutMs);
+        QCOMPARE(GetConnectionTimes().name, QByteArray("isp"));
+        QCOMPARE(GetConnectionTimes("waiting7").name, QByteArray("isp"));
+    }
+
     void persistRedialIsAConnectionOfItsOwn()
     {
         QVERIFY(m_namespace->addPeer("red", {"persist", "holdoff", "1"}, 3));

@@ -123,6 +123,27 @@ private Q_SLOTS:
         QCOMPARE(rig.fileRows().size(), 1);
     }
 
+    // Idle ticks ask again and again: a stamp changed since (by another entry taking the
+    // slot, a restored settings file, a clock set back) is read anew, not taken as before.
+    void aChangedStampIsReadAgain()
+    {
+        Rig rig;
+        ConnectionRecord &entry = rig.add("Entry", 2, "2024/06/01 00:00:00");
+        entry.TotalMoney = entry.RunningTotalMoney = 800;
+        const QDateTime tick(QDate(2024, 6, 20), QTime(10, 0, 0));
+        rig.rollover.RollOverMonths(tick);
+        rig.rollover.RollOverMonths(tick);
+        QCOMPARE(entry.TotalMoney, 800.0);
+
+        entry.LastAccessDateAndTime = QStringLiteral("2024/05/31 23:00:00");
+        rig.rollover.RollOverMonths(tick);
+        QCOMPARE(entry.TotalBeforeMonthMoney, 800.0);
+        QCOMPARE(entry.TotalMoney, 0.0);
+        rig.rollover.RollOverMonths(tick);
+        QCOMPARE(entry.TotalBeforeMonthMoney, 800.0);
+        QCOMPARE(rig.fileRows().size(), 1);
+    }
+
     void notRolledOver_data()
     {
         QTest::addColumn<QString>("name");

@@ -3,6 +3,7 @@
 #include "log_icons.h"
 #include "main_window.h"
 #include "meter_pictures.h"
+#include "meter_view.h"
 #include "monitor.h"
 #include "program_fixture.h"
 #include "status_model.h"
@@ -13,7 +14,9 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QTest>
-#include <QTreeView>
+#include <QPainter>
+#include <QScreen>
+#include <QTableView>
 
 namespace {
 
@@ -30,6 +33,28 @@ QString text(frmMain &window, const char *label)
 QImage iconImage(const QVariant &decoration)
 {
     return decoration.value<QIcon>().pixmap(16, 16).toImage();
+}
+
+// What the meter shows with `picture` on: the picture over the window's background.
+QImage meterSeen(const MeterView &meter, int picture)
+{
+    QImage seen(meter.size(), QImage::Format_ARGB32_Premultiplied);
+    seen.fill(meter.palette().window().color());
+    QPainter painter(&seen);
+    painter.drawPixmap(0, 0, MeterPicture(picture, 1.0));
+    return seen;
+}
+
+// The newest row is current, selected and inside the list's viewport.
+void verifyNewestRowShown(QTableView *list)
+{
+    const int newest = list->model()->rowCount() - 1;
+    QCOMPARE(list->currentIndex().row(), newest);
+    QVERIFY(list->selectionModel()->isRowSelected(newest, {}));
+    const QRect rect = list->visualRect(list->model()->index(newest, 0));
+    QVERIFY2(list->viewport()->rect().contains(rect),
+             qPrintable(QStringLiteral("row %1 at y %2 in a viewport %3 high").arg(newest).arg(rect.y())
+                            .arg(list->viewport()->height())));
 }
 
 } // namespace
@@ -225,7 +250,7 @@ private Q_SLOTS:
                                  "\"2026/03/01 09:00:00\",\"A\",\"001:05:09\",\"￥660\",\"\"\r\n").toUtf8());
         log.close();
         frmMain &window = f.load().window();
-        QTreeView *list = window.logList();
+        QTableView *list = window.logList();
         QCOMPARE(list->objectName(), QStringLiteral("ListView1"));
         QAbstractItemModel *model = list->model();
         QCOMPARE(model->rowCount(), 2);
@@ -254,6 +279,52 @@ private Q_SLOTS:
         QCOMPARE(iconImage(model->index(2, 0).data(Qt::DecorationRole)), iconImage(LogRowIcon(QStringLiteral("使用中"))));
         QCOMPARE(model->index(2, 2).data().toString(), QStringLiteral("－"));
         QCOMPARE(list->currentIndex().row(), 2);
+    }
+
+    // The list lays out no row by row: a connection's rows are selected and scrolled into
+    // view alike in a short and a long log.
+    void logListSelectsAndShowsTheNewestRow_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::newRow("3 rows") << 3;
+        QTest::newRow("200,000 rows") << 200000;
+    }
+
+    void logListSelectsAndShowsTheNewestRow()
+    {
+        QFETCH(int, rows);
+        ProgramFixture f;
+        f.addEntry(QStringLiteral("A"), 0);
+        QFile log(QDir::current().filePath(QStringLiteral("ﾛｸﾞ.Csv")));
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        const QByteArray row = QStringLiteral("\"2026/03/01 09:00:00\",\"A\",\"001:05:09\",\"￥660\",\"\"\r\n").toUtf8();
+        for (int i = 0; i < rows; ++i)
+            log.write(row);
+        log.close();
+        frmMain &window = f.load().window();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTableView *list = window.logList();
+        QCOMPARE(list->model()->rowCount(), rows);
+        verifyNewestRowShown(list);
+
+        f.line.connect(QStringLiteral("A"), 0, 0, 1);
+        f.tick();
+        QCOMPARE(list->model()->rowCount(), rows + 1);
+        QCOMPARE(list->model()->index(rows, 2).data().toString(), QStringLiteral("－"));
+        verifyNewestRowShown(list);
+
+        f.line.up = false;
+        f.tick();
+        QCOMPARE(list->model()->rowCount(), rows + 1);
+        QVERIFY(list->model()->index(rows, 2).data().toString() != QStringLiteral("－"));
+        verifyNewestRowShown(list);
+
+        // Scrolled away by the user, the list comes back to the next new row.
+        list->scrollToTop();
+        f.line.connect(QStringLiteral("A"), 0, 0, 1);
+        f.tick();
+        verifyNewestRowShown(list);
     }
 
     void withoutLogFileTheLogCommandsAreDisabled()
@@ -294,6 +365,62 @@ private Q_SLOTS:
         f.tick();
         QCOMPARE(label->text(), QString());
         QCOMPARE(label->toolTip(), QString());
+    }
+
+    // Every pixel in which two pictures differ lies in a cell repainted between them.
+    void meterRepaintsEveryChangedCell_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        for (int picture = 0; picture < MeterPictureCount; ++picture) {
+            const int next = (picture + 1) % MeterPictureCount;
+            QTest::addRow("%d to %d", picture, next) << picture << next;
+            if (picture > 1)
+                QTest::addRow("%d to rest", picture) << picture << 0;
+        }
+    }
+
+    void meterRepaintsEveryChangedCell()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        const QImage before = MeterPicture(from, 1.0).toImage();
+        const QImage after = MeterPicture(to, 1.0).toImage();
+        const QRegion cells = MeterChangedCells(from, to);
+        int changed = 0;
+        for (int y = 0; y < before.height(); ++y) {
+            for (int x = 0; x < before.width(); ++x) {
+                if (before.pixel(x, y) == after.pixel(x, y))
+                    continue;
+                ++changed;
+                QVERIFY2(cells.contains(QPoint(x, y)), qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+            }
+        }
+        QVERIFY(changed > 0);
+        QVERIFY(MeterChangedCells(to, to).isEmpty());
+    }
+
+    // Stepping through the pictures, the meter shows each whole, as drawn, after repainting
+    // only the cells that changed.
+    void meterShowsEachPictureWhole()
+    {
+        QWidget window;
+        window.resize(100, 200);
+        auto *meter = new MeterView(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // What the window holds on screen, not a fresh rendering of the whole widget.
+        const auto onScreen = [&] {
+            return window.screen()->grabWindow(window.winId(), meter->x(), meter->y(), meter->width(),
+                                               meter->height()).toImage()
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        };
+        QTRY_COMPARE(onScreen(), meterSeen(*meter, 0));
+        for (int picture : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 1, 7, 0}) {
+            meter->setPicture(picture);
+            QCOMPARE(meter->picture(), picture);
+            QTRY_COMPARE(onScreen(), meterSeen(*meter, picture));
+        }
     }
 
     void meterAndIconsAreDrawnAtTheScreensPixelRatio()

@@ -16,6 +16,8 @@
 namespace {
 
 constexpr std::size_t kBlockSize = 1 << 20;
+// How far before the block being read the file is asked for.
+constexpr std::size_t kReadAheadBytes = 8 * kBlockSize;
 // A longer "line" is junk, not a log record; it is passed over without being buffered.
 constexpr std::size_t kMaxLineLength = 1 << 16;
 // Classic syslog's month abbreviations.
@@ -210,6 +212,9 @@ struct DayPrefixes
 
 // Visits the file's lines from the last to the first, reading blocks backwards with pread
 // (unlike a mapping, a log truncated meanwhile cannot fault). Stops when visit returns false.
+// The kernel reads ahead only forwards: the blocks before the one scanned are asked for
+// ahead, so the disk reads them while this one is scanned, instead of one block at a time.
+// As the kernel does, it asks for more the longer the scan goes on.
 template<typename Visit>
 void forEachLineBackwards(int fd, off_t size, Visit visit)
 {
@@ -217,9 +222,17 @@ void forEachLineBackwards(int fd, off_t size, Visit visit)
     std::string carry; // the end of a line that begins in the earlier block, read next
     bool skippingLongLine = false;
     off_t position = size;
+    off_t askedFrom = size;
+    off_t ahead = kBlockSize;
     while (position > 0) {
         const auto count = static_cast<std::size_t>(std::min<off_t>(position, kBlockSize));
         position -= static_cast<off_t>(count);
+        const off_t askFrom = std::max<off_t>(0, position - ahead);
+        ahead = std::min<off_t>(2 * ahead, kReadAheadBytes);
+        if (askFrom < askedFrom) {
+            posix_fadvise(fd, askFrom, askedFrom - askFrom, POSIX_FADV_WILLNEED);
+            askedFrom = askFrom;
+        }
         buffer.resize(count);
         std::size_t filled = 0;
         while (filled < count) {

@@ -20,12 +20,6 @@
 
 namespace {
 
-// pppd 2.4 writes its pid files to /var/run, pppd 2.5 to /run/pppd or /var/run/pppd.
-constexpr std::array<std::string_view, 4> kPidFolders = {"/run", "/var/run", "/run/pppd",
-                                                         "/var/run/pppd"};
-// pppd 2.4 keeps its database in /var/run, pppd 2.5 in /run/pppd.
-constexpr std::array<std::string_view, 4> kDatabasePaths = {
-    "/var/run/pppd2.tdb", "/run/pppd2.tdb", "/run/pppd/pppd2.tdb", "/var/run/pppd/pppd2.tdb"};
 // A process's start is known to clock ticks, a pid file's time on the boot clock to the
 // second of the kernel's boot time.
 constexpr double kStartSlackSeconds = 2.0;
@@ -92,6 +86,14 @@ struct Memory
     std::uint32_t databaseHashSize = 0;
     // When the database read was last written: no record in it is newer.
     KnownFile database;
+    // pppd 2.4 writes its pid files to /var/run, pppd 2.5 to /run/pppd or /var/run/pppd.
+    RootedPaths pidFolders{"/run", "/var/run", "/run/pppd", "/var/run/pppd"};
+    // pppd 2.4 keeps its database in /var/run, pppd 2.5 in /run/pppd.
+    RootedPaths databasePaths{"/var/run/pppd2.tdb", "/run/pppd2.tdb", "/run/pppd/pppd2.tdb",
+                              "/var/run/pppd/pppd2.tdb"};
+    // Which of them held the database when the folders were last seen changed; -1: none.
+    int databaseFound = -1;
+    bool databaseLooked = false;
 };
 
 Memory &memory()
@@ -216,13 +218,15 @@ void addRenamedInterfaceFile(const std::string &folderPath, std::string_view int
 }
 
 // The names of pppd's pid files in the folder, listed again only when it has changed.
+// changed is set when the folder is listed afresh.
 bool listPidFiles(const std::string &folderPath, const struct stat &status, const KnownFolder *before,
-                  KnownFolder &listed)
+                  KnownFolder &listed, bool &changed)
 {
     if (before && before->marks.settled && sameMarks(before->marks, status)) {
         listed = *before;
         return true;
     }
+    changed = true;
     const double kernelBefore = kernelWallClock();
     DIR *folder = opendir(folderPath.c_str());
     if (!folder)
@@ -246,7 +250,7 @@ bool listPidFiles(const std::string &folderPath, const struct stat &status, cons
 using FolderIds = std::vector<std::pair<dev_t, ino_t>>;
 
 void collectPidFiles(const std::string &folderPath, std::vector<PidFile> &files, FolderIds &read,
-                     Known &seen, const Known &known)
+                     Known &seen, const Known &known, bool &changed)
 {
     struct stat status {};
     if (stat(folderPath.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)
@@ -255,7 +259,8 @@ void collectPidFiles(const std::string &folderPath, std::vector<PidFile> &files,
     read.emplace_back(status.st_dev, status.st_ino);
     const auto found = known.folders.find(folderPath);
     KnownFolder listed;
-    if (!listPidFiles(folderPath, status, found == known.folders.end() ? nullptr : &found->second, listed))
+    if (!listPidFiles(folderPath, status, found == known.folders.end() ? nullptr : &found->second, listed,
+                      changed))
         return;
     for (const std::string &name : listed.names) {
         const std::string_view middle = std::string_view(name).substr(3, name.size() - 7);
@@ -276,19 +281,26 @@ void collectPidFiles(const std::string &folderPath, std::vector<PidFile> &files,
 }
 
 // The database of the first folder that has one; the last sound reading while pppd writes it.
-const std::map<pid_t, PppdRecord> *readDatabase(Memory &known)
+// While the folders are unchanged the database is where it was found, or still absent.
+const std::map<pid_t, PppdRecord> *readDatabase(Memory &known, bool foldersChanged)
 {
+    const std::vector<std::string> &paths = known.databasePaths.current();
     PppdDatabaseState state = PppdDatabaseState::Missing;
     std::map<pid_t, PppdRecord> records;
-    std::string path;
-    for (std::string_view systemPath : kDatabasePaths) {
-        path = UnderRoot(systemPath).string();
-        state = ReadPppdDatabase(path, known.databaseHashSize, records);
-        if (state != PppdDatabaseState::Missing)
-            break;
+    if (!foldersChanged && known.databaseLooked && known.databaseFound >= 0)
+        state = ReadPppdDatabase(paths[std::size_t(known.databaseFound)], known.databaseHashSize, records);
+    if (state == PppdDatabaseState::Missing && (foldersChanged || !known.databaseLooked || known.databaseFound >= 0)) {
+        known.databaseFound = -1;
+        for (std::size_t path = 0; path < paths.size() && state == PppdDatabaseState::Missing; ++path) {
+            state = ReadPppdDatabase(paths[path], known.databaseHashSize, records);
+            if (state != PppdDatabaseState::Missing)
+                known.databaseFound = int(path);
+        }
+        known.databaseLooked = true;
     }
     struct stat status {};
-    if (state == PppdDatabaseState::Read && stat(path.c_str(), &status) != 0)
+    if (state == PppdDatabaseState::Read
+        && stat(paths[std::size_t(known.databaseFound)].c_str(), &status) != 0)
         state = PppdDatabaseState::Busy;
     if (state == PppdDatabaseState::Read) {
         known.records = std::move(records);
@@ -320,10 +332,15 @@ std::vector<PppLink> FindPppLinks()
     std::vector<PidFile> files;
     Known seen;
     FolderIds read;
-    for (std::string_view folder : kPidFolders)
-        collectPidFiles(UnderRoot(folder).string(), files, read, seen, known.known);
+    bool foldersChanged = false;
+    for (const std::string &folder : known.pidFolders.current())
+        collectPidFiles(folder, files, read, seen, known.known, foldersChanged);
+    // A folder that appeared or went is a change too.
+    foldersChanged = foldersChanged || seen.folders.size() != known.known.folders.size()
+                     || !std::equal(seen.folders.begin(), seen.folders.end(), known.known.folders.begin(),
+                                    [](const auto &a, const auto &b) { return a.first == b.first; });
     known.known = std::move(seen);
-    const std::map<pid_t, PppdRecord> *records = readDatabase(known);
+    const std::map<pid_t, PppdRecord> *records = readDatabase(known, foldersChanged);
 
     // One pppd may have several pid files.
     std::map<pid_t, std::vector<const PidFile *>> byPid;

@@ -34,7 +34,8 @@
 namespace {
 
 constexpr int kMaxFd = 4096;
-constexpr int kMaxUnits = 64;
+// The kernel makes units as long as memory lasts; a few hundred serve the tests and benchmarks.
+constexpr int kMaxUnits = 512;
 constexpr int kNoLineDiscipline = -1;
 constexpr int kFirstInterfaceIndex = 1000;
 
