@@ -1,6 +1,7 @@
 #include "charges.h"
 
 #include "monitor_state.h"
+#include "month_fixed_fees.h"
 #include "text_forms.h"
 
 #include <cmath>
@@ -70,7 +71,7 @@ double DialogTelephoneCharge(const ConnectionRecord &tariff, int zone, double se
     if (!tariff.UsesZone(zone))
         return 0;
     if (tariff.TelephoneMoneyFix[zone] == 1)
-        return tariff.TelephoneMoney[zone];
+        return FixedZoneCharge(tariff, zone);
     return tariff.TelephoneMoney[zone] * TelephoneUnits(tariff, zone, seconds);
 }
 
@@ -140,14 +141,14 @@ qint32 ComputeMoney(const ConnectionRecord &tariff, double runningTotalTime,
 
     double yen = 0;
     if (timeZone == -1) {
-        const double includedSeconds = tariff.StaticRateHour * 3600;
-        if (monthlyPlan) {
-            yen += tariff.StaticRateMonthMoney;
-            if (runningTotalTime > includedSeconds)
-                overMoney = OverTimeCharge(tariff, runningTotalTime - includedSeconds);
+        // The month's fixed fees but the zones' own, which the zones' charges hold.
+        for (const FixedFee &fee : MonthFixedFeeList(tariff)) {
+            if (fee.kind != FixedFee::ZoneCharge)
+                yen += fee.amount;
         }
-        if (telephoneSeparate)
-            yen += tariff.TelephoneFixAmountMoney;
+        const double includedSeconds = tariff.StaticRateHour * 3600;
+        if (monthlyPlan && runningTotalTime > includedSeconds)
+            overMoney = OverTimeCharge(tariff, runningTotalTime - includedSeconds);
         return RoundHalfEven(yen);
     }
     if (timeZone < 0 || timeZone > LastZone - FirstZone)

@@ -3,7 +3,8 @@
 #include <QString>
 
 enum class PromptIcon { Information, Question, Exclamation, Stop };
-enum class PromptButtons { Ok, OkCancel, YesNo };
+// YesNoDefaultNo: a destructive question, whose Enter key answers No.
+enum class PromptButtons { Ok, OkCancel, YesNo, YesNoDefaultNo };
 enum class PromptAnswer { Ok, Cancel, Yes, No };
 
 // Message boxes. The core builds the exact texts; the widget layer shows them.

@@ -1,6 +1,7 @@
 #include "opening_charges.h"
 
 #include "connection_log.h"
+#include "month_fixed_fees.h"
 #include "text_forms.h"
 
 namespace {
@@ -9,6 +10,19 @@ const QString MonthlyFeeRemark = QStringLiteral(u"従量料金");
 const QString FlatTelephoneFeeRemark = QStringLiteral(u"定額料金");
 const QString FixedZoneChargeRemark = QStringLiteral(u"固定料金");
 const QString BookingDuration = QStringLiteral("000:00:00");
+
+QString remark(FixedFee::Kind kind)
+{
+    switch (kind) {
+    case FixedFee::MonthlyFee:
+        return MonthlyFeeRemark;
+    case FixedFee::FlatTelephoneFee:
+        return FlatTelephoneFeeRemark;
+    case FixedFee::ZoneCharge:
+        return FixedZoneChargeRemark;
+    }
+    return {};
+}
 
 void addRow(ConnectionLog &log, const ConnectionRecord &record, const QString &stamp,
             double amount, const QString &remark)
@@ -31,14 +45,6 @@ void AddOpeningChargeRows(ConnectionLog &log, const ConnectionRecord &record,
                           const QDateTime &time)
 {
     const QString stamp = FormatLogDateTime(time);
-    if (record.HasMonthlyFee())
-        addRow(log, record, stamp, record.StaticRateMonthMoney, MonthlyFeeRemark);
-    if (!record.TelephoneSeparate())
-        return;
-    if (record.TelephoneFixAmountMoney > 0)
-        addRow(log, record, stamp, record.TelephoneFixAmountMoney, FlatTelephoneFeeRemark);
-    for (int zone = FirstZone; zone <= LastZone; ++zone) {
-        if (record.TelephoneMoneyFix[zone] == 1)
-            addRow(log, record, stamp, record.TelephoneMoney[zone], FixedZoneChargeRemark);
-    }
+    for (const FixedFee &fee : MonthFixedFeeList(record))
+        addRow(log, record, stamp, fee.amount, remark(fee.kind));
 }

@@ -10,9 +10,8 @@ class ConnectionLog;
 // unless this run of bookings has already added it; sets separatorWritten.
 void AddMonthSeparator(ConnectionLog &log, bool &separatorWritten);
 
-// Adds the rows of an entry's opening charges of a month to the list and the file, each
-// stamped with `time`, by its RateKind: 0 the monthly fee "従量料金"; 1 that, the flat
-// telephone fee "定額料金" when above 0, and a "固定料金" row per zone with a fixed charge;
-// 3 the same without the monthly fee; 2 and any other kind no row. Books no money.
+// Adds a row to the list and the file for each of the entry's monthly fixed fees
+// (MonthFixedFeeList), each stamped with `time`: the monthly fee "従量料金", the flat
+// telephone fee "定額料金" and a "固定料金" row per fixed zone charge. Books no money.
 void AddOpeningChargeRows(ConnectionLog &log, const ConnectionRecord &record,
                           const QDateTime &time);

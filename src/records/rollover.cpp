@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "connection_log.h"
 #include "monitor_state.h"
+#include "month_fixed_fees.h"
 #include "opening_charges.h"
 #include "record_store.h"
 #include "segment_rows.h"
@@ -33,16 +34,14 @@ void bookMoney(ConnectionRecord &record, double amount)
     record.RunningTotalMoney += amount;
 }
 
-// Fixed zone charges of the telephone tariff, into zones emptied before; zone 4 is not
-// charged when the tariff has no holiday rate.
-void bookZones(ConnectionRecord &record)
+// The month's fixed fees, the rows' own list; a zone's charge also goes into the zone,
+// emptied before.
+void bookFixedFees(ConnectionRecord &record)
 {
-    for (int zone = FirstZone; zone <= LastZone; ++zone) {
-        if (!record.BooksFixedZoneCharge(zone))
-            continue;
-        const double amount = record.TelephoneMoney[zone];
-        bookMoney(record, amount);
-        record.TotalTimeZoneMoney[zone] = record.RunningZoneMoney[zone] = amount;
+    for (const FixedFee &fee : MonthFixedFeeList(record)) {
+        bookMoney(record, fee.amount);
+        if (fee.kind == FixedFee::ZoneCharge)
+            record.TotalTimeZoneMoney[fee.zone] = record.RunningZoneMoney[fee.zone] = fee.amount;
     }
 }
 
@@ -102,14 +101,8 @@ void MonthRollover::StartNewMonth(int slot, const QDateTime &tickTime)
     if (kind >= 0 && kind <= 3) {
         AddOpeningChargeRows(log, record, tickTime);
         record.TotalMoney = record.RunningTotalMoney = 0;
-        if (record.HasMonthlyFee())
-            bookMoney(record, record.StaticRateMonthMoney);
         zeroZones(record);
-        if (record.TelephoneSeparate()) {
-            if (record.TelephoneFixAmountMoney > 0)
-                bookMoney(record, record.TelephoneFixAmountMoney);
-            bookZones(record);
-        }
+        bookFixedFees(record);
         record.TotalTime = record.RunningTotalTime = 0;
         record.IncludedStaticRate = true;
     }

@@ -74,7 +74,8 @@ void LogCommands::saveAs()
 
 void LogCommands::deleteLog()
 {
-    if (m_prompts.ask(LogDeleteQuestion, PromptIcon::Question, PromptButtons::YesNo, LogDeleteCaption)
+    if (m_prompts.ask(LogDeleteQuestion, PromptIcon::Question, PromptButtons::YesNoDefaultNo,
+                      LogDeleteCaption)
         != PromptAnswer::Yes)
         return;
     if (!m_log.DeleteLog())

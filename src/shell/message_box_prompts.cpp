@@ -21,7 +21,8 @@ QMessageBox::StandardButtons boxButtons(PromptButtons buttons)
     switch (buttons) {
     case PromptButtons::Ok: return QMessageBox::Ok;
     case PromptButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case PromptButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case PromptButtons::YesNo:
+    case PromptButtons::YesNoDefaultNo: return QMessageBox::Yes | QMessageBox::No;
     }
     return QMessageBox::Ok;
 }
@@ -41,6 +42,8 @@ PromptAnswer MessageBoxPrompts::ask(const QString &text, PromptIcon icon, Prompt
 {
     QMessageBox box(boxIcon(icon), caption.isEmpty() ? QStringLiteral("Kavelin") : caption, text,
                     boxButtons(buttons), owner());
+    if (buttons == PromptButtons::YesNoDefaultNo)
+        box.setDefaultButton(QMessageBox::No);
     switch (box.exec()) {
     case QMessageBox::Yes: return PromptAnswer::Yes;
     case QMessageBox::No: return PromptAnswer::No;
@@ -48,7 +51,8 @@ PromptAnswer MessageBoxPrompts::ask(const QString &text, PromptIcon icon, Prompt
     case QMessageBox::Ok: return PromptAnswer::Ok;
     default:
         // Closed without a button (a close request while it stood): the safe answer.
-        return buttons == PromptButtons::YesNo ? PromptAnswer::No
+        return buttons == PromptButtons::YesNo || buttons == PromptButtons::YesNoDefaultNo
+                 ? PromptAnswer::No
              : buttons == PromptButtons::OkCancel ? PromptAnswer::Cancel : PromptAnswer::Ok;
     }
 }

@@ -224,7 +224,7 @@ void frmSetRate::build()
 
     auto *charges = new QGroupBox(QStringLiteral(u"料金"));
     charges_ = new QVBoxLayout(charges);
-    auto *resetAll = new QPushButton(QStringLiteral(u"すべてﾘｾｯﾄ(&A)"));
+    auto *resetAll = new QPushButton(QStringLiteral(u"すべてﾘｾｯﾄ(&R)"));
     resetAll->setObjectName(QStringLiteral("CommandAllReset"));
     resetAll->setAutoDefault(false);
     connect(resetAll, &QPushButton::clicked, &model_, &TariffDialogModel::pressResetAll);

@@ -72,11 +72,6 @@ void clearTariff(Tariff &tariff)
     tariff = cleared;
 }
 
-// This month's time and money of an entry, as the dialog and the monitor run them.
-void clearRunningCopies(ConnectionRecord &record)
-{
-    ForEachRunningCopy(record, [](const auto &, auto &running) { running = {}; });
-}
 
 } // namespace
 
@@ -227,9 +222,9 @@ void TariffDialogModel::putText(TariffFieldRef field, const QString &text)
     }
 }
 
-ConnectionRecord &TariffDialogModel::entry()
+DialogTotals &TariffDialogModel::entry()
 {
-    return table.slots[slot()];
+    return working.totals[slot()];
 }
 
 double TariffDialogModel::number(TariffFieldRef field) const
@@ -307,12 +302,8 @@ void TariffDialogModel::load()
     if (!hasEntries)
         captions << NoEntryTabCaption;
     for (int s = 0; s < SlotCount; ++s) {
-        ConnectionRecord &record = table.slots[s];
-        working.entries[s] = TariffOf(record);
-        record.RunningTotalTime = record.TotalTime;
-        record.RunningZoneTime = record.TotalTimeZoneTime;
-        record.RunningZoneMoney = record.TotalTimeZoneMoney;
-        record.RunningZoneOverTime = record.StaticTimeZoneOverTime;
+        working.entries[s] = TariffOf(table.slots[s]);
+        working.totals[s] = DialogTotalsOf(table.slots[s]);
     }
     selected = 1;
     recomputingOvertime = false;
@@ -345,7 +336,7 @@ void TariffDialogModel::LoadTab(int tab)
             setFix(z, tariff.TelephoneMoneyFix[z + 1] == 1);
         }
         setNoHoliday(tariff.TelephoneMoneyNoHoliday == 1);
-        showRowTime(TariffField::InitHH, 0, qint64(table.slots[tab - 1].RunningTotalTime));
+        showRowTime(TariffField::InitHH, 0, qint64(working.totals[tab - 1].RunningTotalTime));
         RebuildInitialRows();
         RecomputeOvertime();
     } else {
@@ -386,7 +377,7 @@ void TariffDialogModel::StoreTab(int tab, bool forCommit)
     Operation operation(*this);
     const int s = tab - 1;
     TariffEntry &tariff = working.entries[s];
-    ConnectionRecord &record = table.slots[s];
+    DialogTotals &totals = working.totals[s];
     const auto readAmount = [&](TariffFieldRef field, bool decidesTariff) {
         const QString &text = state(field).text;
         if (text.isEmpty())
@@ -419,7 +410,7 @@ void TariffDialogModel::StoreTab(int tab, bool forCommit)
     if (!tariff.RateSettingFlag) {
         // IncludedStaticRate keeps its value.
         clearTariff(tariff);
-        clearRunningCopies(record);
+        totals = {};
     } else if (forCommit) {
         computeMoney(s);
     }
@@ -427,7 +418,7 @@ void TariffDialogModel::StoreTab(int tab, bool forCommit)
 
 void TariffDialogModel::storeTimes()
 {
-    ConnectionRecord &record = entry();
+    DialogTotals &record = entry();
     const int kind = optionRateKind;
     record.RunningTotalTime = double(rowTime(TariffField::InitHH));
     for (int row = 0; row < 3; ++row)
@@ -443,10 +434,10 @@ void TariffDialogModel::storeTimes()
 void TariffDialogModel::computeMoney(int s)
 {
     TariffEntry &tariff = working.entries[s];
-    ConnectionRecord &record = table.slots[s];
+    DialogTotals &record = working.totals[s];
     if (record.RunningTotalTime == 0)
         tariff.IncludedStaticRate = false;
-    ConnectionRecord priced = record;
+    ConnectionRecord priced = table.slots[s];
     CopyTariffInto(tariff, priced);
     double overMoney = 0;
     record.RunningTotalMoney = ComputeMoney(priced, record.RunningTotalTime,
@@ -524,7 +515,7 @@ void TariffDialogModel::RebuildInitialRows()
     const std::array<QStringList, 3> offered {
         countingList(0, int(h)), h == 0 ? countingList(0, int(m)) : sixtyList(),
         h == 0 && m == 0 ? countingList(0, int(s)) : sixtyList()};
-    const ConnectionRecord &record = entry();
+    const DialogTotals &record = entry();
     for (int row = 0; row < 4; ++row)
         offerRow(TariffField::InitTMoneyHH, row, offered, qint64(record.RunningZoneTime[row + 1]));
 }
@@ -579,7 +570,7 @@ void TariffDialogModel::RecomputeOvertime()
         setFrame(TariffFrame::FrameOverTime, 0, false);
         return;
     }
-    const ConnectionRecord &record = entry();
+    const DialogTotals &record = entry();
     for (int row = 0; row < 4; ++row) {
         const qint64 share = rowTime(TariffField::InitTMoneyHH, row);
         offerRow(TariffField::InitOverHH, row,
@@ -642,7 +633,7 @@ void TariffDialogModel::CompleteOvertimeRows()
     if (sum >= over)
         return;
     qint64 remaining = over - sum;
-    ConnectionRecord &record = entry();
+    DialogTotals &record = entry();
     for (int row = 3; row >= 0; --row) {
         if (!frameShown(TariffFrame::FrameInitO, row))
             continue;
@@ -690,6 +681,7 @@ void TariffDialogModel::CommitEntry(int tab)
         tariff.IncludedStaticRate = true;
     }
     CopyTariffInto(tariff, record);
+    CopyTotalsInto(working.totals[s], record);
     CommitRunningCopies(record);
     SaveConnectionRecord(table, s, store, clock);
 }
@@ -946,7 +938,7 @@ void TariffDialogModel::pressResetAll()
     const int kind = tariff.RateKind;
     clearTariff(tariff);
     tariff.RateKind = kind;
-    clearRunningCopies(entry());
+    entry() = {};
     emptyControls();
     ShowFramesForRateKind();
     connectName = captions[selected - 1];

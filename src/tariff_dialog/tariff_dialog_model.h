@@ -72,7 +72,7 @@ public:
     TariffDialogModel(ConnectionTable &table, SettingsStore &store, ConnectionLog &log,
                       const Clock &clock, QObject *parent = nullptr);
 
-    // Dialog load: tabs, working copy and running copies from the table, tab 1 shown.
+    // Dialog load: tabs, the working copy of tariffs and totals from the table, tab 1 shown.
     void load();
 
     // What the controls show.
@@ -166,7 +166,8 @@ private:
     void selectInFull(TariffFieldRef field);
     void edit(TariffFieldRef field, const QString &text, bool picked);
 
-    ConnectionRecord &entry();
+    // The selected slot's totals in the working copy.
+    DialogTotals &entry();
     int slot() const { return selected - 1; }
     double number(TariffFieldRef field) const;
     // I minus the included hours; 0 while StaticRateHour is empty (clearShares then also
@@ -196,7 +197,7 @@ private:
     // Commits one changed tab, the selected one stored first, after the month separator. A
     // tab not in front whose fees are booked now has its month charges computed like it.
     void commitTab(int tab, bool &separatorAdded);
-    // The month's charges of slot s from its working copy and running times.
+    // The month's charges of slot s from its working copy and its times there.
     void computeMoney(int s);
 
     ConnectionTable &table;

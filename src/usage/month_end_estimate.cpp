@@ -2,24 +2,6 @@
 
 #include <algorithm>
 
-double MonthFixedFees(const Tariff &tariff)
-{
-    const bool monthlyPlan = tariff.HasMonthlyFee();
-    const bool telephoneSeparate = tariff.TelephoneSeparate();
-    double fees = 0;
-    if (monthlyPlan)
-        fees += tariff.StaticRateMonthMoney;
-    if (!telephoneSeparate)
-        return fees;
-    if (tariff.TelephoneFixAmountMoney > 0)
-        fees += tariff.TelephoneFixAmountMoney;
-    for (int zone = FirstZone; zone <= LastZone; ++zone) {
-        if (tariff.BooksFixedZoneCharge(zone))
-            fees += tariff.TelephoneMoney[zone];
-    }
-    return fees;
-}
-
 double MonthEndEstimate(const ConnectionRecord &record, double bookedMoney, const QDate &today)
 {
     const double fees = MonthFixedFees(record);

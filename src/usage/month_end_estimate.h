@@ -1,12 +1,9 @@
 #pragma once
 
 #include "connection_record.h"
+#include "month_fixed_fees.h"
 
 #include <QDate>
-
-// The fees a tariff books once a month, at the month's start: the monthly plan's fee, the
-// telephone discount service's flat fee and the fixed zone charges.
-double MonthFixedFees(const Tariff &tariff);
 
 // This month's charge projected to the month's end: what was used so far (bookedMoney less the
 // fixed fees already in it), averaged over the days begun this month (today counts) and carried

@@ -1,6 +1,8 @@
 #include "connection_log.h"
 #include "fake_clock.h"
+#include "fixed_fees_reference.h"
 #include "log_file_rows.h"
+#include "month_fixed_fees.h"
 #include "memory_settings_store.h"
 #include "monitor_state.h"
 #include "opening_charges.h"
@@ -202,8 +204,9 @@ private Q_SLOTS:
             << 3 << 500.0 << 4 << 0 << QList<Booking>{{FlatFee, flat}, {FixedCharge, fixed}}
             << 2300.0 << 1800.0;
         QTest::newRow("kind 3, zone 4 fixed without holiday rate")
-            << 3 << 500.0 << 4 << 1 << QList<Booking>{{FlatFee, flat}, {FixedCharge, fixed}}
-            << 500.0 << 0.0;
+            << 3 << 500.0 << 4 << 1 << QList<Booking>{{FlatFee, flat}} << 500.0 << 0.0;
+        QTest::newRow("kind 1, zone 4 fixed without holiday rate")
+            << 1 << 0.0 << 4 << 1 << QList<Booking>{{MonthlyFee, fee}} << 3000.0 << 0.0;
     }
     void openingCharges()
     {
@@ -241,6 +244,29 @@ private Q_SLOTS:
             QCOMPARE(entry.RunningZoneOverTime[zone], 0.0);
         }
         QVERIFY(entry.IncludedStaticRate);
+    }
+
+    // The rows of a month's opening show exactly the money booked, as the reference says.
+    void openingRowsAddUpToTheBookedMoney()
+    {
+        QRandomGenerator random(20261213);
+        for (int draw = 0; draw < 400; ++draw) {
+            Rig rig;
+            ConnectionRecord &entry = rig.add("Entry", 0, "2024/05/31 23:00:00");
+            RandomFixedFeeTariff(random, entry);
+            entry.TotalMoney = entry.RunningTotalMoney = 777;
+            rig.rollover.RollOverMonths(StartUp);
+            if (entry.RateKind > 3)
+                continue;
+            double rows = 0;
+            for (const Booking &booking : rig.bookings())
+                rows += QString(booking.amount).remove(u'￥').remove(u',').toDouble();
+            const double expected = ReferenceMonthFixedFees(entry);
+            const QByteArray what = QByteArray("draw ") + QByteArray::number(draw);
+            QVERIFY2(rows == expected, what.constData());
+            QVERIFY2(entry.TotalMoney == expected, what.constData());
+            QVERIFY2(MonthFixedFees(entry) == expected, what.constData());
+        }
     }
 
     void unknownRateKindIsOnlySaved()

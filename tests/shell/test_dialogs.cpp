@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -215,11 +216,34 @@ private Q_SLOTS:
         QCOMPARE(prompts.asked.size(), 1);
         QCOMPARE(prompts.asked[0].text, QStringLiteral("本当にﾛｸﾞ情報を削除しても宜しいですか？"));
         QCOMPARE(prompts.asked[0].icon, PromptIcon::Question);
-        QCOMPARE(prompts.asked[0].buttons, PromptButtons::YesNo);
+        QCOMPARE(prompts.asked[0].buttons, PromptButtons::YesNoDefaultNo);
         QCOMPARE(prompts.asked[0].caption, QStringLiteral("削除 ログ"));
         QCOMPARE(QFile::exists(log.LogFilePath()), !deleted);
         QCOMPARE(log.model()->rowCount(), deleted ? 0 : 1);
         QCOMPARE(log.model()->logCommandsEnabled(), !deleted);
+    }
+
+    // The deletion cannot be undone: Enter on its question keeps the log.
+    void enterOnTheDeleteQuestionKeepsTheLog()
+    {
+        QTemporaryDir folder;
+        ConnectionLog log(folder.path());
+        writeLog(log.LogFilePath());
+        log.ReadLogFile();
+        MessageBoxPrompts prompts;
+        QString defaultText;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            if (QPushButton *button = box->defaultButton())
+                defaultText = box->standardButton(button) == QMessageBox::No ? "No" : button->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        LogCommands(log, prompts, nullptr).deleteLog();
+        QCOMPARE(defaultText, QStringLiteral("No"));
+        QVERIFY(QFile::exists(log.LogFilePath()));
+        QCOMPARE(log.model()->rowCount(), 1);
     }
 };
 

@@ -87,6 +87,8 @@ private Q_SLOTS:
     void aDamagedEntryShowsWhatItHolds();
     void fullWidthDigitsAreTakenAndAMinusIsHighlighted();
     void cancelWritesNothing();
+    void cancelLeavesEveryTotalAsItWas();
+    void altAAppliesAndTheResetHasAKeyOfItsOwn();
     void okCommitsAndCloses();
     void zoneChargeCheckPutsTheFocusInTheEmptyBox();
     void calculatorMissingIsSaid();
@@ -144,7 +146,7 @@ void TestSetRateDialog::showsWhatTheModelHolds()
     QVERIFY(fx.child<QRadioButton>("OptionStaticOverKind1")->isChecked());
     QCOMPARE(fx.child<QLabel>("ZonePicture0")->text(), u"午前8時から 午後7時"_qs);
     QCOMPARE(fx.child<QLabel>("ZonePicture3")->text(), u"土日祝日"_qs);
-    QCOMPARE(fx.child<QPushButton>("CommandAllReset")->text(), u"すべてﾘｾｯﾄ(&A)"_qs);
+    QCOMPARE(fx.child<QPushButton>("CommandAllReset")->text(), u"すべてﾘｾｯﾄ(&R)"_qs);
     QCOMPARE(fx.child<QPushButton>("CommandInitReset")->text(), u"ﾘｾｯﾄ(&T)"_qs);
     QCOMPARE(fx.child<QPushButton>("cmdCancel")->text(), u"ｷｬﾝｾﾙ(&C)"_qs);
     QVERIFY(fx.child<QPushButton>("cmdApply")->isDefault());
@@ -195,7 +197,7 @@ void TestSetRateDialog::leavingATypedListKeepsItTyped()
         QTest::keyClick(fx.typeOver(name, text), Qt::Key_Tab);
     QCOMPARE(fx.model->text(F::StaticRateHour), QString("12"));
     QCOMPARE(fx.child<QComboBox>("InitOverHH0")->currentText(), QString("2"));
-    QCOMPARE(fx.table.slots[0].RunningZoneOverTime[1], double(2 * Hour));
+    QCOMPARE(fx.model->workingCopy().totals[0].RunningZoneOverTime[1], double(2 * Hour));
     QTest::keyClick(fx.child<QComboBox>("StaticRateHour"), Qt::Key_Down); // picks the next
     QCOMPARE(fx.model->text(F::StaticRateHour), QString("13"));
     QCOMPARE(fx.child<QComboBox>("InitOverHH0")->currentText(), QString("0"));
@@ -357,6 +359,103 @@ void TestSetRateDialog::cancelWritesNothing()
     QVERIFY(fx.wroteNothing());
     QCOMPARE(fx.table.slots[0].StaticRateMonthMoney, before.StaticRateMonthMoney);
     QCOMPARE(fx.table.slots[0].RateSettingFlag, before.RateSettingFlag);
+}
+
+void TestSetRateDialog::cancelLeavesEveryTotalAsItWas()
+{
+    // A month in progress on both entries; the reset and the initial time editors of both
+    // tabs are used, then the dialog is cancelled.
+    TariffFixture fx({"A", "B"});
+    SetFullTariff(fx.table.slots[0], 1);
+    SetBookedMonth(fx.table.slots[0], 25 * Hour + 30 * 60, 5400);
+    fx.table.slots[0].TotalTimeZoneMoney = fx.table.slots[0].RunningZoneMoney = {0, 10, 20, 30, 40};
+    SetMonthlyPlan(fx.table.slots[1], 2000, 10);
+    SetBookedMonth(fx.table.slots[1], 54, 2000);
+    fx.table.slots[1].TotalTimeZoneTime = fx.table.slots[1].RunningZoneTime = {0, 54, 0, 0, 0};
+    const ConnectionTable before = fx.table;
+    FakePrompts prompts;
+    frmSetRate dialog(*fx.model, prompts);
+    dialog.show();
+    const auto child = [&dialog](const QString &name) {
+        QWidget *found = dialog.findChild<QWidget *>(name);
+        if (!found)
+            qFatal("no control %s", qPrintable(name));
+        return found;
+    };
+    const auto typeOver = [&child](const QString &name, const QString &text) {
+        auto *list = qobject_cast<QComboBox *>(child(name));
+        list->lineEdit()->setFocus();
+        list->lineEdit()->selectAll();
+        QTest::keyClicks(list->lineEdit(), text);
+    };
+    QApplication::setActiveWindow(&dialog);
+    QTest::mouseClick(child("CommandAllReset"), Qt::LeftButton);
+    QVERIFY(fx.model->text(F::StaticRateMonthMoney).isEmpty());
+    QTest::keyClick(&dialog, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(fx.model->selectedTab(), 2);
+    typeOver("InitHH", "7");
+    typeOver("InitTMoneyHH0", "5");
+    QTest::mouseClick(child("CommandInitReset"), Qt::LeftButton);
+    typeOver("InitMM", "3");
+    QTest::keyClick(&dialog, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(fx.model->selectedTab(), 1);
+    QTest::mouseClick(child("cmdCancel"), Qt::LeftButton);
+    QVERIFY(dialog.isHidden());
+    QVERIFY(fx.wroteNothing());
+    for (int slot = 0; slot < 2; ++slot) {
+        ConnectionRecord after = fx.table.slots[slot];
+        ConnectionRecord was = before.slots[slot];
+        QCOMPARE(after.RateSettingFlag, was.RateSettingFlag);
+        QCOMPARE(after.IncludedStaticRate, was.IncludedStaticRate);
+        QList<ZoneValues> totals, wasTotals;
+        const auto collect = [](QList<ZoneValues> &into) {
+            return [&into](const auto &total, const auto &running) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(total)>, double>)
+                    into << ZoneValues {total, running, 0, 0, 0};
+                else
+                    into << total << running;
+            };
+        };
+        ForEachRunningCopy(after, collect(totals));
+        ForEachRunningCopy(was, collect(wasTotals));
+        QCOMPARE(totals.size(), 8);
+        for (int i = 0; i < totals.size(); ++i)
+            QVERIFY2(totals[i] == wasTotals[i], qPrintable(QStringLiteral("slot %1, total %2").arg(slot).arg(i)));
+    }
+}
+
+void TestSetRateDialog::altAAppliesAndTheResetHasAKeyOfItsOwn()
+{
+    DialogFixture fx;
+    QApplication::setActiveWindow(fx.dialog.get());
+    // Apply is disabled: Alt+A leaves the tab alone.
+    QVERIFY(!fx.child<QPushButton>("cmdApply")->isEnabled());
+    QTest::keyClick(fx.dialog.get(), Qt::Key_A, Qt::AltModifier);
+    // A button's key presses it and clicks it as it comes up.
+    const auto pressed = [&fx] {
+        const QList<QPushButton *> buttons = fx.dialog->findChildren<QPushButton *>();
+        return std::any_of(buttons.cbegin(), buttons.cend(), [](QPushButton *b) { return b->isDown(); });
+    };
+    QTRY_VERIFY(!pressed());
+    QCOMPARE(fx.model->text(F::StaticRateMonthMoney), QString("2000"));
+    QVERIFY(!fx.model->tabChanged(1));
+    // With a change, Alt+A applies it and resets nothing.
+    QTest::keyClick(fx.typeOver("StaticRateHour", "15"), Qt::Key_A, Qt::AltModifier);
+    QTRY_COMPARE(fx.stored("A", "StaticRateHour"), QString(" 15"));
+    QCOMPARE(fx.model->text(F::StaticRateMonthMoney), QString("2000"));
+    // すべてﾘｾｯﾄ has a key of its own, shown on the button, and ｷｬﾝｾﾙ undoes it.
+    QVERIFY(fx.child<QPushButton>("CommandAllReset")->text().endsWith(u"(&R)"));
+    QTest::keyClick(fx.dialog.get(), Qt::Key_R, Qt::AltModifier);
+    QTRY_VERIFY(fx.model->text(F::StaticRateMonthMoney).isEmpty());
+    QTest::keyClick(fx.dialog.get(), Qt::Key_C, Qt::AltModifier);
+    QTRY_VERIFY(fx.dialog->isHidden());
+    const ConnectionRecord &a = fx.table.slots[0];
+    QVERIFY(a.RateSettingFlag);
+    QCOMPARE(a.StaticRateMonthMoney, 2000.0);
+    QCOMPARE(a.StaticRateHour, 15.0);
+    QCOMPARE(a.RunningTotalMoney, a.TotalMoney);
+    QCOMPARE(a.TotalMoney, 2000.0);
+    QCOMPARE(fx.stored("A", "RateSettingFlag"), QString("True"));
 }
 
 void TestSetRateDialog::okCommitsAndCloses()

@@ -2,6 +2,7 @@
 #include "tariff_dialog_opening.h"
 #include "tariff_dialog_texts.h"
 #include "tariff_fixture.h"
+#include "fixed_fees_reference.h"
 
 #include "app_state.h"
 #include "fake_event_pump.h"
@@ -33,6 +34,7 @@ private Q_SLOTS:
     void okBooksOneSeparatorThenEachEntrysFees();
     void feeRowsFollowTheRateKind_data();
     void feeRowsFollowTheRateKind();
+    void rowsShowOnlyTheMoneyBooked();
     void bookedFeesAreNotBookedAgain();
     void commitNeverStampsAnEarlierMonth();
     void applyCommitsTheSelectedTabOnly();
@@ -144,6 +146,36 @@ void TestTariffCommit::feeRowsFollowTheRateKind()
     QVERIFY(r.IncludedStaticRate);
     QCOMPARE(r.LastAccessDateAndTime.isEmpty(), kind == 2);
     QCOMPARE(fx.stored("A", "StaticOverKind"), QString(" 2"));
+}
+
+// Mended: a zone ticked as fixed that the tariff does not use (the weekend and holiday zone
+// without a rate of its own) had a row while the month's total left its money out.
+void TestTariffCommit::rowsShowOnlyTheMoneyBooked()
+{
+    QRandomGenerator random(1213);
+    int committed = 0;
+    for (int draw = 0; draw < 200; ++draw) {
+        TariffFixture fx;
+        ConnectionRecord &r = fx.table.slots[0];
+        RandomFixedFeeTariff(random, r);
+        if (r.RateKind > 3)
+            continue;
+        // Every zone charge filled in, as the dialog asks before it commits.
+        for (int zone = FirstZone; zone <= LastZone; ++zone)
+            r.TelephoneMoney[zone] = r.TelephoneMoney[zone] > 0 ? r.TelephoneMoney[zone] : 10;
+        r.NoStaticRateMoney = 10;
+        fx.open();
+        fx.model->chooseStaticOverKind(2);
+        QVERIFY(fx.model->pressOk());
+        ++committed;
+        double rows = 0;
+        for (int row = 1; row < fx.logRows(); ++row)
+            rows += fx.logRow(row).c4.remove(u'￥').remove(u',').toDouble();
+        const QByteArray what = QByteArray("draw ") + QByteArray::number(draw);
+        QVERIFY2(rows == ReferenceMonthFixedFees(r), what.constData());
+        QVERIFY2(r.TotalMoney == rows, what.constData());
+    }
+    QVERIFY(committed > 100);
 }
 
 void TestTariffCommit::bookedFeesAreNotBookedAgain()

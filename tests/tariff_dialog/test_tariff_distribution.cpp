@@ -120,8 +120,8 @@ void TestTariffDistribution::changingTheTotalThrowsAwayBothDistributions()
     for (int row = 0; row < 4; ++row)
         QCOMPARE(rowText(m, F::InitTMoneyHH, row), QString("0:0:0"));
     QCOMPARE(m.offered(F::InitTMoneyHH, 0).last(), QString("12"));
-    QCOMPARE(fx.table.slots[0].RunningZoneTime[1], 0.0);
-    QCOMPARE(fx.table.slots[0].RunningZoneOverTime[1], 0.0);
+    QCOMPARE(fx.model->workingCopy().totals[0].RunningZoneTime[1], 0.0);
+    QCOMPARE(fx.model->workingCopy().totals[0].RunningZoneOverTime[1], 0.0);
     // A refused total counts as a change to 0 as well, so no row keeps more than it shows.
     typeRow(m, F::InitTMoneyHH, 0, 6);
     m.typeText(F::InitHH, 0, "x");
@@ -213,8 +213,8 @@ void TestTariffDistribution::aRaisedOvertimeRowIsCutBack()
     m.typeText(F::InitOverHH, 0, "3");
     m.typeText(F::InitOverHH, 1, "4");
     QCOMPARE(rowText(m, F::InitOverHH, 1), QString("2:0:0"));
-    QCOMPARE(fx.table.slots[0].RunningZoneOverTime[2], double(2 * Hour));
-    QCOMPARE(fx.table.slots[0].RunningZoneOverTime[1], double(3 * Hour));
+    QCOMPARE(fx.model->workingCopy().totals[0].RunningZoneOverTime[2], double(2 * Hour));
+    QCOMPARE(fx.model->workingCopy().totals[0].RunningZoneOverTime[1], double(3 * Hour));
 }
 
 void TestTariffDistribution::anOvertimeRowNeverPushesTheSharesPastTheOvertime()
@@ -232,7 +232,7 @@ void TestTariffDistribution::anOvertimeRowNeverPushesTheSharesPastTheOvertime()
     QCOMPARE(rowText(m, F::InitOverHH, 2), QString("2:0:0"));
     m.typeText(F::InitOverHH, 0, "1");
     QCOMPARE(rowText(m, F::InitOverHH, 0), QString("0:0:0"));
-    QCOMPARE(fx.table.slots[0].RunningZoneOverTime[1], 0.0);
+    QCOMPARE(fx.model->workingCopy().totals[0].RunningZoneOverTime[1], 0.0);
 }
 
 void TestTariffDistribution::aTypedOvertimeShareSurvivesTypedIncludedHours()
@@ -278,7 +278,7 @@ void TestTariffDistribution::noOvertimeWithoutAMonthlyPlanOrIncludedHours()
     QVERIFY(!m.frameShown(TariffFrame::FrameOverTime));
     m.StoreTab(1, false);
     for (int zone = 1; zone <= 4; ++zone)
-        QCOMPARE(r.RunningZoneOverTime[zone], 0.0);
+        QCOMPARE(m.workingCopy().totals[0].RunningZoneOverTime[zone], 0.0);
 }
 
 void TestTariffDistribution::holidayTimeIsStoredOnlyWithSeparateTelephoneCharges()
@@ -292,10 +292,10 @@ void TestTariffDistribution::holidayTimeIsStoredOnlyWithSeparateTelephoneCharges
     TariffDialogModel &m = *fx.model;
     typeRow(m, F::InitTMoneyHH, 3, 4);
     m.StoreTab(1, false);
-    QCOMPARE(r.RunningZoneTime[4], double(4 * Hour));
+    QCOMPARE(m.workingCopy().totals[0].RunningZoneTime[4], double(4 * Hour));
     m.chooseRateKind(0);
     m.StoreTab(1, false);
-    QCOMPARE(r.RunningZoneTime[4], 0.0);
+    QCOMPARE(m.workingCopy().totals[0].RunningZoneTime[4], 0.0);
 }
 
 void TestTariffDistribution::storingForCommitWithNoTimeRebooksTheFees()
@@ -312,9 +312,9 @@ void TestTariffDistribution::storingForCommitWithNoTimeRebooksTheFees()
     fx.open();
     fx.model->StoreTab(1, true);
     QVERIFY(!fx.model->workingCopy().entries[0].IncludedStaticRate);
-    QCOMPARE(r.RunningTotalMoney, 3000.0 + 500 + 1000);
-    QCOMPARE(r.RunningZoneMoney[1], 1000.0);
-    QCOMPARE(r.RunningZoneMoney[2], 0.0);
+    QCOMPARE(fx.model->workingCopy().totals[0].RunningTotalMoney, 3000.0 + 500 + 1000);
+    QCOMPARE(fx.model->workingCopy().totals[0].RunningZoneMoney[1], 1000.0);
+    QCOMPARE(fx.model->workingCopy().totals[0].RunningZoneMoney[2], 0.0);
 }
 
 void TestTariffDistribution::aTabLeftBeforeOkKeepsItsOldMoney()

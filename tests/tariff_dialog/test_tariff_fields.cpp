@@ -332,8 +332,8 @@ void TestTariffFields::leavingAnEmptiedTabClearsAnEntryWithoutTariff()
     const TariffEntry &tariff = fx.model->workingCopy().entries[0];
     QVERIFY(!tariff.RateSettingFlag);
     QCOMPARE(tariff.StaticRateHour, 0.0);
-    QCOMPARE(fx.table.slots[0].RunningTotalTime, 0.0);
-    QCOMPARE(fx.table.slots[0].RunningTotalMoney, 0.0);
+    QCOMPARE(fx.model->workingCopy().totals[0].RunningTotalTime, 0.0);
+    QCOMPARE(fx.model->workingCopy().totals[0].RunningTotalMoney, 0.0);
 }
 
 void TestTariffFields::leavingAnEmptiedTabKeepsAnEntryWithTariff()
@@ -453,8 +453,8 @@ void TestTariffFields::fullWidthTimesAndUnitsAreRead()
     m.typeText(F::InitMM, 0, "-5");
     QCOMPARE(m.text(F::InitMM), QString("0"));
     m.StoreTab(1, false);
-    QCOMPARE(fx.table.slots[0].RunningTotalTime, double(12 * Hour));
-    QCOMPARE(fx.table.slots[0].RunningZoneTime[1], 0.0); // the total changed after the row
+    QCOMPARE(fx.model->workingCopy().totals[0].RunningTotalTime, double(12 * Hour));
+    QCOMPARE(fx.model->workingCopy().totals[0].RunningZoneTime[1], 0.0); // the total changed after the row
     QCOMPARE(storedValue(m.workingCopy().entries[0], F::TelephoneTimeValue, 1), 3.0);
     QCOMPARE(storedValue(m.workingCopy().entries[0], F::TelephoneTimeValue, 2), 1.0);
 }
