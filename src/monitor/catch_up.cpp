@@ -80,20 +80,23 @@ private:
 
 // The moments a connection is ticked at from `from` to `to`: `from`, the turn of every hour
 // between (where zones change) and the second before it (whose booking a split closes), the
-// first second of every month between, and `to`.
+// first second of every month between, the end's last second and `to`.
 QList<QDateTime> replayMoments(const QDateTime &from, const QDateTime &to)
 {
     QList<QDateTime> moments {from};
+    const auto add = [&](const QDateTime &moment) {
+        if (moment > moments.last() && moment <= to)
+            moments.append(moment);
+    };
     QDateTime hour(from.date(), QTime(from.time().hour(), 0));
-    for (hour = hour.addSecs(3600); hour < to; hour = hour.addSecs(3600)) {
-        if (hour.addSecs(-1) > from)
-            moments.append(hour.addSecs(-1));
-        moments.append(hour);
-        if (hour.date().day() == 1 && hour.time() == QTime(0, 0) && hour.addSecs(1) < to)
-            moments.append(hour.addSecs(1));
+    for (hour = hour.addSecs(3600); hour <= to; hour = hour.addSecs(3600)) {
+        add(hour.addSecs(-1));
+        add(hour);
+        if (hour.date().day() == 1 && hour.time() == QTime(0, 0))
+            add(hour.addSecs(1));
     }
-    if (to > from)
-        moments.append(to);
+    add(to.addSecs(-1));
+    add(to);
     return moments;
 }
 

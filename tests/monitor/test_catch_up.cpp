@@ -423,17 +423,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("rateKind");
         QTest::addColumn<QDateTime>("up");
-        QTest::newRow("zone change, kind 1") << 1 << at(2026, 6, 3, 18, 55, 0);
-        QTest::newRow("zone change, kind 2") << 2 << at(2026, 6, 3, 22, 55, 0);
-        QTest::newRow("into a new month, kind 3") << 3 << at(2026, 6, 30, 23, 55, 0);
-        QTest::newRow("into a new month, kind 0") << 0 << at(2026, 6, 30, 23, 55, 0);
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("zone change, kind 1") << 1 << at(2026, 6, 3, 18, 55, 0) << 600;
+        QTest::newRow("zone change, kind 2") << 2 << at(2026, 6, 3, 22, 55, 0) << 600;
+        QTest::newRow("into a new month, kind 3") << 3 << at(2026, 6, 30, 23, 55, 0) << 600;
+        QTest::newRow("into a new month, kind 0") << 0 << at(2026, 6, 30, 23, 55, 0) << 600;
+        // Mended: the replay made no tick at the end's last second, so a call ending on a
+        // zone change lost all but its first tick's booking.
+        QTest::newRow("ends on a zone change, kind 1") << 1 << at(2026, 6, 3, 18, 0, 0) << 3600;
+        QTest::newRow("ends on a zone change, kind 2") << 2 << at(2026, 6, 3, 18, 50, 0) << 600;
+        QTest::newRow("ends on the month's start, kind 2") << 2 << at(2026, 6, 30, 23, 50, 1) << 600;
     }
 
     void recordedCallBookedAsIfFollowed()
     {
         QFETCH(int, rateKind);
         QFETCH(QDateTime, up);
-        const QDateTime down = up.addSecs(600);
+        QFETCH(int, seconds);
+        const QDateTime down = up.addSecs(seconds);
         // The call in a modem log: carrier 8 s before the link, statistics 5 s after it.
         auto addModemLog = [&](Machine &machine) {
             const QString path = machine.folder.filePath("modem.log");
@@ -481,7 +488,8 @@ private Q_SLOTS:
         const ConnectionRecord &a = live->entry();
         const ConnectionRecord &b = run.entry();
         // The whole call, modem-log correction included, over the month boundary too.
-        QCOMPARE(a.TotalTime + a.TotalBeforeMonthTime, rateKind == 1 || rateKind == 3 ? 613.0 : 600.0);
+        QCOMPARE(a.TotalTime + a.TotalBeforeMonthTime,
+                 double(seconds) + (rateKind == 1 || rateKind == 3 ? 13 : 0));
         QCOMPARE(b.TotalTime, a.TotalTime);
         QCOMPARE(b.TotalMoney, a.TotalMoney);
         QCOMPARE(b.TotalTimeZoneTime, a.TotalTimeZoneTime);
