@@ -68,8 +68,17 @@ public:
         return real.getModemLogRecord(logPath, date, searchText, line);
     }
     int disconnectDup(int, const QString &) override { return 1; }
+    int getLinkIdentity(const QString &, qint64 &linkPid, qint64 &upMoment) override
+    {
+        if (!up || pid <= 0)
+            return 1;
+        linkPid = pid;
+        upMoment = upSince.toSecsSinceEpoch();
+        return 0;
+    }
 
     QString entry;
+    qint64 pid = 0;
     QDateTime upSince;
     bool up = false;
 
@@ -80,20 +89,23 @@ private:
 
 // The moments a connection is ticked at from `from` to `to`: `from`, the turn of every hour
 // between (where zones change) and the second before it (whose booking a split closes), the
-// first second of every month between, and `to`.
+// first second of every month between, the end's last second and `to`.
 QList<QDateTime> replayMoments(const QDateTime &from, const QDateTime &to)
 {
     QList<QDateTime> moments {from};
+    const auto add = [&](const QDateTime &moment) {
+        if (moment > moments.last() && moment <= to)
+            moments.append(moment);
+    };
     QDateTime hour(from.date(), QTime(from.time().hour(), 0));
-    for (hour = hour.addSecs(3600); hour < to; hour = hour.addSecs(3600)) {
-        if (hour.addSecs(-1) > from)
-            moments.append(hour.addSecs(-1));
-        moments.append(hour);
-        if (hour.date().day() == 1 && hour.time() == QTime(0, 0) && hour.addSecs(1) < to)
-            moments.append(hour.addSecs(1));
+    for (hour = hour.addSecs(3600); hour <= to; hour = hour.addSecs(3600)) {
+        add(hour.addSecs(-1));
+        add(hour);
+        if (hour.date().day() == 1 && hour.time() == QTime(0, 0))
+            add(hour.addSecs(1));
     }
-    if (to > from)
-        moments.append(to);
+    add(to.addSecs(-1));
+    add(to);
     return moments;
 }
 
@@ -101,10 +113,14 @@ QList<QDateTime> replayMoments(const QDateTime &from, const QDateTime &to)
 class Replay
 {
 public:
-    Replay(AppState &state, DialUp &dialUp, SettingsStore &store, ConnectionLog &log)
+    // The replay is checkpointed as a followed connection is, so a kill during it books
+    // nothing twice.
+    Replay(AppState &state, DialUp &dialUp, SettingsStore &store, ConnectionLog &log,
+           ConnectionCheckpoints &checkpoints)
         : state(state), line(dialUp, clock),
           monitor(state, clock, line, events, store, log, status)
     {
+        monitor.setCheckpoints(&checkpoints);
     }
 
     // Books the end of the connection whose totals and month are in the state's followed
@@ -118,13 +134,14 @@ public:
         state.monitor = MonitorState();
     }
 
-    // Ticks the link of `entry` that came up at `upSince` from `from` to `to`; with hangUp,
-    // the tick that sees it down at `to` follows.
-    void run(const QString &entry, const QDateTime &upSince, const QDateTime &from,
+    // Ticks the link of `entry` and pppd `pid` that came up at `upSince` from `from` to `to`;
+    // with hangUp, the tick that sees it down at `to` follows and marks it booked.
+    void run(const QString &entry, qint64 pid, const QDateTime &upSince, const QDateTime &from,
              const QDateTime &to, bool hangUp)
     {
         state.monitor.RowRemark = CaughtUpRemark;
         line.entry = entry;
+        line.pid = pid;
         line.upSince = upSince;
         line.up = true;
         for (const QDateTime &moment : replayMoments(from, to)) {
@@ -166,12 +183,13 @@ bool endedAfterLastBooking(const ConnectionRecord &record, const QDateTime &down
 }
 
 // The slot of the checkpoint's entry with the booked totals it holds, -1 when its entry has
-// gone or has been saved since, which means its end was booked already.
+// gone. The checkpoint is written before the rows and totals it holds, and its totals are
+// the entry's whole, so taking them again books nothing twice whether or not they had been
+// saved.
 int restoreTotals(AppState &state, const ConnectionCheckpoint &checkpoint)
 {
     const int slot = slotWithTariff(state.table, checkpoint.entry);
-    if (slot < 0
-        || state.table.slots[slot].LastAccessDateAndTime != checkpoint.lastAccessDateAndTime)
+    if (slot < 0)
         return -1;
     RestoreBookedTotals(checkpoint, state.table.slots[slot]);
     MonitorState &m = state.monitor;
@@ -268,7 +286,7 @@ void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
 {
     checkpoints.load();
     const QList<RecordedLink> links = dialUp.recordedLinks();
-    Replay replay(state, dialUp, store, log);
+    Replay replay(state, dialUp, store, log, checkpoints);
 
     const QDateTime now = clock.now();
     std::optional<ConnectionCheckpoint> stillUp;
@@ -278,11 +296,13 @@ void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
         writeClosedRow(log, checkpoints.current->closedRow);
     if (checkpoints.current && checkpoints.current->ended) {
         const ConnectionCheckpoint checkpoint = *checkpoints.current;
-        if (restoreTotals(state, checkpoint) >= 0)
+        if (restoreTotals(state, checkpoint) >= 0) {
             replay.end(checkpoint.lastSeen);
-        checkpoints.markBooked(checkpoint.pid, checkpoint.lastSeen);
-        checkpoints.current.reset();
-        checkpoints.save();
+        } else {
+            checkpoints.markBooked(checkpoint.pid, checkpoint.lastSeen);
+            checkpoints.current.reset();
+            checkpoints.save();
+        }
     }
     if (checkpoints.current) {
         const ConnectionCheckpoint checkpoint = *checkpoints.current;
@@ -298,15 +318,20 @@ void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
                                          minutes, seconds) == 0
             && reported == checkpoint.entry) {
             stillUp = checkpoint;
-            stillUpSince = now.addSecs(-(qint64(hours) * 3600 + minutes * 60 + seconds));
+            // In whole seconds, as the ticks count the line's time.
+            const QDateTime nowSeconds = now.addMSecs(-now.time().msec());
+            stillUpSince = nowSeconds.addSecs(-(qint64(hours) * 3600 + minutes * 60 + seconds));
         } else {
-            if (takeUp(state, log, checkpoint) >= 0)
-                replay.run(checkpoint.entry, checkpoint.lastSeen.addSecs(-checkpoint.lineElapsed),
+            if (takeUp(state, log, checkpoint) >= 0) {
+                replay.run(checkpoint.entry, checkpoint.pid,
+                           checkpoint.lastSeen.addSecs(-checkpoint.lineElapsed),
                            checkpoint.lastSeen,
                            linkEnd(checkpoint, links, state.ModemLogFiles, dialUp), true);
-            checkpoints.markBooked(checkpoint.pid, checkpoint.lastSeen);
-            checkpoints.current.reset();
-            checkpoints.save();
+            } else {
+                checkpoints.markBooked(checkpoint.pid, checkpoint.lastSeen);
+                checkpoints.current.reset();
+                checkpoints.save();
+            }
         }
     }
 
@@ -317,14 +342,12 @@ void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
         const int slot = slotWithTariff(state.table, link.entry);
         if (slot < 0 || !endedAfterLastBooking(state.table.slots[slot], link.down, now))
             continue;
-        replay.run(link.entry, link.up, link.up, link.down, true);
-        checkpoints.markBooked(link.pid, link.down);
-        checkpoints.save();
+        replay.run(link.entry, link.pid, link.up, link.up, link.down, true);
     }
 
     if (stillUp) {
         if (takeUp(state, log, *stillUp) >= 0) {
-            replay.run(stillUp->entry, stillUpSince, stillUp->lastSeen, now, false);
+            replay.run(stillUp->entry, stillUp->pid, stillUpSince, stillUp->lastSeen, now, false);
         } else {
             checkpoints.markBooked(stillUp->pid, stillUp->lastSeen);
             checkpoints.current.reset();

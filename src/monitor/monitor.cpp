@@ -32,6 +32,42 @@ bool bookedMonthOver(const MonitorState &state)
         && state.TickTime.date() >= state.ConnectionMonth.addMonths(1);
 }
 
+int zoneAt(const ConnectionRecord &record, const QDateTime &moment)
+{
+    return ApplyHolidayZone(record, moment.date(), ClockZone(moment.time()));
+}
+
+// When the tick's zone began: zones change only on the hour, and not before the last tick.
+QDateTime zoneBoundary(const ConnectionRecord &record, const MonitorState &state,
+                       qint32 lastElapsed)
+{
+    const qint64 sinceLastTick = ElapsedFieldSeconds(state) - lastElapsed;
+    const QTime time = state.TickTime.time();
+    QDateTime boundary(state.TickTime.date(), QTime(time.hour(), 0));
+    while (boundary.secsTo(state.TickTime) + 3600 <= sinceLastTick
+           && zoneAt(record, boundary.addSecs(-1)) == state.CurrentZone)
+        boundary = boundary.addSecs(-3600);
+    return boundary;
+}
+
+// The line's elapsed seconds at `boundary` as this tick counts them: a tick that comes late
+// books the seconds it missed before the split, a clock set forward books no more than the
+// line lasted since the last tick.
+qint32 BoundaryElapsed(const MonitorState &state, const QDateTime &boundary,
+                       qint32 lastElapsed)
+{
+    const qint32 elapsed = ElapsedFieldSeconds(state);
+    const qint64 late = qMax<qint64>(0, boundary.secsTo(state.TickTime));
+    const qint64 lowest = qMin<qint64>(qint64(lastElapsed) + 1, elapsed);
+    return qint32(qBound<qint64>(lowest, elapsed - late, elapsed));
+}
+
+// The moment the line's elapsed time reached `elapsed`, by the tick's.
+QDateTime ElapsedMoment(const MonitorState &state, qint32 elapsed)
+{
+    return state.TickTime.addSecs(-(qint64(ElapsedFieldSeconds(state)) - elapsed));
+}
+
 } // namespace
 
 Monitor::Monitor(AppState &state, const Clock &clock, DialUp &dialUp, EventPump &events,
@@ -208,13 +244,15 @@ void Monitor::connected(const QString &reportedName, qint16 hours, qint16 minute
         const QDateTime segmentStart = m.SegmentStart;
         if (firstTick)
             m.PreviousZone = m.CurrentZone;
+        // What the last tick booked of the line.
+        const qint32 lastElapsed = firstTick ? 0 : SplitOffset(m) + m.SegmentSeconds;
         m.Connected = true;
         status.SetStatusText(ConnectedStatusText);
         events.processEvents();
         if (m.PreviousZone != m.CurrentZone)
-            zoneSplit();
+            zoneSplit(lastElapsed);
         if (MonthRollover::RollOverDue(m))
-            rollover.RollOverDuringConnection(m);
+            monthSplit(lastElapsed);
 
         const qint32 offset = SplitOffset(m);
         m.SegmentSeconds = ElapsedFieldSeconds(m) - offset;
@@ -230,20 +268,35 @@ void Monitor::connected(const QString &reportedName, qint16 hours, qint16 minute
     m.PreviousZone = m.CurrentZone;
 }
 
-void Monitor::zoneSplit()
+void Monitor::zoneSplit(qint32 lastElapsed)
 {
     MonitorState &m = state.monitor;
-    const qint32 elapsed = ElapsedFieldSeconds(m);
+    ConnectionRecord &record = state.table.slots[m.CurrentSlot];
+    const qint32 boundary =
+        BoundaryElapsed(m, zoneBoundary(record, m, lastElapsed), lastElapsed);
+    // The closed segment runs to the boundary, however late this tick came.
+    BookSegment(record, m.PreviousZone, boundary - 1 - SplitOffset(m), m);
     const UsedSegmentRow row =
-        CloseSegmentRow(log, m, elapsed - SplitOffset(m), ZoneChangedRemark);
+        CloseSegmentRow(log, m, boundary - SplitOffset(m), ZoneChangedRemark);
     commitTotals();
     commitZone(m.PreviousZone, true);
     m.ZoneChanged = true;
     m.MonthRolledDuringConnection = false;
-    m.ZoneOffset = elapsed - 1;
-    OpenSegment(log, m, m.TickTime);
+    m.ZoneOffset = boundary - 1;
+    OpenSegment(log, m, ElapsedMoment(m, boundary));
     writeCheckpoint(false, row.values(), false);
     row.appendToLogFile(log);
+}
+
+void Monitor::monthSplit(qint32 lastElapsed)
+{
+    MonitorState &m = state.monitor;
+    const QDateTime due(m.ConnectionMonth.addMonths(1), QTime(0, 0, 1));
+    const qint32 boundary =
+        BoundaryElapsed(m, due, qMax(lastElapsed, SplitOffset(m)));
+    BookSegment(state.table.slots[m.CurrentSlot], m.CurrentZone,
+                boundary - 1 - SplitOffset(m), m);
+    rollover.RollOverDuringConnection(m, boundary, ElapsedMoment(m, boundary));
 }
 
 void Monitor::commitTotals()

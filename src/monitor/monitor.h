@@ -60,7 +60,10 @@ private:
     void connected(const QString &reportedName, qint16 hours, qint16 minutes, qint16 seconds);
     void hangUp();
     void endFollowing();
-    void zoneSplit();
+    // The splits of the segment in progress at a zone change and at the month's start; the
+    // last tick had booked `lastElapsed` seconds of the line.
+    void zoneSplit(qint32 lastElapsed);
+    void monthSplit(qint32 lastElapsed);
     void commitTotals();
     void commitZone(int zone, bool withOverTime);
     void saveCheckpoint(bool firstTick, bool boundary);

@@ -117,10 +117,11 @@ bool MonthRollover::RollOverDue(const MonitorState &state)
     return state.TickTime >= boundary;
 }
 
-void MonthRollover::RollOverDuringConnection(MonitorState &state)
+void MonthRollover::RollOverDuringConnection(MonitorState &state, qint32 boundaryElapsed,
+                                             const QDateTime &boundary)
 {
-    const qint32 elapsed = ElapsedFieldSeconds(state);
-    const UsedSegmentRow row = CloseSegmentRow(log, state, elapsed - SplitOffset(state));
+    const UsedSegmentRow row =
+        CloseSegmentRow(log, state, boundaryElapsed - SplitOffset(state));
     state.MonthRolledDuringConnection = true;
     state.ZoneChanged = false;
 
@@ -140,8 +141,8 @@ void MonthRollover::RollOverDuringConnection(MonitorState &state)
         rollEntry(slot, state.TickTime);
     }
 
-    state.MonthOffset = elapsed - 1;
+    state.MonthOffset = boundaryElapsed - 1;
     row.appendToLogFile(log);
-    OpenSegment(log, state, state.TickTime);
+    OpenSegment(log, state, boundary);
     state.ConnectionMonth = QDate(state.TickTime.date().year(), state.TickTime.date().month(), 1);
 }

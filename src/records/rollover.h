@@ -33,11 +33,13 @@ public:
     // that second is rolled on its first later tick, and only once.
     static bool RollOverDue(const MonitorState &state);
 
-    // The month split of the followed connection: closes its segment in the list, rolls
-    // every entry with a tariff whose stamp is not yet in the new month, writes the closed
-    // row to the file after the opening rows, opens a new in-use segment at state.TickTime
-    // and makes MonthOffset the split offset.
-    void RollOverDuringConnection(MonitorState &state);
+    // The month split of the followed connection, whose line had lasted boundaryElapsed
+    // seconds at the month's start: closes its segment in the list, rolls every entry with a
+    // tariff whose stamp is not yet in the new month, writes the closed row to the file after
+    // the opening rows, opens a new in-use segment at `boundary` and makes MonthOffset the
+    // split offset.
+    void RollOverDuringConnection(MonitorState &state, qint32 boundaryElapsed,
+                                  const QDateTime &boundary);
 
 private:
     bool dueForNewMonth(int slot, const QDateTime &tickTime);

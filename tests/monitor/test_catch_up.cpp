@@ -362,6 +362,126 @@ private Q_SLOTS:
         QCOMPARE(again->entry().TotalMoney, livedRun->entry().TotalMoney);
     }
 
+    // Mended: whether a checkpoint's totals were booked was judged by comparing its text of
+    // the entry's last use with the stored one; the two texts differ after a month split or
+    // a rollover before 10 h, so the call was not booked at all. Kavelin is killed during
+    // the call, which ends while it is down: booked once, as if it had lived.
+    void killedAfterTheStampChangedBookedAsIfLived_data()
+    {
+        QTest::addColumn<QDateTime>("lastUsed");
+        QTest::addColumn<QDateTime>("up");
+        QTest::addColumn<int>("killedAfter");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("rolled over at 9 h") << at(2026, 5, 20, 12, 0, 0) << at(2026, 6, 3, 9, 0, 0) << 40 << 75;
+        QTest::newRow("after a month split") << LastUsed << at(2026, 6, 30, 23, 59, 0) << 100 << 135;
+        QTest::newRow("before a month split") << LastUsed << at(2026, 6, 30, 23, 59, 0) << 40 << 135;
+        QTest::newRow("no stamp change") << LastUsed << Up << 40 << 75;
+    }
+
+    void killedAfterTheStampChangedBookedAsIfLived()
+    {
+        QFETCH(QDateTime, lastUsed);
+        QFETCH(QDateTime, up);
+        QFETCH(int, killedAfter);
+        QFETCH(int, seconds);
+        const QDateTime down = up.addSecs(seconds);
+        Machine lived;
+        lived.addEntry(2, lastUsed);
+        lived.dialUp.connectLine(Entry, up);
+        auto livedRun = lived.start(up);
+        lived.tickThrough(*livedRun, up, down);
+        lived.dialUp.dropLine();
+        lived.tickThrough(*livedRun, down.addSecs(1), down.addSecs(1));
+
+        Machine machine;
+        machine.addEntry(2, lastUsed);
+        machine.dialUp.connectLine(Entry, up);
+        {
+            auto run = machine.start(up);
+            machine.tickThrough(*run, up, up.addSecs(killedAfter));
+        }
+        machine.dialUp.dropLine();
+        machine.dialUp.records = {{Entry, Pid, up, down}};
+        auto again = machine.start(down.addSecs(300));
+
+        QCOMPARE(again->entry().TotalTime, livedRun->entry().TotalTime);
+        QCOMPARE(again->entry().TotalBeforeMonthTime, livedRun->entry().TotalBeforeMonthTime);
+        QCOMPARE(again->entry().TotalMoney, livedRun->entry().TotalMoney);
+        QCOMPARE(machine.storedTotalTime(), lived.storedTotalTime());
+        QCOMPARE(machine.fileRows().size(), lived.fileRows().size());
+        auto third = machine.start(down.addSecs(900));
+        QCOMPARE(third->entry().TotalTime, livedRun->entry().TotalTime);
+        QCOMPARE(machine.fileRows().size(), lived.fileRows().size());
+    }
+
+    // Mended: the line still up at a restart was taken to have come up at "now" less its
+    // elapsed time, milliseconds and all, so the replayed zone split fell a second early.
+    void restartWithTheLineUpSplitsOnTheSecond_data()
+    {
+        QTest::addColumn<int>("milliseconds");
+        QTest::newRow("on the second") << 0;
+        QTest::newRow("300 ms after") << 300;
+        QTest::newRow("700 ms after") << 700;
+    }
+
+    void restartWithTheLineUpSplitsOnTheSecond()
+    {
+        QFETCH(int, milliseconds);
+        const QDateTime up = at(2026, 6, 3, 18, 59, 0);
+        const QDateTime restart = at(2026, 6, 3, 19, 0, 20, milliseconds);
+        const QDateTime down = at(2026, 6, 3, 19, 1, 0);
+        Machine machine;
+        machine.addEntry(1, LastUsed);
+        machine.dialUp.connectLine(Entry, up);
+        {
+            auto run = machine.start(up);
+            machine.tickThrough(*run, up, up.addSecs(40));
+        }
+        auto run = machine.start(restart);
+        for (QDateTime time = restart; time <= down.addMSecs(milliseconds);
+             time = time.addSecs(1)) {
+            machine.clock.set(time);
+            run->monitor.MonitorTick();
+        }
+        machine.dialUp.dropLine();
+        machine.tickThrough(*run, down.addSecs(1), down.addSecs(1));
+
+        QCOMPARE(run->entry().TotalTimeZoneTime[1], 59.0);
+        QCOMPARE(run->entry().TotalTimeZoneTime[2], 61.0);
+        QCOMPARE(machine.fileRows().first().c3, QStringLiteral("000:01:00"));
+    }
+
+    // Mended: the catch-up's replay wrote no checkpoint, so a kill after its row was written
+    // and before the entry's totals were saved wrote the row again at the next start.
+    void killedDuringTheCatchUpBookedOnce_data() { addKillMoments(); }
+
+    void killedDuringTheCatchUpBookedOnce()
+    {
+        QFETCH(bool, rowWritten);
+        const QDateTime down = Up.addSecs(200);
+        Machine lived;
+        lived.addEntry(2, LastUsed);
+        lived.dialUp.records = {{Entry, Pid, Up, down}};
+        lived.start(down.addSecs(300));
+
+        Machine machine;
+        machine.addEntry(2, LastUsed);
+        machine.dialUp.records = {{Entry, Pid, Up, down}};
+        KillPoint kill(machine);
+        machine.store.beforeWrite = [&] { kill.take(); };
+        machine.start(down.addSecs(300));
+        kill.restore(rowWritten);
+        auto again = machine.start(down.addSecs(600));
+
+        QCOMPARE(machine.fileRows(), lived.fileRows());
+        QCOMPARE(again->entry().TotalTime, 200.0);
+        QCOMPARE(machine.storedTotalTime(), 200.0);
+        QVERIFY(!again->checkpoints.current);
+        auto third = machine.start(down.addSecs(900));
+        QCOMPARE(machine.fileRows().size(), 1);
+        QCOMPARE(third->entry().TotalTime, 200.0);
+    }
+
     void callStillUpIsFollowedOnAndBookedOnceAtItsHangUp()
     {
         Machine machine;
@@ -423,17 +543,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("rateKind");
         QTest::addColumn<QDateTime>("up");
-        QTest::newRow("zone change, kind 1") << 1 << at(2026, 6, 3, 18, 55, 0);
-        QTest::newRow("zone change, kind 2") << 2 << at(2026, 6, 3, 22, 55, 0);
-        QTest::newRow("into a new month, kind 3") << 3 << at(2026, 6, 30, 23, 55, 0);
-        QTest::newRow("into a new month, kind 0") << 0 << at(2026, 6, 30, 23, 55, 0);
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("zone change, kind 1") << 1 << at(2026, 6, 3, 18, 55, 0) << 600;
+        QTest::newRow("zone change, kind 2") << 2 << at(2026, 6, 3, 22, 55, 0) << 600;
+        QTest::newRow("into a new month, kind 3") << 3 << at(2026, 6, 30, 23, 55, 0) << 600;
+        QTest::newRow("into a new month, kind 0") << 0 << at(2026, 6, 30, 23, 55, 0) << 600;
+        // Mended: the replay made no tick at the end's last second, so a call ending on a
+        // zone change lost all but its first tick's booking.
+        QTest::newRow("ends on a zone change, kind 1") << 1 << at(2026, 6, 3, 18, 0, 0) << 3600;
+        QTest::newRow("ends on a zone change, kind 2") << 2 << at(2026, 6, 3, 18, 50, 0) << 600;
+        QTest::newRow("ends on the month's start, kind 2") << 2 << at(2026, 6, 30, 23, 50, 1) << 600;
     }
 
     void recordedCallBookedAsIfFollowed()
     {
         QFETCH(int, rateKind);
         QFETCH(QDateTime, up);
-        const QDateTime down = up.addSecs(600);
+        QFETCH(int, seconds);
+        const QDateTime down = up.addSecs(seconds);
         // The call in a modem log: carrier 8 s before the link, statistics 5 s after it.
         auto addModemLog = [&](Machine &machine) {
             const QString path = machine.folder.filePath("modem.log");
@@ -481,7 +608,8 @@ private Q_SLOTS:
         const ConnectionRecord &a = live->entry();
         const ConnectionRecord &b = run.entry();
         // The whole call, modem-log correction included, over the month boundary too.
-        QCOMPARE(a.TotalTime + a.TotalBeforeMonthTime, rateKind == 1 || rateKind == 3 ? 613.0 : 600.0);
+        QCOMPARE(a.TotalTime + a.TotalBeforeMonthTime,
+                 double(seconds) + (rateKind == 1 || rateKind == 3 ? 13 : 0));
         QCOMPARE(b.TotalTime, a.TotalTime);
         QCOMPARE(b.TotalMoney, a.TotalMoney);
         QCOMPARE(b.TotalTimeZoneTime, a.TotalTimeZoneTime);

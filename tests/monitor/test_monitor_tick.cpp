@@ -66,6 +66,45 @@ private Q_SLOTS:
         QVERIFY(rig.log.model()->logCommandsEnabled());
     }
 
+    // Mended: a tick that came late to a zone boundary closed the segment at the tick before
+    // and opened the next at the late tick, so the seconds between were never booked. The
+    // closed segment now runs to the boundary, whatever the spacing of the ticks; ticks one
+    // second apart book as before.
+    void zoneSplitByALateTick_data()
+    {
+        QTest::addColumn<int>("stepSeconds");
+        QTest::newRow("every second") << 1;
+        QTest::newRow("7 s apart") << 7;
+        QTest::newRow("13 s apart") << 13;
+        QTest::newRow("299 s apart") << 299;
+    }
+    void zoneSplitByALateTick()
+    {
+        QFETCH(int, stepSeconds);
+        MonitorRig rig;
+        ConnectionRecord &entry = rig.addEntry(QStringLiteral("Provider"), 1);
+        const QDateTime up = at(2024, 5, 15, 18, 50, 0);
+        rig.dialUp.connectLine(QStringLiteral("Provider"), up);
+        QDateTime last = up;
+        for (QDateTime time = up; time <= at(2024, 5, 15, 19, 10, 0);
+             time = time.addSecs(stepSeconds))
+            rig.tickAt(last = time);
+        rig.dialUp.dropLine();
+        rig.tickAt(last.addSecs(1));
+
+        const qint64 lasted = up.secsTo(last);
+        QCOMPARE(entry.TotalTimeZoneTime[1], 599.0);
+        QCOMPARE(entry.TotalTimeZoneTime[2], double(lasted - 599));
+        QCOMPARE(entry.TotalTime, double(lasted));
+        // 10 started minutes at 10 yen by day, the rest at 20 yen by evening.
+        QCOMPARE(entry.TotalMoney, 100.0 + 20 * ((lasted - 599 + 59) / 60));
+        const QList<LogRow> rows = rig.fileRows();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0], usedRow("2024/05/15 18:50:00", "Provider", "000:10:00",
+                                  QStringLiteral(u"￥100"), ZoneChanged));
+        QCOMPARE(rows[1].c1, QStringLiteral("2024/05/15 19:00:00"));
+    }
+
     // The zone split commits the closed zone's over-time whatever the kind: a monthly plan
     // past its included hours keeps zone 1's share; a time-rate plan has none, so the share
     // left from before is cleared.

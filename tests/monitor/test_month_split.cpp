@@ -107,11 +107,45 @@ private Q_SLOTS:
         rig.tickThrough(at(2024, 6, 1, 0, 0, 6), at(2024, 6, 1, 0, 1, 0));
         const QList<LogRow> rows = rig.listRows();
         QCOMPARE(rows.count(Separator), 1);
-        QCOMPARE(rows.first(), row("2024/05/31 23:59:59", "Provider", "000:10:05",
+        QCOMPARE(rows.first(), row("2024/05/31 23:59:59", "Provider", "000:10:01",
                                    QStringLiteral(u"￥300")));
-        QCOMPARE(rows.last().c1, QStringLiteral("2024/06/01 00:00:05"));
+        QCOMPARE(rows.last().c1, QStringLiteral("2024/06/01 00:00:01"));
         QCOMPARE(rows.size(), 7);
-        QCOMPARE(rig.state.monitor.SegmentSeconds, 56);
+        QCOMPARE(rig.state.monitor.SegmentSeconds, 60);
+        // Mended: the seconds the late tick missed are booked, in the month they fell in.
+        const ConnectionRecord &provider = rig.state.table.slots[0];
+        QCOMPARE(provider.TotalBeforeMonthTime, 10600.0);
+        QCOMPARE(provider.RunningTotalTime, 60.0);
+    }
+
+    // Mended: a late tick lost the seconds between the tick before the month's start and
+    // itself. However far apart the ticks, the line's whole time is booked, split at the
+    // month's first second.
+    void monthSplitByALateTick_data()
+    {
+        QTest::addColumn<int>("stepSeconds");
+        QTest::newRow("every second") << 1;
+        QTest::newRow("7 s apart") << 7;
+        QTest::newRow("29 s apart") << 29;
+        QTest::newRow("301 s apart") << 301;
+    }
+    void monthSplitByALateTick()
+    {
+        QFETCH(int, stepSeconds);
+        MonitorRig rig;
+        addEntries(rig);
+        const QDateTime up = at(2024, 5, 31, 23, 50, 0);
+        rig.dialUp.connectLine(QStringLiteral("Provider"), up);
+        QDateTime last = up;
+        for (QDateTime time = up; time <= at(2024, 6, 1, 0, 10, 0);
+             time = time.addSecs(stepSeconds))
+            rig.tickAt(last = time);
+
+        const ConnectionRecord &provider = rig.state.table.slots[0];
+        QCOMPARE(provider.TotalBeforeMonthTime, 10600.0);
+        QCOMPARE(provider.RunningTotalTime, double(up.secsTo(last) - 600));
+        QCOMPARE(rig.listRows().first().c3, QStringLiteral("000:10:01"));
+        QCOMPARE(rig.listRows().last().c1, QStringLiteral("2024/06/01 00:00:01"));
     }
 
     // Mended: the line dropped just before midnight and the hang-up tick falls in the new
