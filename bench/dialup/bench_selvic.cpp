@@ -1,5 +1,6 @@
 // Speed of libselvic's two calls that users wait for: the modem-log lookup at hang-up on a
-// large system log, and the connection check the monitor makes every 300 ms.
+// large system log (also from a cold page cache, against grep -F), and the connection check
+// the monitor makes every 300 ms.
 #include "selvic.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <signal.h>
@@ -99,6 +101,42 @@ void lookUp(const fs::path &log, const char *date, const char *text)
     last = line;
 }
 
+// Drops the file's pages from the page cache, as for a log larger than the cache.
+void evict(const fs::path &file)
+{
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    fsync(fd);
+    posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    close(fd);
+}
+
+// The whole file scanned from a cold cache, by the lookup and by grep -F -c, runs times each.
+void coldScanAgainstGrep(const fs::path &log, int runs)
+{
+    std::vector<double> lookups;
+    std::vector<double> greps;
+    for (int run = 0; run < runs; ++run) {
+        evict(log);
+        auto start = Clock::now();
+        lookUp(log, "01-01-2026", "CARRIER ");
+        lookups.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        evict(log);
+        std::string command = "grep -F -c 'CARRIER ' '" + log.string() + "' > /dev/null";
+        start = Clock::now();
+        if (std::system(command.c_str()) < 0)
+            return;
+        greps.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    std::sort(lookups.begin(), lookups.end());
+    std::sort(greps.begin(), greps.end());
+    std::printf("%-58s median %9.1f ms (%.1f-%.1f)\n", "date not in the log, cold cache", lookups[lookups.size() / 2],
+                lookups.front(), lookups.back());
+    std::printf("%-58s median %9.1f ms (%.1f-%.1f)\n", "grep -F -c on the same, cold cache", greps[greps.size() / 2],
+                greps.front(), greps.back());
+}
+
 void connectionTimes(const char *what, int calls)
 {
     char buffer[SELVIC_CONNECTION_NAME_SIZE];
@@ -131,6 +169,7 @@ int main()
     measure("mid-file day (Nov 29), \"CARRIER \"", 5, [&] { lookUp(log, "11-29-2026", "CARRIER "); });
     measure("first day (Nov 14), plain text", 5, [&] { lookUp(log, "11-14-2026", "Connect time"); });
     measure("date not in the log (whole file)", 5, [&] { lookUp(log, "01-01-2026", "CARRIER "); });
+    coldScanAgainstGrep(log, 5);
 
     std::printf("Selvic_GetConnectionTimes:\n");
     setenv("SELVIC_ROOT", folder, 1);

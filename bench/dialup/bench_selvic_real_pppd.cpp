@@ -1,22 +1,29 @@
-// Speed of the monitor's call, Selvic_GetConnectionTimes, on Debian's real pppd: one pppd
-// dialling on demand and waiting for traffic (its unit, pid files and database entry all
-// there), and one live link. Runs as root in a mount namespace of its own, as the real
-// pppd tests do; says why when it cannot.
+// Speed of the monitor's call, Selvic_GetConnectionTimes, on Debian's real pppd: a live link
+// among 1, 10 and 100 pppds that dial on demand and wait for traffic (their units, pid files
+// and database entries all there). Reports how long the live link took to be seen, and the
+// median and range of the call's time over several runs. Runs as root in a mount namespace
+// of its own, as the real pppd tests do; says why when it cannot.
+// Usage: bench_selvic_real_pppd [DEMAND_PPPDS...]   (default 1 10 100)
 #include "pppd_namespace.h"
 #include "selvic.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
-constexpr int kCalls = 20000;
-constexpr double kLimitMicroseconds = 200;
+constexpr int kRuns = 7;
+constexpr int kCallsPerRun = 1000;
+const int kSeenWithinMs = qEnvironmentVariableIntValue("KAVELIN_BENCH_WAIT_MS") > 0
+    ? qEnvironmentVariableIntValue("KAVELIN_BENCH_WAIT_MS") : 120000;
 
 int connectionTimes(const char *followed, char *name)
 {
@@ -30,6 +37,72 @@ int connectionTimes(const char *followed, char *name)
     return result;
 }
 
+bool liveLinkSeen()
+{
+    char name[SELVIC_CONNECTION_NAME_SIZE] = "";
+    return connectionTimes("isp", name) == 0 && std::strcmp(name, "isp") == 0;
+}
+
+// One count of waiting pppds; false when the line could not be set up.
+bool measure(int waiting)
+{
+    PppdNamespace line;
+    if (!line.error().isEmpty()) {
+        std::printf("cannot make the namespace: %s\n", qPrintable(line.error()));
+        return false;
+    }
+    for (int i = 0; i < waiting; ++i) {
+        const QString peer = QStringLiteral("waiting%1").arg(i);
+        if (!line.addPeer(peer, {"demand", "linkname", peer}) || !line.call(peer)) {
+            std::printf("cannot start demand pppd %d\n", i);
+            return false;
+        }
+        line.syslog(); // drained, or pppd and chat wait on a full log socket
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (line.unitPid(waiting - 1) == 0 && waited.elapsed() < kSeenWithinMs) {
+        line.syslog();
+        QThread::msleep(20);
+    }
+    if (line.unitPid(waiting - 1) == 0)
+        std::printf("%3d on demand: unit %d not made within %d s\n", waiting, waiting - 1, kSeenWithinMs / 1000);
+    if (!line.addPeer("isp", {"linkname", "isp"}) || !line.call("isp")) {
+        std::printf("cannot start the live pppd\n");
+        return false;
+    }
+    waited.restart();
+    while (!liveLinkSeen() && waited.elapsed() < kSeenWithinMs) {
+        line.syslog();
+        QThread::msleep(20);
+    }
+    if (!liveLinkSeen()) {
+        char name[SELVIC_CONNECTION_NAME_SIZE] = "";
+        const int result = connectionTimes("isp", name);
+        std::printf("%3d on demand: the live link was NOT seen within %d s (result %d, reported \"%s\")\n"
+                    "/run: %s\n",
+                    waiting, kSeenWithinMs / 1000, result, name,
+                    qPrintable(QDir("/run").entryList(QDir::Files).join(' ')));
+        return false;
+    }
+    const double seenAfter = waited.elapsed() / 1000.0;
+
+    std::vector<double> runs;
+    for (int run = 0; run < kRuns; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int call = 0; call < kCallsPerRun; ++call)
+            connectionTimes("isp", nullptr);
+        runs.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count()
+                       / kCallsPerRun);
+        line.syslog();
+    }
+    std::sort(runs.begin(), runs.end());
+    std::printf("%3d on demand: live link seen %.1f s after its call; Selvic_GetConnectionTimes "
+                "%.1f us per call, median of %d runs (%.1f-%.1f)\n",
+                waiting, seenAfter, runs[runs.size() / 2], kRuns, runs.front(), runs.back());
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -41,31 +114,13 @@ int main(int argc, char **argv)
         std::printf("not measured: %s\n", qPrintable(reason));
         return 0;
     }
-    PppdNamespace line;
-    if (!line.error().isEmpty() || !line.addPeer("waiting", {"demand", "linkname", "waiting"})
-        || !line.addPeer("isp", {"linkname", "isp"}) || !line.call("waiting") || !line.call("isp")) {
-        std::printf("cannot start the pppds: %s\n", qPrintable(line.error()));
-        return 1;
-    }
-    char name[SELVIC_CONNECTION_NAME_SIZE] = "";
-    QElapsedTimer waited;
-    waited.start();
-    while ((connectionTimes("isp", name) != 0 || std::strcmp(name, "isp") != 0) && waited.elapsed() < 20000) {
-        line.syslog(); // drained, or pppd and chat wait on a full log socket
-        QThread::msleep(50);
-    }
-    if (std::strcmp(name, "isp") != 0 || line.unitPid(0) == 0 || line.unitPid(1) == 0) {
-        std::printf("the link did not come up\n");
-        return 1;
-    }
-
-    const auto start = std::chrono::steady_clock::now();
-    for (int call = 0; call < kCalls; ++call)
-        connectionTimes("isp", nullptr);
-    const double micros =
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / kCalls;
-    std::printf("Selvic_GetConnectionTimes, a demand pppd waiting and a live link: %.1f us per call "
-                "(limit %.0f us): %s\n",
-                micros, kLimitMicroseconds, micros < kLimitMicroseconds ? "within" : "OVER");
-    return 0;
+    std::vector<int> counts;
+    for (int i = 1; i < argc; ++i)
+        counts.push_back(std::max(1, std::atoi(argv[i])));
+    if (counts.empty())
+        counts = {1, 10, 100};
+    bool measured = true;
+    for (int waiting : counts)
+        measured = measure(waiting) && measured;
+    return measured ? 0 : 1;
 }

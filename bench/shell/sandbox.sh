@@ -52,3 +52,22 @@ main_window_shown() {
   done
   return 1
 }
+
+# The main window of the program with pid $1 mapped: the window of that process, of the main
+# window's size (the splash shares its name), not one of another program.
+main_window_of_shown() {
+  for id in $(xdotool search --pid "$1" --name '^Kavelin$' 2>/dev/null); do
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' \
+      && xwininfo -id "$id" 2>/dev/null | grep -q "Width: 564" && return 0
+  done
+  return 1
+}
+
+# Median and range of the numbers on standard input, scaled by $1 and printed with format
+# $2: "median (min-max)".
+median_range() {
+  sort -g | awk -v scale="$1" -v form="$2" '{ v[NR] = $1 * scale }
+    END { if (NR == 0) { print "none"; exit }
+          m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+          printf form " (" form "-" form ")\n", m, v[1], v[NR] }'
+}

@@ -1,57 +1,95 @@
 #!/bin/sh
-# Benchmarks the real program: time from launch to the shown main window (with an empty log
-# and with a 1,000,000-row log), and its CPU use over a minute idle and a minute connected.
+# Benchmarks the running program with an empty and a 1,000,000-row log: the time from launch
+# to its shown main window, its own peak memory (VmHWM), its CPU use idle and connected
+# (nanoseconds on a CPU from /proc/PID/task/*/schedstat, not 10 ms ticks) and the time of
+# its own monitor ticks (timed inside the program through KAVELIN_TICK_TIMES). Each figure is
+# the median and range (min-max) of several runs; tick times pool every tick of them.
 # Usage: bench/shell/startup_and_cpu.sh [BUILD_BIN_DIR]   (default build/bin)
-# Runs itself on Xvfb when no display is at hand. The splash's fixed pause (0.3 s + 1 s)
-# is part of every start-up time.
+# KAVELIN_BENCH_SECONDS: each CPU window (default 10); KAVELIN_BENCH_RUNS: runs (default 3).
+# Runs itself on Xvfb when no display is at hand. The splash's fixed pause (0.3 s + 1 s) is
+# part of every start-up time.
 set -e
 bin=$(readlink -f "${1:-$(dirname "$0")/../../build/bin}")
-seconds=${KAVELIN_BENCH_SECONDS:-60}
+seconds=${KAVELIN_BENCH_SECONDS:-10}
+runs=${KAVELIN_BENCH_RUNS:-3}
 . "$(dirname "$0")/sandbox.sh"
 write_settings 10 1 "$(date +%Y/%m/01) 00:00:00"
+ticks="$sandbox/ticks"
+results="$sandbox/results"
+mkdir -p "$results"
 
 now() { date +%s.%N; }
-# Sets startup to the seconds from launch to the shown main window; leaves kavelin running.
+# Starts kavelin and waits for its own main window; appends the start-up time to $1.
 start_kavelin() {
   start=$(now)
-  (cd "$data" && exec "$bin/kavelin" > "$sandbox/kavelin.out" 2>&1) &
+  (cd "$data" && KAVELIN_TICK_TIMES="$ticks" exec "$bin/kavelin" > "$sandbox/kavelin.out" 2>&1) &
   kavelin_pid=$!
-  until main_window_shown; do sleep 0.02; done
-  startup=$(awk -v a="$(now)" -v b="$start" 'BEGIN { printf "%.2f", a - b }')
+  waited=0
+  until main_window_of_shown "$kavelin_pid"; do
+    sleep 0.05
+    waited=$((waited + 1))
+    if [ "$waited" -gt 1200 ] || ! kill -0 "$kavelin_pid" 2>/dev/null; then
+      echo "the main window of kavelin $kavelin_pid did not show; its output:" >&2
+      cat "$sandbox/kavelin.out" >&2
+      exit 1
+    fi
+  done
+  awk -v a="$(now)" -v b="$start" 'BEGIN { print a - b }' >> "$1"
 }
 stop_kavelin() {
   kill "$kavelin_pid"
   wait "$kavelin_pid" || true
   kavelin_pid=""
 }
-# CPU time of kavelin in clock ticks (user + system).
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$kavelin_pid/stat"; }
-cpu_percent() {
-  before=$(cpu_ticks)
+# Nanoseconds kavelin's threads have run on a CPU.
+cpu_ns() { cat /proc/"$kavelin_pid"/task/*/schedstat 2>/dev/null | awk '{ ns += $1 } END { print ns }'; }
+# One window: its CPU share (percent of one core) to $1.cpu, its ticks (ns) to $1.ticks.
+measure_window() {
+  : > "$ticks"
+  before=$(cpu_ns)
   sleep "$seconds"
-  after=$(cpu_ticks)
-  awk -v t="$((after - before))" -v hz="$(getconf CLK_TCK)" -v s="$seconds" \
-    'BEGIN { printf "%.2f", 100 * t / hz / s }' 
+  after=$(cpu_ns)
+  awk -v d="$((after - before))" -v s="$seconds" 'BEGIN { print 100 * d / (s * 1e9) }' >> "$1.cpu"
+  cat "$ticks" >> "$1.ticks"
+}
+# The provider's line up, given two seconds to be seen; then ended and booked.
+line_up() {
+  "$bin/kavelin-fake-pppd" call provider --delay 0.2 > /dev/null 2>&1 &
+  line_pid=$!
+  sleep 2
+}
+line_down() {
+  kill "$line_pid"
+  wait "$line_pid" || true
+  line_pid=""
+  sleep 1
 }
 
-start_kavelin
-echo "start-up to shown main window, empty log:      $startup s"
-stop_kavelin
+run_case() {
+  name=$1
+  run=1
+  while [ "$run" -le "$runs" ]; do
+    start_kavelin "$results/$name.startup"
+    awk '/VmHWM/ { print $2 }' /proc/"$kavelin_pid"/status >> "$results/$name.memory"
+    sleep 1
+    measure_window "$results/$name.idle"
+    line_up
+    measure_window "$results/$name.connected"
+    line_down
+    stop_kavelin
+    run=$((run + 1))
+  done
+  echo "$name log, $runs runs, ${seconds} s windows (median, min-max):"
+  echo "  start-up to its shown main window: $(median_range 1 %.2f < "$results/$name.startup") s"
+  echo "  peak memory (VmHWM):               $(median_range 0.0009765625 %.1f < "$results/$name.memory") MB"
+  echo "  CPU idle:                          $(median_range 1 %.3f < "$results/$name.idle.cpu") % of one core"
+  echo "  CPU connected:                     $(median_range 1 %.3f < "$results/$name.connected.cpu") % of one core"
+  echo "  tick idle:                         $(median_range 0.001 %.0f < "$results/$name.idle.ticks") us ($(wc -l < "$results/$name.idle.ticks") ticks)"
+  echo "  tick connected:                    $(median_range 0.001 %.0f < "$results/$name.connected.ticks") us ($(wc -l < "$results/$name.connected.ticks") ticks)"
+}
 
+run_case empty
 awk 'BEGIN { for (i = 0; i < 1000000; i++)
   printf "\"2026/%02d/%02d %02d:%02d:%02d\",\"provider\",\"000:%02d:%02d\",\"￥%d\",\"\"\r\n",
     i % 12 + 1, i % 28 + 1, i % 24, i % 60, i % 60, i % 60, i % 60, i % 1000 }' > "$data/ﾛｸﾞ.Csv"
-echo "log file: $(wc -l < "$data/ﾛｸﾞ.Csv") rows, $(du -m "$data/ﾛｸﾞ.Csv" | cut -f1) MB"
-start_kavelin
-echo "start-up to shown main window, 1,000,000 rows: $startup s"
-echo "peak memory (VmHWM):                            $(awk '/VmHWM/ {print $2, $3}' /proc/$kavelin_pid/status)"
-
-echo "CPU use idle over ${seconds} s:                     $(cpu_percent) % of one core"
-"$bin/kavelin-fake-pppd" call provider --delay 0.5 > /dev/null 2>&1 &
-line_pid=$!
-sleep 2
-echo "CPU use connected over ${seconds} s:                $(cpu_percent) % of one core"
-kill "$line_pid"
-wait "$line_pid" || true
-line_pid=""
-stop_kavelin
+run_case "1,000,000-row"

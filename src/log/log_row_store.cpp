@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 
 #include <cstring>
+#include <string_view>
 #include <limits>
 #include <new>
 
@@ -23,6 +24,55 @@ qsizetype completeUtf8Length(const char *value, qsizetype length)
     return length - start + 1 < need ? start - 1 : length;
 }
 
+// Values of a fixed form, kept as their digits: 'd' is a digit, anything else itself.
+constexpr std::string_view DigitForms[5] = {"dddd/dd/dd dd:dd:dd", {}, "ddd:dd:dd", {}, {}};
+// The yen sign that begins a charge, in UTF-8.
+constexpr std::string_view YenSign = "\xEF\xBF\xA5";
+constexpr int ChargeColumn = 3;
+
+bool hasForm(const char *value, qsizetype length, std::string_view form)
+{
+    if (form.empty() || length != qsizetype(form.size()))
+        return false;
+    for (size_t i = 0; i < form.size(); ++i) {
+        const bool digit = value[i] >= '0' && value[i] <= '9';
+        if (form[i] == 'd' ? !digit : value[i] != form[i])
+            return false;
+    }
+    return true;
+}
+
+// The digits of a value of the form, two to a byte, over the value itself; their length.
+qsizetype packDigits(char *value, std::string_view form)
+{
+    uchar nibbles[32] {};
+    int count = 0;
+    for (size_t i = 0; i < form.size(); ++i) {
+        if (form[i] == 'd')
+            nibbles[count++] = uchar(value[i] - '0');
+    }
+    const qsizetype bytes = (count + 1) / 2;
+    for (qsizetype b = 0; b < bytes; ++b)
+        value[b] = char(nibbles[2 * b] << 4 | nibbles[2 * b + 1]);
+    return bytes;
+}
+
+QString unpackDigits(const char *packed, std::string_view form)
+{
+    QString text(qsizetype(form.size()), Qt::Uninitialized);
+    int digit = 0;
+    for (size_t i = 0; i < form.size(); ++i) {
+        if (form[i] != 'd') {
+            text[qsizetype(i)] = QLatin1Char(form[i]);
+            continue;
+        }
+        const uchar byte = uchar(packed[digit / 2]);
+        text[qsizetype(i)] = QLatin1Char(char('0' + (digit % 2 ? byte & 0x0F : byte >> 4)));
+        ++digit;
+    }
+    return text;
+}
+
 } // namespace
 
 LogRow LogRowStore::row(qsizetype index) const
@@ -37,10 +87,14 @@ QString LogRowStore::value(qsizetype index, int column) const
     qsizetype offset = packed.offset;
     for (int c = 0; c < column; ++c)
         offset += packed.length[c];
+    const bool packedForm = packed.packed & (1u << column);
+    if (packedForm && column != ChargeColumn)
+        return unpackDigits(arena.get() + offset, DigitForms[column]);
     // A byte order mark that begins a value is part of it (fromUtf8 would drop it).
     QStringDecoder utf8(QStringDecoder::Utf8,
                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    return utf8.decode(QByteArrayView(arena.get() + offset, packed.length[column]));
+    const QString text = utf8.decode(QByteArrayView(arena.get() + offset, packed.length[column]));
+    return packedForm ? QChar(u'￥') + text : text;
 }
 
 void LogRowStore::append(const LogRow &row)
@@ -140,8 +194,25 @@ void LogRowStore::endValue()
         length = completeUtf8Length(arena.get() + valueStart, length);
         arenaSize = valueStart + length;
     }
+    length = packValue(buildingColumn, length);
+    arenaSize = valueStart + length;
     building.length[buildingColumn++] = quint16(length);
     valueStart = arenaSize;
+}
+
+qsizetype LogRowStore::packValue(int column, qsizetype length)
+{
+    char *value = arena.get() + valueStart;
+    if (hasForm(value, length, DigitForms[column])) {
+        building.packed |= quint8(1u << column);
+        return packDigits(value, DigitForms[column]);
+    }
+    if (column == ChargeColumn && QByteArrayView(value, length).startsWith(QByteArrayView(YenSign))) {
+        building.packed |= quint8(1u << column);
+        memmove(value, value + YenSign.size(), size_t(length) - YenSign.size());
+        return length - qsizetype(YenSign.size());
+    }
+    return length;
 }
 
 void LogRowStore::endRow()

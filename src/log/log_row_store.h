@@ -9,8 +9,10 @@
 #include <vector>
 
 // Rows held compactly: the five values of every row as UTF-8 in one arena, and per row
-// its arena offset, five lengths and icon (16 bytes). A million rows fit in well under
-// 100 MB, where a million LogRow values would take several times that.
+// its arena offset, five lengths, icon and packed forms (16 bytes). The date and time and
+// the connection time are kept as their digits, two to a byte, and a charge without its
+// yen sign. A million rows fit in well under 100 MB, where a million LogRow values would
+// take several times that.
 class LogRowStore
 {
 public:
@@ -44,6 +46,7 @@ private:
         quint32 offset;
         quint16 length[5];
         LogIcon icon;
+        quint8 packed; // a bit per column kept in a packed form
     };
     struct Free
     {
@@ -51,6 +54,8 @@ private:
     };
 
     void growArena(qsizetype needed);
+    // Packs the value just ended in place where it has a packed form; its length after.
+    qsizetype packValue(int column, qsizetype length);
 
     // malloc'd so that growing a large arena is a realloc, which remaps instead of copying.
     std::unique_ptr<char, Free> arena;

@@ -1,4 +1,5 @@
 #include "startup.h"
+#include "tick_times.h"
 
 #include <QApplication>
 
@@ -10,5 +11,6 @@ int main(int argc, char *argv[])
     // several a tick; named once, the zone is read once. A TZ the user set is kept.
     setenv("TZ", ":/etc/localtime", 0);
     QApplication application(argc, argv);
+    TickTimes::installFromEnvironment(&application);
     return RunKavelin(application);
 }

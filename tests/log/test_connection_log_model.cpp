@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QRandomGenerator>
 #include <QTest>
 
 class TestConnectionLogModel : public QObject
@@ -21,6 +22,9 @@ private Q_SLOTS:
     void appendRowsInsertsOnceAndSelectsLast();
     void appendRowsAfterExistingRows();
     void commandsFlagSignalsChangesOnly();
+    void storeGivesBackEveryValue_data();
+    void storeGivesBackEveryValue();
+    void storeGivesBackRandomValues();
 
 private:
     static const LogRow used;
@@ -210,6 +214,81 @@ void TestConnectionLogModel::commandsFlagSignalsChangesOnly()
     QCOMPARE(changed.count(), 2);
     QCOMPARE(changed.at(0).at(0).toBool(), true);
     QCOMPARE(changed.at(1).at(0).toBool(), false);
+}
+
+// Dates, connection times and charges are kept packed; values near those forms, and the
+// forms themselves, come back exactly as given.
+void TestConnectionLogModel::storeGivesBackEveryValue_data()
+{
+    QTest::addColumn<LogRow>("row");
+    QTest::newRow("usual") << LogRow {LogIcon::Used, "2026/12/31 23:59:59", u"ぷらら"_qs, "123:45:06",
+                                      u"￥1,234"_qs, u"時間帯変更"_qs};
+    QTest::newRow("in use") << inUse;
+    QTest::newRow("separator") << separator;
+    QTest::newRow("zeros and nines") << LogRow {LogIcon::Used, "0000/00/00 00:00:00", "0", "000:00:00",
+                                                u"￥0"_qs, {}};
+    QTest::newRow("near the forms") << LogRow {LogIcon::Used, "2026/12/31 23:59:5", "2026/12/31 23:59:59",
+                                               "1000:00:00", u"-￥5"_qs, "000:00:00"};
+    QTest::newRow("other separators") << LogRow {LogIcon::Used, "2026-12-31 23:59:59", "x",
+                                                 "123.45.06", "\\1,500", u"￥"_qs};
+    QTest::newRow("letters in digits") << LogRow {LogIcon::Used, "2026/1a/31 23:59:59", {}, "12a:45:06",
+                                                  u"￥￥"_qs, {}};
+    QTest::newRow("byte order marks") << LogRow {LogIcon::Used, u"\uFEFF2026/12/31 23:59:59"_qs, {},
+                                                 u"\uFEFF000:00:00"_qs, u"￥\uFEFF1"_qs, {}};
+}
+
+void TestConnectionLogModel::storeGivesBackEveryValue()
+{
+    QFETCH(LogRow, row);
+    LogRowStore store;
+    store.append(used);
+    store.append(row);
+    store.append(used);
+    QCOMPARE(store.row(1), row);
+    QCOMPARE(store.row(0), used);
+    QCOMPARE(store.row(2), used);
+    LogRowStore more;
+    more.append(row);
+    store.take(std::move(more));
+    QCOMPARE(store.row(3), row);
+    store.removeLast();
+    store.append(used);
+    QCOMPARE(store.row(3), used);
+}
+
+void TestConnectionLogModel::storeGivesBackRandomValues()
+{
+    const QString alphabet = u"0123456789/: a￥"_qs;
+    QRandomGenerator random(22);
+    const auto value = [&](int column) {
+        // Mostly the length of the column's packed form, give or take one.
+        const int length = random.bounded(4) ? (column == 0 ? 19 : 9) + random.bounded(3) - 1 : random.bounded(22);
+        QString text;
+        for (int i = 0; i < length; ++i) {
+            const qsizetype pick = random.bounded(4) ? random.bounded(10) : random.bounded(alphabet.size());
+            text += alphabet[pick];
+        }
+        if (column == 0 && length == 19 && random.bounded(2)) {
+            text[4] = text[7] = u'/';
+            text[10] = u' ';
+            text[13] = text[16] = u':';
+        }
+        if (column == 2 && length == 9 && random.bounded(2))
+            text[3] = text[6] = u':';
+        if (column == 3 && random.bounded(2))
+            text.prepend(u'￥');
+        return text;
+    };
+    LogRowStore store;
+    QList<LogRow> rows;
+    for (int i = 0; i < 5000; ++i) {
+        LogRow row {random.bounded(2) ? LogIcon::Used : LogIcon::InUse, value(0), value(1), value(2),
+                    value(3), value(4)};
+        store.append(row);
+        rows.append(row);
+    }
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        QCOMPARE(store.row(i), rows[i]);
 }
 
 QTEST_GUILESS_MAIN(TestConnectionLogModel)

@@ -1,0 +1,37 @@
+#include "tick_times.h"
+
+#include "monitor.h"
+
+#include <QTimer>
+#include <QTimerEvent>
+
+void TickTimes::installFromEnvironment(QObject *application)
+{
+    const QString path = qEnvironmentVariable("KAVELIN_TICK_TIMES");
+    if (path.isEmpty())
+        return;
+    auto *times = new TickTimes(path, application);
+    application->installEventFilter(times);
+}
+
+TickTimes::TickTimes(const QString &path, QObject *parent) : QObject(parent), m_file(path)
+{
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        qWarning("KAVELIN_TICK_TIMES: cannot write %s", qPrintable(path));
+}
+
+bool TickTimes::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Timer || m_timing || !m_file.isOpen())
+        return false;
+    const auto *timer = qobject_cast<QTimer *>(watched);
+    if (!timer || timer->isSingleShot() || timer->interval() != Monitor::TickIntervalMs)
+        return false;
+    m_timing = true;
+    m_clock.start();
+    watched->event(event);
+    const qint64 nanoseconds = m_clock.nsecsElapsed();
+    m_timing = false;
+    m_file.write(QByteArray::number(nanoseconds) + '\n');
+    return true;
+}
