@@ -622,6 +622,8 @@ void frmSetRate::refresh()
                 tabs_->addTab(model_.tabCaptions()[i]);
             else
                 tabs_->setTabText(i, model_.tabCaptions()[i]);
+            // A long name is cut on its tab; the tooltip shows it whole.
+            tabs_->setTabToolTip(i, model_.tabCaptions()[i]);
         }
         tabs_->setCurrentIndex(model_.selectedTab() - 1);
     }
