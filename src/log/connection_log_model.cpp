@@ -51,6 +51,11 @@ QVariant ConnectionLogModel::data(const QModelIndex &index, int role) const
         if (index.column() == 3)
             return shownCharge(store.value(index.row(), 3));
         return store.value(index.row(), index.column());
+    case Qt::ToolTipRole: {
+        // A cell too narrow for its text shows it cut; the tooltip shows it whole.
+        const QVariant text = data(index, Qt::DisplayRole);
+        return text.toString().isEmpty() ? QVariant() : text;
+    }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(columnAlignment(index.column()));
     case IconKeyRole:

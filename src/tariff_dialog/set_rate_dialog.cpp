@@ -191,6 +191,9 @@ void frmSetRate::build()
     for (const auto &[keys, step] : {std::pair {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
                                      std::pair {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
                                      std::pair {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+                                     // An X server's Shift+Tab arrives as Backtab, its Shift
+                                     // taken by the key.
+                                     std::pair {QKeySequence(Qt::CTRL | Qt::Key_Backtab), -1},
                                      std::pair {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}}) {
         auto *shortcut = new QShortcut(keys, this);
         connect(shortcut, &QShortcut::activated, this, [switchTab, step] { switchTab(step); });
@@ -622,6 +625,8 @@ void frmSetRate::refresh()
                 tabs_->addTab(model_.tabCaptions()[i]);
             else
                 tabs_->setTabText(i, model_.tabCaptions()[i]);
+            // A long name is cut on its tab; the tooltip shows it whole.
+            tabs_->setTabToolTip(i, model_.tabCaptions()[i]);
         }
         tabs_->setCurrentIndex(model_.selectedTab() - 1);
     }

@@ -88,7 +88,7 @@ QList<ListColumn> EntryColumnsThen(const QList<ListColumn> &figureColumns)
 {
     return QList<ListColumn> {
         { QString(), Qt::AlignLeft, 250 },
-        { QStringLiteral("接続先"), Qt::AlignLeft, 2000 },
+        { QStringLiteral("接続先"), Qt::AlignLeft, 2000, true },
     } + figureColumns;
 }
 

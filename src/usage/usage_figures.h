@@ -14,6 +14,9 @@ struct ListColumn
     QString header;
     Qt::Alignment alignment;
     int widthTwips = 0;
+    // A long text here may be cut with "…" to keep the list within the screen; its
+    // tooltip shows it whole.
+    bool elides = false;
 };
 
 // What the usage window shows for one entry in use.

@@ -21,9 +21,16 @@ QVariant UsageListModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == Qt::DisplayRole)
         return rows_[index.row()].value(index.column());
+    if (role == Qt::ToolTipRole && columns_[index.column()].elides)
+        return rows_[index.row()].value(index.column());
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(columns_[index.column()].alignment | Qt::AlignVCenter);
     return {};
+}
+
+bool UsageListModel::columnElides(int column) const
+{
+    return columns_.value(column).elides;
 }
 
 QVariant UsageListModel::headerData(int section, Qt::Orientation orientation, int role) const

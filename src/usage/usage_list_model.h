@@ -19,6 +19,8 @@ public:
 
     // Width in pixels at 96 dots per inch (15 units of 1/1440 inch to a pixel).
     int columnWidthPixels(int column) const;
+    // True for a column whose long texts may be cut (ListColumn::elides).
+    bool columnElides(int column) const;
     // The row that is selected after filling: the last one added, or -1 when empty.
     int selectedRow() const;
 

@@ -31,6 +31,8 @@ namespace {
 // The height of the row of summary charts, and the rows a list shows before it scrolls.
 constexpr int SummaryChartsHeight = 150;
 constexpr int ListRowsShown = 5;
+// What a list's frame, the panel's margins and the window's border take beside a list.
+constexpr int ListSideRoom = 40;
 // Chart windows never shrink below this height; the workspace scrolls instead.
 constexpr int ChartWindowMinimumHeight = 120;
 // The workspace shows two rows of chart windows at the default size.
@@ -170,6 +172,23 @@ QFrame *MDIFormViewMoney::newList(const QString &caption, const QString &name, c
     const int rowHeight = view->sizeHintForRow(0) > 0 ? view->sizeHintForRow(0) : view->fontMetrics().height() + 4;
     if (model->rowCount() > ListRowsShown)
         width += view->verticalScrollBar()->sizeHint().width();
+    // Long names are cut with "…" (their tooltips show them whole) so that the list, and
+    // with it the window, fits the screen's width.
+    if (const QScreen *screen = this->screen()) {
+        int excess = width + frame + ListSideRoom - screen->availableGeometry().width();
+        for (int column = 0; column < model->columnCount() && excess > 0; ++column) {
+            if (!model->columnElides(column))
+                continue;
+            const int least = qMax(model->columnWidthPixels(column), view->header()->sectionSizeHint(column));
+            const int cut = qMin(excess, view->columnWidth(column) - least);
+            if (cut <= 0)
+                continue;
+            view->setColumnWidth(column, view->columnWidth(column) - cut);
+            width -= cut;
+            excess -= cut;
+        }
+    }
+    view->setTextElideMode(Qt::ElideRight);
     view->setMinimumWidth(width + frame);
     view->setFixedHeight(view->header()->sizeHint().height() + qBound(1, int(model->rowCount()), ListRowsShown) * rowHeight
                          + frame);

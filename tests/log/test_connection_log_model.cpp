@@ -13,6 +13,7 @@ private Q_SLOTS:
     void headingsAndAlignments_data();
     void headingsAndAlignments();
     void rowsKeepValuesAndIcons();
+    void cellsShowTheirWholeTextAsTooltip();
     void windowsChargeShowsTheYenSign_data();
     void windowsChargeShowsTheYenSign();
     void appendSelectsTheNewRow();
@@ -91,6 +92,23 @@ void TestConnectionLogModel::rowsKeepValuesAndIcons()
     QCOMPARE(model.data(model.index(1, 1)).toString(), u"ぷらら"_qs);
     QCOMPARE(model.data(model.index(1, 3)).toString(), u"￥120"_qs);
     QCOMPARE(model.data(model.index(2, 2)).toString(), u"－"_qs);
+}
+
+void TestConnectionLogModel::cellsShowTheirWholeTextAsTooltip()
+{
+    ConnectionLogModel model;
+    const LogRow remark {LogIcon::Used, u"2026/12/13 10:00:00"_qs, u"とても長い名前の接続先"_qs,
+                         u"000:00:05"_qs, u"\\1,500"_qs, u"記録から補正した切断時刻"_qs};
+    model.appendRow(remark);
+    model.appendRow(separator);
+    for (int column = 0; column < 5; ++column) {
+        QCOMPARE(model.data(model.index(0, column), Qt::ToolTipRole),
+                 model.data(model.index(0, column), Qt::DisplayRole));
+        // An empty cell has nothing to show.
+        QVERIFY(!model.data(model.index(1, column), Qt::ToolTipRole).isValid());
+    }
+    QCOMPARE(model.data(model.index(0, 4), Qt::ToolTipRole).toString(), u"記録から補正した切断時刻"_qs);
+    QCOMPARE(model.data(model.index(0, 3), Qt::ToolTipRole).toString(), u"￥1,500"_qs);
 }
 
 void TestConnectionLogModel::windowsChargeShowsTheYenSign_data()

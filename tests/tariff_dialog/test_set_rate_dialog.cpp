@@ -21,6 +21,8 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolTip>
+#include <QHelpEvent>
 
 #include <cmath>
 
@@ -104,6 +106,7 @@ private Q_SLOTS:
     void ctrlTabAndCtrlPageKeysSwitchTheTab();
     void budgetIsEditedCommittedAndKeptByResetAll();
     void aLongEntryNameIsElided();
+    void elidedTabsShowTheWholeNameAsTooltip();
 };
 
 namespace {
@@ -754,6 +757,31 @@ void TestSetRateDialog::aLongEntryNameIsElided()
     QVERIFY(label->text().endsWith(u'…'));
     QVERIFY(name.startsWith(label->text().chopped(1)));
     QCOMPARE(label->toolTip(), name);
+}
+
+void TestSetRateDialog::elidedTabsShowTheWholeNameAsTooltip()
+{
+    QStringList names;
+    for (int i = 0; i < 10; ++i)
+        names << QStringLiteral(u"ダイヤルアップ接続先その%1").arg(i);
+    TariffFixture fx(names);
+    FakePrompts prompts;
+    frmSetRate dialog(*fx.model, prompts);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *tabs = dialog.findChild<QTabBar *>("TabsConnections");
+    // Ten names do not fit: the tabs are cut.
+    QVERIFY(tabs->tabRect(0).width() < tabs->fontMetrics().horizontalAdvance(names[0]));
+    for (int i = 0; i < 10; ++i) {
+        tabs->setCurrentIndex(i);
+        const QRect tab = tabs->tabRect(i);
+        if (!tabs->rect().contains(tab.center()))
+            continue;
+        QHelpEvent hover(QEvent::ToolTip, tab.center(), tabs->mapToGlobal(tab.center()));
+        QApplication::sendEvent(tabs, &hover);
+        QTRY_COMPARE(QToolTip::text(), names[i]);
+        QToolTip::hideText();
+    }
 }
 
 QTEST_MAIN(TestSetRateDialog)

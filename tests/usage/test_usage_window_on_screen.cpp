@@ -11,6 +11,8 @@
 #include <QMdiArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QTreeView>
 
 #include <memory>
@@ -147,6 +149,40 @@ private Q_SLOTS:
         const QList<QRect> tiles = Tiles(window, 3);
         QCOMPARE(tiles[1].top(), tiles[0].top());
         QCOMPARE(tiles[2].top(), tiles[0].top());
+    }
+
+    // A name of 30 characters is cut in both lists, with its tooltip, and the window with
+    // 終了 stays within the screen.
+    void aLongNameKeepsTheWindowOnTheScreen()
+    {
+        const QString name = QStringLiteral(u"とても長い名前のダイヤルアップ接続先です東京大阪名古屋札幌市");
+        QCOMPARE(name.size(), 30);
+        ConnectionTable table = TableWith(1);
+        table.slots[0].EntryName = name;
+        opener->ShowUsageWindow(table, QDate(2026, 12, 13));
+        MDIFormViewMoney *window = opener->window();
+        QVERIFY(window && QTest::qWaitForWindowExposed(window));
+        const QRect screen = window->screen()->availableGeometry();
+        QVERIFY2(window->minimumSizeHint().width() <= screen.width(),
+                 qPrintable(QString::number(window->minimumSizeHint().width())));
+        QVERIFY2(screen.contains(window->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(window->frameGeometry().x())
+                                .arg(window->frameGeometry().y()).arg(window->frameGeometry().width())
+                                .arg(window->frameGeometry().height())));
+        const auto *exit = window->findChild<QWidget *>(QStringLiteral("CommandOk"));
+        QVERIFY(screen.contains(QRect(exit->mapToGlobal(QPoint(0, 0)), exit->size())));
+        for (const char *listName : { "ListView1", "ListView2" }) {
+            auto *list = window->findChild<QTreeView *>(QLatin1String(listName));
+            QVERIFY(!list->horizontalScrollBar()->isVisible());
+            const QModelIndex cell = list->model()->index(0, 1);
+            QCOMPARE(cell.data().toString(), name);
+            QVERIFY(list->columnWidth(1) < list->fontMetrics().horizontalAdvance(name));
+            const QPoint at = list->visualRect(cell).center();
+            QHelpEvent hover(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(list->viewport(), &hover);
+            QTRY_COMPARE(QToolTip::text(), name);
+            QToolTip::hideText();
+        }
     }
 
     void listsShowTheirFiguresWithoutHorizontalScrolling()
