@@ -284,7 +284,7 @@ void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
                         SettingsStore &store, ConnectionLog &log,
                         ConnectionCheckpoints &checkpoints)
 {
-    checkpoints.load();
+    checkpoints.load(clock.now());
     const QList<RecordedLink> links = dialUp.recordedLinks();
     Replay replay(state, dialUp, store, log, checkpoints);
 

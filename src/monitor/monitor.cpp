@@ -341,6 +341,7 @@ void Monitor::writeCheckpoint(bool firstTick, const QStringList &closedRow, bool
     }
     checkpoint.entry = m.CurrentEntryName;
     checkpoint.lastSeen = m.TickTime;
+    checkpoint.bootSeen = clock.bootSeconds();
     checkpoint.lineElapsed = m.LineElapsedSeconds;
     checkpoint.segmentStart = m.SegmentStart;
     checkpoint.zone = m.CurrentZone;
