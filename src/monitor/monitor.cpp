@@ -132,6 +132,8 @@ void Monitor::noConnection()
     if (m.Connected) {
         hangUp();
     } else {
+        // Rows a full disk held back are written once there is room.
+        log.WritePendingRows();
         // A connection that was not followed has ended too: the meter rests, the panel greys.
         status.StopMeter();
         status.EnableFigureFrames(false);
