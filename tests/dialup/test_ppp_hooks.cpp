@@ -3,6 +3,7 @@
 #include "selvic.h"
 #include "selvic_sandbox.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -292,6 +293,25 @@ private Q_SLOTS:
         QCOMPARE(links[0].entry, QByteArray("c"));
         QCOMPARE(links[0].up, 5000);
         QCOMPARE(links[0].down, 5030);
+    }
+
+    // Mended: a down line whose CONNECT_TIME reached back before this boot (1,728,000 s on
+    // a machine up for less) was booked whole. The boot clock bounds it now.
+    void connectTimeLongerThanTheBootIsPassedOver()
+    {
+        QFile uptimeFile(QStringLiteral("/proc/uptime"));
+        QVERIFY(uptimeFile.open(QIODevice::ReadOnly));
+        const qint64 uptime = qint64(uptimeFile.readAll().split(' ').first().toDouble());
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const QByteArray down = QByteArray::number(now - 10);
+        QVERIFY(sandbox->writeFile(
+            RecordsFile,
+            "kavelin1 down 12 " + down + " " + QByteArray::number(uptime + 3600) + " 63\n"
+            "kavelin1 down 13 " + down + " 5 64\n"));
+        const QList<Link> links = recordedLinks();
+        QCOMPARE(links.size(), 1);
+        QCOMPARE(links[0].pid, 13);
+        QCOMPARE(links[0].down - links[0].up, 5);
     }
 
     void malformedLinesArePassedOver()

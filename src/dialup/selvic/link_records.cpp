@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 #include <string_view>
+#include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,10 +116,28 @@ std::string readNewestLines(const std::string &path)
     return text;
 }
 
+// When this boot began on the wall clock, by the boot clock; -1 when not known.
+int64_t wallClockAtBoot()
+{
+    timespec boot {};
+    if (clock_gettime(CLOCK_BOOTTIME, &boot) != 0)
+        return -1;
+    return static_cast<int64_t>(time(nullptr)) - boot.tv_sec;
+}
+
+// A link that went down during this boot cannot have come up before it: a CONNECT_TIME
+// longer than the boot clock allows is not pppd's. A minute is left for the wall clock.
+bool beforeThisBoot(int64_t up, int64_t down, int64_t boot)
+{
+    constexpr int64_t kSlack = 60;
+    return boot >= 0 && down >= boot && up < boot - kSlack;
+}
+
 } // namespace
 
 std::vector<LinkRecord> ReadLinkRecords()
 {
+    const int64_t boot = wallClockAtBoot();
     std::istringstream file(readNewestLines(UnderRoot(kRecordsFile)));
     std::vector<LinkRecord> links;
     std::map<pid_t, LinkRecord> open;
@@ -136,7 +155,8 @@ std::vector<LinkRecord> ReadLinkRecords()
         if (found != open.end() && found->second.entry == event.entry
             && found->second.up <= event.moment) {
             link = found->second;
-        } else if (event.connectTime >= 0 && event.connectTime <= event.moment) {
+        } else if (event.connectTime >= 0 && event.connectTime <= event.moment
+                   && !beforeThisBoot(event.moment - event.connectTime, event.moment, boot)) {
             link = LinkRecord{event.entry, event.pid, event.moment - event.connectTime, 0, -1};
         } else {
             continue;
