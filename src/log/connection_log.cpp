@@ -119,19 +119,33 @@ bool ConnectionLog::DeleteLog()
 
 void ConnectionLog::appendToFile(const LogRow &row)
 {
-    const QByteArray line = lineEndMissingAt(path) + FormatLogFileLine(row);
+    pendingRows.append(row);
+    WritePendingRows();
+}
+
+void ConnectionLog::WritePendingRows()
+{
+    if (pendingRows.isEmpty())
+        return;
+    QByteArray lines = lineEndMissingAt(path);
+    for (const LogRow &row : std::as_const(pendingRows))
+        lines += FormatLogFileLine(row);
     QFile file(path);
     bool written = false;
     // Unbuffered, so that nothing is left to be written at close after a failure.
     if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         const qint64 before = file.size();
-        written = file.write(line) == line.size();
+        written = file.write(lines) == lines.size();
         // A torn line would glue the next row onto it.
         if (!written && !file.isSequential())
             file.resize(before);
         file.close();
     }
-    if (!written && !appendFailureReported) {
+    if (written) {
+        pendingRows.clear();
+        return;
+    }
+    if (!appendFailureReported) {
         appendFailureReported = true;
         Q_EMIT appendFailed(LogAppendFailedMessage(path));
     }

@@ -33,6 +33,9 @@ public:
     // Appends a finished row to the file (file only) and enables the log commands.
     void AppendToLogFile(const QString &c1, const QString &c2, const QString &c3,
                          const QString &c4, const QString &c5);
+    // Writes the rows that could not be written to the file (a full disk), in their order;
+    // every later append tries them first. Kept until written.
+    void WritePendingRows();
     // Start-up: loads every row of the file; without a file, disables the log commands.
     void ReadLogFile();
 
@@ -52,5 +55,6 @@ private:
 
     ConnectionLogModel list;
     QString path;
+    QList<LogRow> pendingRows;
     bool appendFailureReported = false;
 };

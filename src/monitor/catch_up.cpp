@@ -165,6 +165,13 @@ private:
     Monitor monitor;
 };
 
+// Two readings of one link's up moment: each process places the boot on the wall clock
+// afresh, so they may differ by a second.
+bool sameUpMoment(qint64 a, qint64 b)
+{
+    return qAbs(a - b) <= 1;
+}
+
 int slotWithTariff(const ConnectionTable &table, const QString &entry)
 {
     const int slot = table.SlotOf(entry);
@@ -284,7 +291,7 @@ void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
                         SettingsStore &store, ConnectionLog &log,
                         ConnectionCheckpoints &checkpoints)
 {
-    checkpoints.load();
+    checkpoints.load(clock.now());
     const QList<RecordedLink> links = dialUp.recordedLinks();
     Replay replay(state, dialUp, store, log, checkpoints);
 
@@ -313,7 +320,7 @@ void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
         qint16 minutes = 0;
         qint16 seconds = 0;
         if (checkpoint.pid > 0 && dialUp.getLinkIdentity(checkpoint.entry, pid, upMoment) == 0
-            && pid == checkpoint.pid && upMoment == checkpoint.upMoment
+            && pid == checkpoint.pid && sameUpMoment(upMoment, checkpoint.upMoment)
             && dialUp.getConnectionTimes(state.PlatformCode, checkpoint.entry, reported, hours,
                                          minutes, seconds) == 0
             && reported == checkpoint.entry) {

@@ -1,13 +1,78 @@
 #include "connection_checkpoints.h"
 
+#include "prompts.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+// The most the library reports: 32767 hours and 59 minutes and seconds.
+constexpr qint64 MaxElapsedSeconds = 32767LL * 3600 + 3599;
+// Names for the file kept aside: "checkpoints.json.damaged", "…damaged-2" and on.
+constexpr int KeptCopyAttempts = 100;
+
+enum class FileRead { Missing, Read, Rejected };
+
+// Reads `path` when it is a regular file of at most maxBytes; opened without waiting, so a
+// FIFO or a device in its place never blocks.
+FileRead readRegularFile(const QString &path, qint64 maxBytes, QByteArray &bytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return errno == ENOENT ? FileRead::Missing : FileRead::Rejected;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= maxBytes;
+    bytes.clear();
+    while (ok) {
+        char buffer[65536];
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        bytes.append(buffer, got);
+        ok = bytes.size() <= maxBytes;
+    }
+    ::close(fd);
+    return ok ? FileRead::Read : FileRead::Rejected;
+}
+
+bool finiteNonNegative(double value)
+{
+    return std::isfinite(value) && value >= 0;
+}
+
+QString rejectedText(const QString &path, const QString &kept)
+{
+    const QString head = QStringLiteral("接続の記録「%1」を読み取れないか、内容が正しくありませんでした。"
+                                        "この記録からは接続を計上しません。\n")
+                             .arg(QDir::toNativeSeparators(path));
+    if (kept.isEmpty())
+        return head + QStringLiteral("元のファイルを別の名前で残せませんでした。");
+    return head + QStringLiteral("元のファイルは「%1」として残してあります。")
+                      .arg(QDir::toNativeSeparators(kept));
+}
+
+QString saveFailedText(const QString &path, const QString &reason)
+{
+    return QStringLiteral("接続の記録「%1」に保存できませんでした（%2）。\n"
+                          "このまま終了させられると、接続中の料金が計上されないことがあります。")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
 
 QJsonArray zoneArray(const ZoneValues &values)
 {
@@ -43,6 +108,7 @@ QJsonObject toJson(const ConnectionCheckpoint &c)
         {QStringLiteral("pid"), c.pid},
         {QStringLiteral("upMoment"), c.upMoment},
         {QStringLiteral("lastSeen"), dateTimeText(c.lastSeen)},
+        {QStringLiteral("bootSeen"), c.bootSeen},
         {QStringLiteral("lineElapsed"), c.lineElapsed},
         {QStringLiteral("segmentStart"), dateTimeText(c.segmentStart)},
         {QStringLiteral("zone"), c.zone},
@@ -72,6 +138,7 @@ std::optional<ConnectionCheckpoint> fromJson(const QJsonObject &o)
     c.pid = o.value(QStringLiteral("pid")).toInteger();
     c.upMoment = o.value(QStringLiteral("upMoment")).toInteger();
     c.lastSeen = readDateTime(o.value(QStringLiteral("lastSeen")));
+    c.bootSeen = o.value(QStringLiteral("bootSeen")).toInteger(-1);
     c.lineElapsed = qint32(o.value(QStringLiteral("lineElapsed")).toInteger());
     c.segmentStart = readDateTime(o.value(QStringLiteral("segmentStart")));
     c.zone = qBound(FirstZone, int(o.value(QStringLiteral("zone")).toInteger(1)), LastZone);
@@ -101,8 +168,38 @@ std::optional<ConnectionCheckpoint> fromJson(const QJsonObject &o)
 
 } // namespace
 
-ConnectionCheckpoints::ConnectionCheckpoints(const QString &folder)
-    : filePath(QDir(folder).filePath(FileName()))
+bool PlausibleCheckpoint(const ConnectionCheckpoint &c, const QDateTime &now)
+{
+    const qint64 slack = ConnectionCheckpoints::SlackSeconds;
+    if (c.lineElapsed < 0 || c.lineElapsed > MaxElapsedSeconds)
+        return false;
+    // The line's time runs on the boot clock: no link lasted longer than its boot.
+    if (c.bootSeen >= 0 && c.lineElapsed > c.bootSeen + slack)
+        return false;
+    if (c.bootSeen < -1)
+        return false;
+    for (const qint32 offset : {c.zoneOffset, c.monthOffset}) {
+        if (offset < 0 || offset > c.lineElapsed)
+            return false;
+    }
+    if (now.isValid() && c.lastSeen > now.addSecs(ConnectionCheckpoints::MaxClockStepSeconds))
+        return false;
+    if (!c.connectionMonth.isValid() || c.connectionMonth.day() != 1)
+        return false;
+    for (const double value : {c.totalMoney, c.totalTime, c.totalBeforeMonthMoney,
+                               c.totalBeforeMonthTime})
+        if (!finiteNonNegative(value))
+            return false;
+    for (int zone = FirstZone; zone <= LastZone; ++zone) {
+        if (!finiteNonNegative(c.zoneTime[zone]) || !finiteNonNegative(c.zoneMoney[zone])
+            || !finiteNonNegative(c.zoneOverTime[zone]))
+            return false;
+    }
+    return true;
+}
+
+ConnectionCheckpoints::ConnectionCheckpoints(const QString &folder, Prompts *prompts)
+    : filePath(QDir(folder).filePath(FileName())), prompts(prompts)
 {
 }
 
@@ -111,16 +208,30 @@ QString ConnectionCheckpoints::FileName()
     return QStringLiteral("checkpoints.json");
 }
 
-void ConnectionCheckpoints::load()
+void ConnectionCheckpoints::load(const QDateTime &now)
 {
     current.reset();
     booked.clear();
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    const FileRead read = readRegularFile(filePath, MaxFileBytes, bytes);
+    if (read == FileRead::Missing)
         return;
-    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
-    if (root.contains(QStringLiteral("connection")))
+    QJsonParseError error {};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (read == FileRead::Rejected || error.error != QJsonParseError::NoError
+        || !document.isObject()) {
+        reject(filePath);
+        return;
+    }
+    const QJsonObject root = document.object();
+    if (root.contains(QStringLiteral("connection"))) {
         current = fromJson(root.value(QStringLiteral("connection")).toObject());
+        if (!current || !PlausibleCheckpoint(*current, now)) {
+            current.reset();
+            reject(filePath);
+            return;
+        }
+    }
     const QJsonArray links = root.value(QStringLiteral("booked")).toArray();
     for (const QJsonValue &value : links) {
         const QJsonObject link = value.toObject();
@@ -129,6 +240,33 @@ void ConnectionCheckpoints::load()
         if (booking.pid > 0 && booking.seen.isValid())
             booked.append(booking);
     }
+}
+
+void ConnectionCheckpoints::reject(const QString &path)
+{
+    const QString base = path + QLatin1String(".damaged");
+    QString kept;
+    for (int attempt = 1; attempt <= KeptCopyAttempts && kept.isEmpty(); ++attempt) {
+        const QString name =
+            attempt == 1 ? base : base + QLatin1Char('-') + QString::number(attempt);
+        if (QFileInfo::exists(name) || QFileInfo(name).isSymLink())
+            continue;
+        if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(name).constData())
+            == 0)
+            kept = name;
+        else
+            break;
+    }
+    if (rejectReported)
+        return;
+    rejectReported = true;
+    report(rejectedText(path, kept));
+}
+
+void ConnectionCheckpoints::report(const QString &text)
+{
+    if (prompts)
+        prompts->tell(text, PromptIcon::Exclamation);
 }
 
 bool ConnectionCheckpoints::save()
@@ -142,10 +280,17 @@ bool ConnectionCheckpoints::save()
                                   {QStringLiteral("seen"), dateTimeText(link.seen)}});
     root.insert(QStringLiteral("booked"), links);
     QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
-    return file.commit();
+    const QByteArray text = QJsonDocument(root).toJson(QJsonDocument::Compact);
+    // commit() does not notice a failure of its own final flush (disk full), so the flush
+    // is checked here; an uncommitted QSaveFile leaves the old file in place.
+    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.flush()
+        && file.commit())
+        return true;
+    if (!saveFailureReported) {
+        saveFailureReported = true;
+        report(saveFailedText(filePath, file.errorString()));
+    }
+    return false;
 }
 
 void ConnectionCheckpoints::markBooked(qint64 pid, const QDateTime &seen)

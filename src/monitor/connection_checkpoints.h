@@ -10,6 +10,8 @@
 
 #include <optional>
 
+class Prompts;
+
 // The followed connection as Kavelin last saw it, enough to take it up again after a crash.
 struct ConnectionCheckpoint
 {
@@ -19,6 +21,8 @@ struct ConnectionCheckpoint
     qint64 pid = 0;
     qint64 upMoment = 0;
     QDateTime lastSeen;
+    // The boot clock's seconds at lastSeen, -1 when not known.
+    qint64 bootSeen = -1;
     // The library's elapsed seconds at lastSeen.
     qint32 lineElapsed = 0;
     // The open segment and the split in force.
@@ -56,7 +60,9 @@ struct BookedLink
 
 // The file of checkpoints in the user's data folder beside the log, apart from the settings
 // file: the connection in progress and the links lately booked, written whole and
-// atomically (a crash leaves the old or the new file).
+// atomically (a crash leaves the old or the new file). A save that fails, and a file that
+// is not a regular file, cannot be read or holds what no link could have left, are reported
+// once through prompts (if given); such a file is renamed aside, never read again nor lost.
 class ConnectionCheckpoints
 {
 public:
@@ -67,12 +73,18 @@ public:
     // How far the pppd hooks' moments may lie from what Kavelin saw of the same link.
     static constexpr qint64 SlackSeconds = 5;
 
-    explicit ConnectionCheckpoints(const QString &folder);
+    // The largest file read.
+    static constexpr qint64 MaxFileBytes = 1 << 20;
+    // How far a clock set back may leave the moment last seen ahead of the present.
+    static constexpr qint64 MaxClockStepSeconds = 31LL * 24 * 3600;
+
+    explicit ConnectionCheckpoints(const QString &folder, Prompts *prompts = nullptr);
     static QString FileName();
     QString path() const { return filePath; }
 
-    // Reads the file; a missing or unreadable one holds nothing.
-    void load();
+    // Reads the file; a missing or rejected one holds nothing. With `now` the moment last
+    // seen is checked against it too.
+    void load(const QDateTime &now = QDateTime());
     bool save();
 
     std::optional<ConnectionCheckpoint> current;
@@ -84,8 +96,18 @@ public:
     bool isBooked(qint64 pid, const QDateTime &up, const QDateTime &down) const;
 
 private:
+    void reject(const QString &path);
+    void report(const QString &text);
+
     QString filePath;
+    Prompts *prompts;
+    bool saveFailureReported = false;
+    bool rejectReported = false;
 };
+
+// Whether the checkpoint holds what a followed link can have left: lengths and offsets the
+// boot clock allows, a segment within the link, a last moment not beyond the present.
+bool PlausibleCheckpoint(const ConnectionCheckpoint &checkpoint, const QDateTime &now);
 
 // Copies the slot's committed totals into the checkpoint, and back.
 void TakeBookedTotals(ConnectionCheckpoint &checkpoint, const ConnectionRecord &record);

@@ -132,6 +132,8 @@ void Monitor::noConnection()
     if (m.Connected) {
         hangUp();
     } else {
+        // Rows a full disk held back are written once there is room.
+        log.WritePendingRows();
         // A connection that was not followed has ended too: the meter rests, the panel greys.
         status.StopMeter();
         status.EnableFigureFrames(false);
@@ -341,6 +343,7 @@ void Monitor::writeCheckpoint(bool firstTick, const QStringList &closedRow, bool
     }
     checkpoint.entry = m.CurrentEntryName;
     checkpoint.lastSeen = m.TickTime;
+    checkpoint.bootSeen = clock.bootSeconds();
     checkpoint.lineElapsed = m.LineElapsedSeconds;
     checkpoint.segmentStart = m.SegmentStart;
     checkpoint.zone = m.CurrentZone;

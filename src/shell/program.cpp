@@ -78,7 +78,8 @@ void Program::LoadMainWindow()
 
     // What the line did while no monitor followed it is booked in its own month, before
     // the month rolls over here.
-    m_checkpoints = std::make_unique<ConnectionCheckpoints>(m_state->ProgramFolder);
+    m_checkpoints =
+        std::make_unique<ConnectionCheckpoints>(m_state->ProgramFolder, &m_ports.prompts);
     CatchUpConnections(*m_state, m_ports.clock, m_ports.dialUp, m_ports.store, *m_log,
                        *m_checkpoints);
     m_monitor->setCheckpoints(m_checkpoints.get());

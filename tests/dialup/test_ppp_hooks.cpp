@@ -3,8 +3,10 @@
 #include "selvic.h"
 #include "selvic_sandbox.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -12,7 +14,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -232,6 +239,79 @@ private Q_SLOTS:
         environment.replaceInStrings(QRegularExpression("^SELVIC_ROOT=.*"), "SELVIC_ROOT=" + root);
         QCOMPARE(runHooks("/etc/ppp/ip-up.d", environment, work.path()), 0);
         QVERIFY(filesUnder(work.path()).isEmpty());
+    }
+
+    // Mended: a FIFO in place of the records file held the hook, and pppd with it, for
+    // ever, and froze Kavelin's reading of it.
+    void fifoRecordsFileBlocksNeitherTheHookNorTheLibrary()
+    {
+        const QString path = sandbox->path(RecordsFile);
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        // Should anything wait on the FIFO, a writer and a reader come after 5 s, so the
+        // test fails rather than hangs.
+        std::atomic<bool> done = false;
+        std::thread release([&done, name = QFile::encodeName(path)] {
+            for (int i = 0; i < 50 && !done; ++i)
+                usleep(100000);
+            for (const int flags : {O_WRONLY | O_NONBLOCK, O_RDONLY | O_NONBLOCK}) {
+                const int fd = done ? -1 : ::open(name.constData(), flags);
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        });
+        QElapsedTimer timer;
+        timer.start();
+        const QTemporaryDir work;
+        const int hookResult = runHooks("/etc/ppp/ip-up.d", linkEnvironment("provider"),
+                                        work.path());
+        const QList<Link> links = recordedLinks();
+        const qint64 took = timer.elapsed();
+        done = true;
+        release.join();
+        QCOMPARE(hookResult, 0);
+        QVERIFY(links.isEmpty());
+        QVERIFY2(took < 4000, qPrintable(QString::number(took)));
+        struct stat status {};
+        QCOMPARE(::lstat(QFile::encodeName(path).constData(), &status), 0);
+        QVERIFY(S_ISFIFO(status.st_mode));
+    }
+
+    // Mended: only the first 200,000 lines were read, so once the file had grown past them
+    // the newest links were never booked. The newest part is read now.
+    void newestLinksOfALargeFileAreRead()
+    {
+        QByteArray text;
+        const QByteArray old = "kavelin1 up 10 1000 - 61\n";
+        text.reserve(old.size() * 720000 + 64);
+        for (int i = 0; i < 720000; ++i)
+            text += old;
+        text += "kavelin1 up 12 5000 - 63\nkavelin1 down 12 5030 30 63\n";
+        QVERIFY(sandbox->writeFile(RecordsFile, text));
+        const QList<Link> links = recordedLinks();
+        QCOMPARE(links.size(), 1);
+        QCOMPARE(links[0].entry, QByteArray("c"));
+        QCOMPARE(links[0].up, 5000);
+        QCOMPARE(links[0].down, 5030);
+    }
+
+    // Mended: a down line whose CONNECT_TIME reached back before this boot (1,728,000 s on
+    // a machine up for less) was booked whole. The boot clock bounds it now.
+    void connectTimeLongerThanTheBootIsPassedOver()
+    {
+        QFile uptimeFile(QStringLiteral("/proc/uptime"));
+        QVERIFY(uptimeFile.open(QIODevice::ReadOnly));
+        const qint64 uptime = qint64(uptimeFile.readAll().split(' ').first().toDouble());
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const QByteArray down = QByteArray::number(now - 10);
+        QVERIFY(sandbox->writeFile(
+            RecordsFile,
+            "kavelin1 down 12 " + down + " " + QByteArray::number(uptime + 3600) + " 63\n"
+            "kavelin1 down 13 " + down + " 5 64\n"));
+        const QList<Link> links = recordedLinks();
+        QCOMPARE(links.size(), 1);
+        QCOMPARE(links[0].pid, 13);
+        QCOMPARE(links[0].down - links[0].up, 5);
     }
 
     void malformedLinesArePassedOver()

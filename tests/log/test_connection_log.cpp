@@ -49,6 +49,7 @@ private Q_SLOTS:
     void appendFailureReportedOnceRowsKept_data();
     void appendFailureReportedOnceRowsKept();
     void tornAppendIsUndone();
+    void heldRowsWrittenInOrderOnceThereIsRoom();
     void rowAfterTornTailStandsWhole_data();
     void rowAfterTornTailStandsWhole();
     void texts();
@@ -342,8 +343,43 @@ void TestConnectionLog::tornAppendIsUndone()
     QCOMPARE(failed.count(), 1);
     QCOMPARE(FileBytes(log.LogFilePath()), before);
 
-    log.AppendToLogFile(finished.c1, finished.c2, finished.c3, finished.c4, finished.c5);
+    // Mended: the row that could not be written was lost from the file for good. It is
+    // held and written, before any later row, once there is room.
+    log.WritePendingRows();
     QCOMPARE(FileBytes(log.LogFilePath()), before + FormatLogFileLine(finished));
+    log.WritePendingRows();
+    log.AppendToLogFile(booking.c1, booking.c2, booking.c3, booking.c4, booking.c5);
+    QCOMPARE(FileBytes(log.LogFilePath()),
+             before + FormatLogFileLine(finished) + FormatLogFileLine(booking));
+    QCOMPARE(failed.count(), 1);
+}
+
+// Mended: rows held back by a full disk at a hang-up are written, in order, at the next
+// append or the next idle tick, and told once.
+void TestConnectionLog::heldRowsWrittenInOrderOnceThereIsRoom()
+{
+    ConnectionLog log(dir->path());
+    log.AddLogRow(false, true, booking.c1, booking.c2, booking.c3, booking.c4, booking.c5);
+    const QByteArray before = FileBytes(log.LogFilePath());
+    QSignalSpy failed(&log, &ConnectionLog::appendFailed);
+    rlimit saved {};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+    rlimit tight = saved;
+    tight.rlim_cur = rlim_t(before.size());
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &tight) == 0);
+    log.AppendToLogFile(finished.c1, finished.c2, finished.c3, finished.c4, finished.c5);
+    log.AddLogRow(true, true, {}, {}, {}, {}, {});
+    log.WritePendingRows();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(FileBytes(log.LogFilePath()), before);
+
+    log.AppendToLogFile(booking.c1, booking.c2, booking.c3, booking.c4, booking.c5);
+    QCOMPARE(LogFileRows(log.LogFilePath()),
+             QList<LogRow>({booking, finished, separator, booking}));
+    QCOMPARE(failed.count(), 1);
 }
 
 void TestConnectionLog::rowAfterTornTailStandsWhole_data()

@@ -12,3 +12,6 @@ kavelin_add_test(test_budget_guard SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_budget
   LIBS kavelin_monitor kavelin_test_support)
 kavelin_add_test(test_catch_up SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_catch_up.cpp
   LIBS kavelin_monitor kavelin_test_support)
+kavelin_add_test(test_connection_checkpoints
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_connection_checkpoints.cpp
+  LIBS kavelin_monitor kavelin_test_support)

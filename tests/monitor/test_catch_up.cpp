@@ -451,6 +451,40 @@ private Q_SLOTS:
         QCOMPARE(machine.fileRows().first().c3, QStringLiteral("000:01:00"));
     }
 
+    // Mended: a fresh process read the link's up moment a second off, so the link still up
+    // was judged gone, booked to its checkpoint and then followed again: a 25 s call after a
+    // zone split was booked as 33 s.
+    void restartWithTheLineUpAfterAZoneSplitBookedOnce_data()
+    {
+        QTest::addColumn<int>("skew");
+        QTest::newRow("same reading") << 0;
+        QTest::newRow("a second later") << 1;
+        QTest::newRow("a second sooner") << -1;
+    }
+
+    void restartWithTheLineUpAfterAZoneSplitBookedOnce()
+    {
+        QFETCH(int, skew);
+        const QDateTime up = at(2026, 6, 3, 18, 59, 50);
+        const QDateTime down = up.addSecs(25);
+        Machine machine;
+        machine.addEntry(2, LastUsed);
+        machine.dialUp.connectLine(Entry, up);
+        {
+            auto run = machine.start(up);
+            machine.tickThrough(*run, up, up.addSecs(15));
+        }
+        machine.dialUp.upMomentSkew = skew;
+        auto run = machine.start(up.addSecs(16));
+        machine.tickThrough(*run, up.addSecs(16), down);
+        machine.dialUp.dropLine();
+        machine.tickThrough(*run, down.addSecs(1), down.addSecs(1));
+
+        QCOMPARE(run->entry().TotalTime, 25.0);
+        QCOMPARE(machine.storedTotalTime(), 25.0);
+        QCOMPARE(machine.fileRows().size(), 2);
+    }
+
     // Mended: the catch-up's replay wrote no checkpoint, so a kill after its row was written
     // and before the entry's totals were saved wrote the row again at the next start.
     void killedDuringTheCatchUpBookedOnce_data() { addKillMoments(); }

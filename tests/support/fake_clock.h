@@ -9,6 +9,12 @@ public:
     explicit FakeClock(const QDateTime &start = QDateTime()) : current(start) {}
 
     QDateTime now() const override { return current; }
+    // The boot clock runs with the wall clock from bootAt, unless the test has none.
+    qint64 bootSeconds() const override
+    {
+        return bootAt.isValid() ? bootAt.secsTo(current) : -1;
+    }
+    QDateTime bootAt;
     void set(const QDateTime &time) { current = time; }
     void advanceMs(qint64 milliseconds) { current = current.addMSecs(milliseconds); }
 

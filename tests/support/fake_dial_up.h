@@ -87,7 +87,7 @@ public:
         if (!up || linkPid <= 0)
             return 1;
         pid = linkPid;
-        upMoment = upSince.toSecsSinceEpoch();
+        upMoment = upSince.toSecsSinceEpoch() + upMomentSkew;
         return 0;
     }
     QList<RecordedLink> recordedLinks() override { return records; }
@@ -101,6 +101,8 @@ public:
     QString lastFollowedName;
     int connectionTimeCalls = 0;
     qint64 linkPid = 0;
+    // Added to the up moment reported, as a process that places the boot a second off does.
+    qint64 upMomentSkew = 0;
     QList<RecordedLink> records;
 
 private:

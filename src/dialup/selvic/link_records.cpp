@@ -3,11 +3,15 @@
 #include "system_root.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
-#include <fstream>
+#include <fcntl.h>
 #include <map>
 #include <sstream>
 #include <string_view>
+#include <ctime>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -15,8 +19,8 @@ constexpr std::string_view kRecordsFile = "/var/lib/kavelin/links";
 constexpr std::string_view kVersion = "kavelin1";
 // What the hooks write at most for an entry's name.
 constexpr std::size_t kMaxEntryBytes = 255;
-// A file the hooks wrote is far smaller; a larger one is read no further.
-constexpr std::size_t kMaxLines = 200000;
+// Of a larger file only the newest part is read: the links of most concern ended last.
+constexpr off_t kMaxReadBytes = 16 << 20;
 
 struct Event
 {
@@ -79,15 +83,66 @@ bool readEvent(const std::string &line, Event &event)
     return readHex(hex, event.entry);
 }
 
+// The records file's newest kMaxReadBytes in whole lines; empty when it is not a regular
+// file. Opened without waiting, so a FIFO in its place never blocks.
+std::string readNewestLines(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return {};
+    struct stat status {};
+    std::string text;
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        const off_t start = std::max<off_t>(0, status.st_size - kMaxReadBytes);
+        text.resize(static_cast<std::size_t>(status.st_size - start));
+        std::size_t filled = 0;
+        while (filled < text.size()) {
+            const ssize_t got = pread(fd, text.data() + filled, text.size() - filled,
+                                      start + static_cast<off_t>(filled));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            filled += static_cast<std::size_t>(got);
+        }
+        text.resize(filled);
+        // Begun inside a line: that line is not whole.
+        if (start > 0) {
+            const std::size_t end = text.find('\n');
+            text.erase(0, end == std::string::npos ? text.size() : end + 1);
+        }
+    }
+    close(fd);
+    return text;
+}
+
+// When this boot began on the wall clock, by the boot clock; -1 when not known.
+int64_t wallClockAtBoot()
+{
+    timespec boot {};
+    if (clock_gettime(CLOCK_BOOTTIME, &boot) != 0)
+        return -1;
+    return static_cast<int64_t>(time(nullptr)) - boot.tv_sec;
+}
+
+// A link that went down during this boot cannot have come up before it: a CONNECT_TIME
+// longer than the boot clock allows is not pppd's. A minute is left for the wall clock.
+bool beforeThisBoot(int64_t up, int64_t down, int64_t boot)
+{
+    constexpr int64_t kSlack = 60;
+    return boot >= 0 && down >= boot && up < boot - kSlack;
+}
+
 } // namespace
 
 std::vector<LinkRecord> ReadLinkRecords()
 {
-    std::ifstream file(UnderRoot(kRecordsFile), std::ios::binary);
+    const int64_t boot = wallClockAtBoot();
+    std::istringstream file(readNewestLines(UnderRoot(kRecordsFile)));
     std::vector<LinkRecord> links;
     std::map<pid_t, LinkRecord> open;
     std::string line;
-    for (std::size_t count = 0; count < kMaxLines && std::getline(file, line); ++count) {
+    while (std::getline(file, line)) {
         Event event;
         if (!readEvent(line, event))
             continue;
@@ -100,7 +155,8 @@ std::vector<LinkRecord> ReadLinkRecords()
         if (found != open.end() && found->second.entry == event.entry
             && found->second.up <= event.moment) {
             link = found->second;
-        } else if (event.connectTime >= 0 && event.connectTime <= event.moment) {
+        } else if (event.connectTime >= 0 && event.connectTime <= event.moment
+                   && !beforeThisBoot(event.moment - event.connectTime, event.moment, boot)) {
             link = LinkRecord{event.entry, event.pid, event.moment - event.connectTime, 0, -1};
         } else {
             continue;

@@ -1,0 +1,198 @@
+// The checkpoint file on a disk that fails it, with a FIFO in its place, and damaged: writes
+// are checked, nothing blocks, a rejected file is kept aside and every fault is told once.
+#include "connection_checkpoints.h"
+#include "fake_prompts.h"
+#include "file_bytes.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const QDateTime Seen(QDate(2026, 6, 3), QTime(10, 0, 40));
+
+ConnectionCheckpoint sample()
+{
+    ConnectionCheckpoint c;
+    c.entry = QStringLiteral(u"OCN ダイヤルアップ");
+    c.pid = 4242;
+    c.upMoment = Seen.addSecs(-40).toSecsSinceEpoch();
+    c.lastSeen = Seen;
+    c.bootSeen = 600;
+    c.lineElapsed = 40;
+    c.segmentStart = Seen.addSecs(-40);
+    c.connectionMonth = QDate(2026, 6, 1);
+    c.totalMoney = 120;
+    c.totalTime = 3000;
+    return c;
+}
+
+// The file of a saved sample checkpoint with one of its fields replaced.
+QByteArray sampleWith(const QString &key, const QJsonValue &value)
+{
+    QTemporaryDir folder;
+    ConnectionCheckpoints file(folder.path());
+    file.current = sample();
+    if (!file.save())
+        return {};
+    QJsonObject root = QJsonDocument::fromJson(FileBytes(file.path())).object();
+    QJsonObject connection = root.value(QStringLiteral("connection")).toObject();
+    connection.insert(key, value);
+    root.insert(QStringLiteral("connection"), connection);
+    return QJsonDocument(root).toJson();
+}
+
+// Lowers the largest file this process may write, as a full disk would stop it.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = saved;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+    }
+
+private:
+    rlimit saved {};
+    void (*previous)(int) = nullptr;
+};
+
+} // namespace
+
+class TestConnectionCheckpoints : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void roundTrip()
+    {
+        QTemporaryDir folder;
+        ConnectionCheckpoints file(folder.path());
+        file.current = sample();
+        QVERIFY(file.save());
+        ConnectionCheckpoints read(folder.path());
+        read.load(Seen);
+        QVERIFY(read.current);
+        QCOMPARE(read.current->bootSeen, 600);
+        QCOMPARE(read.current->lineElapsed, 40);
+        QCOMPARE(read.current->lastSeen, Seen);
+    }
+
+    // Mended: the final flush was not checked, so a full disk replaced the file with an
+    // empty one and said nothing; a kill then lost the whole call.
+    void saveOnAFullDiskKeepsTheOldFileAndTellsOnce()
+    {
+        QTemporaryDir folder;
+        FakePrompts prompts;
+        ConnectionCheckpoints file(folder.path(), &prompts);
+        file.current = sample();
+        QVERIFY(file.save());
+        const QByteArray before = FileBytes(file.path());
+        file.current->entry = QString(4000, QLatin1Char('x'));
+        {
+            FileSizeLimit limit(before.size() + 100);
+            QVERIFY(!file.save());
+            QVERIFY(!file.save());
+        }
+        QCOMPARE(FileBytes(file.path()), before);
+        QCOMPARE(prompts.shown.size(), 1);
+        QVERIFY(prompts.texts().first().contains(file.path()));
+        QVERIFY(file.save());
+    }
+
+    // Mended: a FIFO in the file's place froze the start (the read waited for a writer).
+    void fifoInPlaceNeverBlocks()
+    {
+        QTemporaryDir folder;
+        FakePrompts prompts;
+        ConnectionCheckpoints file(folder.path(), &prompts);
+        QCOMPARE(mkfifo(QFile::encodeName(file.path()).constData(), 0600), 0);
+        // Should the read wait, a writer comes after 5 s, so the test fails rather than hangs.
+        std::atomic<bool> done = false;
+        std::thread release([&done, path = QFile::encodeName(file.path())] {
+            for (int i = 0; i < 50 && !done; ++i)
+                usleep(100000);
+            const int fd = done ? -1 : ::open(path.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        });
+        QElapsedTimer timer;
+        timer.start();
+        file.load(Seen);
+        const qint64 took = timer.elapsed();
+        done = true;
+        release.join();
+        QVERIFY2(took < 2000, qPrintable(QString::number(took)));
+        QVERIFY(!file.current);
+        QCOMPARE(prompts.shown.size(), 1);
+        struct stat kept {};
+        QCOMPARE(::lstat(QFile::encodeName(file.path() + ".damaged").constData(), &kept), 0);
+        QVERIFY(S_ISFIFO(kept.st_mode));
+        file.current = sample();
+        QVERIFY(file.save());
+        struct stat saved {};
+        QCOMPARE(::lstat(QFile::encodeName(file.path()).constData(), &saved), 0);
+        QVERIFY(S_ISREG(saved.st_mode));
+    }
+
+    // Mended: a damaged file was trusted: an elapsed time of 900,000 s billed a 14 s call as
+    // 900,014 s, a moment in 2099 dated the rows 2099. What no link can have left is
+    // rejected, kept aside and told once; a second rejected file is not told again.
+    void damagedFileRejectedKeptAsideAndToldOnce_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("longer than its boot") << sampleWith("lineElapsed", 900000);
+        QTest::newRow("longer than the library counts")
+            << sampleWith("lineElapsed", 200000000);
+        QTest::newRow("negative length") << sampleWith("lineElapsed", -5);
+        QTest::newRow("offset beyond the line") << sampleWith("zoneOffset", 41);
+        QTest::newRow("last seen in 2099") << sampleWith("lastSeen", "2099-01-01T00:00:00");
+        QTest::newRow("negative money") << sampleWith("TotalMoney", -1e9);
+        QTest::newRow("no month") << sampleWith("connectionMonth", "2026-06-15");
+        QTest::newRow("not JSON") << QByteArray("{\"connection\": {\"entry\"");
+        QTest::newRow("no entry") << sampleWith("entry", "");
+    }
+
+    void damagedFileRejectedKeptAsideAndToldOnce()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(!bytes.isEmpty());
+        QTemporaryDir folder;
+        FakePrompts prompts;
+        ConnectionCheckpoints file(folder.path(), &prompts);
+        QVERIFY(WriteFileBytes(file.path(), bytes));
+        file.load(Seen);
+        QVERIFY(!file.current);
+        QCOMPARE(prompts.shown.size(), 1);
+        QCOMPARE(FileBytes(file.path() + ".damaged"), bytes);
+        QVERIFY(!QFile::exists(file.path()));
+
+        QVERIFY(WriteFileBytes(file.path(), bytes));
+        file.load(Seen);
+        QCOMPARE(prompts.shown.size(), 1);
+        QCOMPARE(FileBytes(file.path() + ".damaged-2"), bytes);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConnectionCheckpoints)
+#include "test_connection_checkpoints.moc"
