@@ -27,6 +27,7 @@ struct Rig
         state.monitor.Connected = true;
         state.monitor.CurrentEntryName = record.EntryName;
         state.monitor.TickTime = QDateTime(QDate(2026, 12, 3), QTime(10, 0));
+        guard.followConnection();
         guard.check();
     }
 
