@@ -66,6 +66,7 @@ void Program::LoadMainWindow()
     m_budgetGuard = std::make_unique<BudgetGuard>(*m_state, m_ports.dialUp);
     m_budgetGuard->watch(*m_monitor);
     m_budgetWarnings = new BudgetWarnings(*m_budgetGuard, window, &window);
+    connect(m_monitor.get(), &Monitor::connectionEnded, this, [this] { m_exit->lineGone(); });
 
     ReadEntryNames(m_state->table, m_ports.store);
     const bool entriesListed = ReconcileEntries(m_state->table, m_state->ModemLogFiles,
@@ -171,6 +172,10 @@ void Program::raiseWindow()
 
 void Program::requestClose()
 {
+    if (m_exit->running()) {
+        m_exit->insist();
+        return;
+    }
     if (m_window)
         m_window->close();
 }
