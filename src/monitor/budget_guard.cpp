@@ -2,45 +2,59 @@
 
 #include "app_state.h"
 #include "dial_up.h"
-
-namespace {
-
-QDate firstOfMonth(const QDate &date)
-{
-    return QDate(date.year(), date.month(), 1);
-}
-
-} // namespace
+#include "monitor.h"
 
 BudgetGuard::BudgetGuard(const AppState &state, DialUp &dialUp, QObject *parent)
     : QObject(parent), state(state), dialUp(dialUp)
 {
 }
 
+void BudgetGuard::watch(const Monitor &monitor)
+{
+    connect(&monitor, &Monitor::connectionFollowed, this, &BudgetGuard::followConnection);
+    connect(&monitor, &Monitor::monthOpened, this, &BudgetGuard::openMonth);
+    connect(&monitor, &Monitor::connectionEnded, this, &BudgetGuard::endConnection);
+    connect(&monitor, &Monitor::tickEnded, this, &BudgetGuard::check);
+}
+
+void BudgetGuard::followConnection()
+{
+    endCountdown(false);
+    following = true;
+    begun = true;
+    // The monitor committed the totals as the connection began: what came before it.
+    startMonth(state.table.slots[state.monitor.CurrentSlot].TotalMoney);
+}
+
+void BudgetGuard::openMonth()
+{
+    // The new month's total starts afresh, and the last month's countdown is over with it.
+    endCountdown(false);
+    if (following)
+        startMonth(0);
+}
+
+void BudgetGuard::endConnection()
+{
+    following = false;
+    begun = false;
+    endCountdown(false);
+}
+
 void BudgetGuard::check()
 {
-    const MonitorState &m = state.monitor;
-    if (!m.Connected) {
-        following = false;
-        endCountdown(false);
+    if (!following)
         return;
-    }
+    const MonitorState &m = state.monitor;
     const ConnectionRecord &record = state.table.slots[m.CurrentSlot];
-    const QDate month = firstOfMonth(m.TickTime.date());
-    if (!following || followedSlot != m.CurrentSlot) {
-        endCountdown(false);
-        // The monitor committed the totals as the connection began: what came before it.
-        follow(m.CurrentSlot, month, record.TotalMoney);
-        followedEntry = m.CurrentEntryName;
+    if (begun) {
+        begun = false;
         if (record.BudgetMoney > 0 && record.BudgetHangUp && baseline >= record.BudgetMoney
-            && keptMonths.value(followedEntry) != month) {
+            && keptMonths.value(m.CurrentEntryName) != m.ConnectionMonth) {
             startCountdown(m.TickTime);
-            Q_EMIT thresholdReached({ followedEntry, LimitPercent, record.RunningTotalMoney,
+            Q_EMIT thresholdReached({ m.CurrentEntryName, LimitPercent, record.RunningTotalMoney,
                                       record.BudgetMoney, true });
         }
-    } else if (month != followedMonth) {
-        // A new month began during the connection; its total starts afresh.
-        follow(m.CurrentSlot, month, 0);
     }
     if (record.BudgetMoney > 0)
         tellCrossings(record.RunningTotalMoney, record.BudgetMoney, record.BudgetHangUp,
@@ -51,15 +65,12 @@ void BudgetGuard::check()
 void BudgetGuard::keepConnection()
 {
     if (following)
-        keptMonths.insert(followedEntry, followedMonth);
+        keptMonths.insert(state.monitor.CurrentEntryName, state.monitor.ConnectionMonth);
     endCountdown(false);
 }
 
-void BudgetGuard::follow(int slot, const QDate &month, double total)
+void BudgetGuard::startMonth(double total)
 {
-    following = true;
-    followedSlot = slot;
-    followedMonth = month;
     baseline = total;
     warned = false;
     limited = false;

@@ -7,6 +7,7 @@
 #include <QString>
 
 class DialUp;
+class Monitor;
 struct AppState;
 
 // What the user is told when a followed connection's month total reaches a share of its
@@ -32,6 +33,8 @@ struct BudgetNotice
 // that begins at or above the budget is counted down again, told as the limit, unless the
 // user kept a line of that entry this month: keeping ends the countdowns for the month (for
 // as long as the program runs).
+// The connection and its month are the monitor's: the guard learns from it when it follows a
+// connection, opens a month during one and ends one.
 class BudgetGuard : public QObject
 {
     Q_OBJECT
@@ -43,6 +46,16 @@ public:
 
     BudgetGuard(const AppState &state, DialUp &dialUp, QObject *parent = nullptr);
 
+    // Follows what the monitor does: its signals call the four below.
+    void watch(const Monitor &monitor);
+
+    // The monitor follows a connection, its totals committed as it began (also one taken up
+    // again at start).
+    void followConnection();
+    // The monitor opened a new month during the followed connection.
+    void openMonth();
+    // The followed connection has ended.
+    void endConnection();
     // After each tick of the monitor.
     void check();
     // The user's "接続を続ける": the line stays up.
@@ -58,7 +71,7 @@ Q_SIGNALS:
     void countdownEnded(bool hungUp);
 
 private:
-    void follow(int slot, const QDate &month, double baseline);
+    void startMonth(double total);
     void startCountdown(const QDateTime &tickTime);
     void tellCrossings(double total, double budget, bool hangUp, const QString &entryName,
                        const QDateTime &tickTime);
@@ -68,9 +81,8 @@ private:
     const AppState &state;
     DialUp &dialUp;
     bool following = false;
-    int followedSlot = -1;
-    QString followedEntry;
-    QDate followedMonth;
+    // Followed since the last check: a total already at the budget is counted down then.
+    bool begun = false;
     // The month in which the user kept a line of each entry.
     QHash<QString, QDate> keptMonths;
     double baseline = 0;

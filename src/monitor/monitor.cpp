@@ -237,6 +237,7 @@ void Monitor::connected(const QString &reportedName, qint16 hours, qint16 minute
         m.ConnectionMonth = firstOfMonth(m.TickTime.date());
         commitTotals();
         OpenSegment(log, m, clock.now());
+        Q_EMIT connectionFollowed();
     }
 
     ConnectionRecord &record = state.table.slots[m.CurrentSlot];
@@ -253,8 +254,10 @@ void Monitor::connected(const QString &reportedName, qint16 hours, qint16 minute
         events.processEvents();
         if (m.PreviousZone != m.CurrentZone)
             zoneSplit(lastElapsed);
-        if (MonthRollover::RollOverDue(m))
+        if (MonthRollover::RollOverDue(m)) {
             monthSplit(lastElapsed);
+            Q_EMIT monthOpened();
+        }
 
         const qint32 offset = SplitOffset(m);
         m.SegmentSeconds = ElapsedFieldSeconds(m) - offset;

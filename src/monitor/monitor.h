@@ -50,6 +50,10 @@ public:
     void BookConnectionEnd();
 
 Q_SIGNALS:
+    // A connection is followed from this tick on; its totals before it are committed.
+    void connectionFollowed();
+    // A new month opened during the followed connection: its running totals are the month's.
+    void monthOpened();
     // A followed connection has ended and its totals are committed and saved.
     void connectionEnded();
     // A tick has run to its end; the state is settled until the next one.

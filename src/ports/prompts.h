@@ -21,4 +21,12 @@ public:
     {
         ask(text, icon, PromptButtons::Ok, caption);
     }
+    // Whether to hang up the line in use (stop icon, Yes and No). Such a question closes by
+    // itself, answering No, when withdrawLineQuestions() is called while it stands.
+    virtual PromptAnswer askAboutLine(const QString &text)
+    {
+        return ask(text, PromptIcon::Stop, PromptButtons::YesNo);
+    }
+    // The line the questions ask about has gone, or the program must end without an answer.
+    virtual void withdrawLineQuestions() {}
 };

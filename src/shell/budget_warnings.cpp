@@ -1,6 +1,7 @@
 #include "budget_warnings.h"
 
 #include "budget_guard.h"
+#include "desktop_notifications.h"
 #include "text_forms.h"
 
 #include <QDialog>
@@ -43,7 +44,13 @@ BudgetWarnings::BudgetWarnings(BudgetGuard &guard, QMainWindow &window, QObject 
     connect(&guard, &BudgetGuard::countdownEnded, this, [this] {
         if (countdown)
             countdown->close();
+        if (countdownNotified)
+            desktop->closeLasting();
+        countdownNotified = false;
     });
+    desktop = new DesktopNotifications(this);
+    connect(desktop, &DesktopNotifications::refused, this,
+            [this](const QString &, const QString &body) { notifyHere(body); });
 }
 
 void BudgetWarnings::setTrayIcon(QSystemTrayIcon *icon)
@@ -67,6 +74,14 @@ bool BudgetWarnings::trayCarriesMessages() const
 }
 
 void BudgetWarnings::notify(const QString &text)
+{
+    if (DesktopNotifications::available())
+        desktop->notify(Title, text, DesktopNotifications::Urgency::Normal, NotificationMs);
+    else
+        notifyHere(text);
+}
+
+void BudgetWarnings::notifyHere(const QString &text)
 {
     if (trayCarriesMessages()) {
         tray->showMessage(Title, text, QSystemTrayIcon::Warning, NotificationMs);
@@ -101,16 +116,21 @@ void BudgetWarnings::showCountdown(const BudgetNotice &notice)
     layout->addWidget(buttons);
     countdown = dialog;
     countdownText = text;
+    countdownNotified = DesktopNotifications::available();
     showSecondsLeft(guard.secondsLeft());
     dialog->show();
     dialog->raise();
-    if (trayCarriesMessages())
-        tray->showMessage(Title, countdownHeadline + u'\n' + BudgetCountdownText(guard.secondsLeft()),
-                          QSystemTrayIcon::Critical, NotificationMs);
+    // A balloon cannot change while it stands, so it leaves the seconds to the window.
+    if (!countdownNotified && trayCarriesMessages())
+        tray->showMessage(Title, countdownHeadline, QSystemTrayIcon::Critical, NotificationMs);
 }
 
 void BudgetWarnings::showSecondsLeft(int seconds)
 {
+    const QString text = countdownHeadline + u'\n' + BudgetCountdownText(seconds);
     if (countdownText)
-        countdownText->setText(countdownHeadline + u'\n' + BudgetCountdownText(seconds));
+        countdownText->setText(text);
+    // It goes by itself when the countdown would have ended.
+    if (countdownNotified)
+        desktop->showLasting(Title, text, seconds * 1000);
 }

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 class BudgetGuard;
+class DesktopNotifications;
 class QDialog;
 class QLabel;
 class QMainWindow;
@@ -11,9 +12,10 @@ class QSystemTrayIcon;
 struct BudgetNotice;
 
 // What the budget guard finds, told to the user without stopping anything: a note in the
-// status bar, a desktop notification through the tray icon where there is one (otherwise a
-// window that does not block), and at the limit with hang-up a countdown window whose
-// "接続を続ける" button keeps the line up.
+// status bar, a notification through the desktop's notification service where it runs
+// (otherwise through the tray icon where there is one, otherwise a window that does not
+// block), and at the limit with hang-up a countdown window whose "接続を続ける" button keeps
+// the line up; its notification counts down with it.
 class BudgetWarnings : public QObject
 {
     Q_OBJECT
@@ -31,6 +33,7 @@ private:
     void tell(const BudgetNotice &notice);
     bool trayCarriesMessages() const;
     void notify(const QString &text);
+    void notifyHere(const QString &text);
     void showCountdown(const BudgetNotice &notice);
     void showSecondsLeft(int seconds);
 
@@ -41,6 +44,9 @@ private:
     QPointer<QDialog> countdown;
     QPointer<QLabel> countdownText;
     QString countdownHeadline;
+    DesktopNotifications *desktop = nullptr;
+    // The countdown is shown by the notification service too.
+    bool countdownNotified = false;
 };
 
 // The texts the user reads.

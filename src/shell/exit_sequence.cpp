@@ -31,6 +31,7 @@ bool ExitSequence::MeExit()
     if (m_running)
         return false;
     m_running = true;
+    m_insisted = false;
     const bool leave = waitForHangUp();
     if (leave) {
         m_steps.saveTotals();
@@ -39,6 +40,21 @@ bool ExitSequence::MeExit()
     }
     m_running = false;
     return leave;
+}
+
+void ExitSequence::lineGone()
+{
+    if (m_asking)
+        m_withdrawn = true;
+    m_prompts.withdrawLineQuestions();
+}
+
+void ExitSequence::insist()
+{
+    if (!m_running)
+        return;
+    m_insisted = true;
+    m_prompts.withdrawLineQuestions();
 }
 
 bool ExitSequence::waitForHangUp()
@@ -53,7 +69,7 @@ bool ExitSequence::waitForHangUp()
     };
     for (;;) {
         m_pump.processEvents();
-        if (!m_state.monitor.Connected) {
+        if (m_insisted || !m_state.monitor.Connected) {
             endWait();
             return true;
         }
@@ -69,8 +85,13 @@ bool ExitSequence::waitForHangUp()
                 }
             }
             const QString name = m_steps.connectName();
-            const PromptAnswer answer = m_prompts.ask(HangUpQuestion(name), PromptIcon::Stop,
-                                                      PromptButtons::YesNo);
+            m_asking = true;
+            m_withdrawn = false;
+            const PromptAnswer answer = m_prompts.askAboutLine(HangUpQuestion(name));
+            m_asking = false;
+            // Withdrawn: the line it asked about has gone, or the exit was insisted on.
+            if (m_withdrawn || m_insisted)
+                continue;
             if (answer != PromptAnswer::Yes)
                 return false;
             hangUpRequested = true;

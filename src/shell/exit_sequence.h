@@ -44,6 +44,14 @@ public:
     // True when the program may end; false when the user chose to stay, or when an exit is
     // already in progress (a second trigger while the first one waits).
     bool MeExit();
+    // An exit waits for a question's answer or for the line to drop.
+    bool running() const { return m_running; }
+    // The followed connection has ended: every question about the line closes, and an exit
+    // that asked goes on as one without a line.
+    void lineGone();
+    // A close request repeated while the exit waits, as at a shutdown: the exit goes on at
+    // once, without an answer or a hang-up, and saves the totals.
+    void insist();
 
 private:
     bool waitForHangUp();
@@ -56,4 +64,7 @@ private:
     const Clock &m_clock;
     ExitSteps &m_steps;
     bool m_running = false;
+    bool m_asking = false;
+    bool m_withdrawn = false;
+    bool m_insisted = false;
 };

@@ -3,8 +3,11 @@
 #include "prompts.h"
 #include "tick_gate.h"
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
+
+class QMessageBox;
 
 // Prompts as Qt message boxes over the active window.
 class MessageBoxPrompts final : public Prompts
@@ -21,10 +24,15 @@ public:
     PromptAnswer ask(const QString &text, PromptIcon icon, PromptButtons buttons,
                      const QString &caption = QString()) override;
     void tell(const QString &text, PromptIcon icon, const QString &caption = QString()) override;
+    PromptAnswer askAboutLine(const QString &text) override;
+    void withdrawLineQuestions() override;
 
 private:
     QWidget *owner() const;
+    PromptAnswer show(const QString &text, PromptIcon icon, PromptButtons buttons,
+                      const QString &caption, bool aboutLine);
 
     QPointer<QWidget> m_owner;
+    QList<QPointer<QMessageBox>> m_lineQuestions;
     QPointer<TickGate> m_gate;
 };

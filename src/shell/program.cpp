@@ -64,8 +64,9 @@ void Program::LoadMainWindow()
     m_monitor = std::make_unique<Monitor>(*m_state, m_ports.clock, m_ports.dialUp, m_ports.pump,
                                           m_ports.store, *m_log, *m_status);
     m_budgetGuard = std::make_unique<BudgetGuard>(*m_state, m_ports.dialUp);
-    connect(m_monitor.get(), &Monitor::tickEnded, m_budgetGuard.get(), &BudgetGuard::check);
+    m_budgetGuard->watch(*m_monitor);
     m_budgetWarnings = new BudgetWarnings(*m_budgetGuard, window, &window);
+    connect(m_monitor.get(), &Monitor::connectionEnded, this, [this] { m_exit->lineGone(); });
 
     ReadEntryNames(m_state->table, m_ports.store);
     const bool entriesListed = ReconcileEntries(m_state->table, m_state->ModemLogFiles,
@@ -93,6 +94,7 @@ void Program::LoadMainWindow()
     m_status->ShowAllEntryTotals(m_state->table, 0, false);
     // A connection taken up again is followed on from the first tick, meter running.
     if (m_state->monitor.Connected) {
+        m_budgetGuard->followConnection();
         m_status->StartMeter();
         m_status->EnableFigureFrames(true);
     }
@@ -171,6 +173,10 @@ void Program::raiseWindow()
 
 void Program::requestClose()
 {
+    if (m_exit->running()) {
+        m_exit->insist();
+        return;
+    }
     if (m_window)
         m_window->close();
 }

@@ -48,7 +48,8 @@ public:
     void LoadMainWindow();
     // Shows the main window and starts the monitor's timer.
     void start();
-    // The close path of a shutdown, logout or Ctrl+C: the same as the close box.
+    // The close path of a shutdown, logout or Ctrl+C: the same as the close box. Repeated
+    // while the exit waits, it ends the program once the totals are saved.
     void requestClose();
     // A second start: the main window comes to the front, restored if minimized.
     void raiseWindow();

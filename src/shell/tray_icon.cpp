@@ -85,6 +85,6 @@ void MeterTrayIcon::hangUp()
     if (!m_state.monitor.Connected)
         return;
     const QString name = m_status.connectName();
-    if (m_prompts.ask(HangUpQuestion(name), PromptIcon::Stop, PromptButtons::YesNo) == PromptAnswer::Yes)
+    if (m_prompts.askAboutLine(HangUpQuestion(name)) == PromptAnswer::Yes)
         m_dialUp.disconnectDup(m_state.PlatformCode, name);
 }

@@ -20,7 +20,7 @@ struct GuardRig : MonitorRig
         record.NoStaticRateMoney = 1;
         record.BudgetMoney = budget;
         record.BudgetHangUp = hangUp;
-        QObject::connect(&monitor, &Monitor::tickEnded, &guard, &BudgetGuard::check);
+        guard.watch(monitor);
     }
 
     ConnectionRecord &record() { return state.table.slots[0]; }
@@ -185,6 +185,32 @@ private Q_SLOTS:
         QCOMPARE(rig.dialUp.disconnected.size(), 1);
         rig.tickAt(again.addSecs(30));
         QCOMPARE(rig.dialUp.disconnected, QStringList({ Entry, Entry }));
+    }
+
+    // The monitor opens January at 00:00:01. The ticks of 00:00:00.x still carry December's
+    // total, which must not count as January's: January is told from its own money.
+    void aMonthOpenedDuringTheConnectionIsToldFromItsOwnTotal()
+    {
+        GuardRig rig(100, true);
+        rig.record().TotalMoney = rig.record().RunningTotalMoney = 60;
+        rig.record().LastAccessDateAndTime = QStringLiteral("2026/12/30 09:00:00");
+        const QDateTime up = at(2026, 12, 31, 23, 59, 0);
+        rig.connection(up, 45, false);
+        QCOMPARE(rig.percentsTold(), QList<int>({ 80, 100 }));
+        // 接続を続ける: December's countdown is over and the line stays up into January.
+        rig.guard.keepConnection();
+        rig.tickThrough(up.addMSecs(45300), at(2027, 1, 1, 0, 1, 50), 300);
+        QVERIFY(rig.dialUp.disconnected.isEmpty());
+        QCOMPARE(rig.percentsTold(), QList<int>({ 80, 100, 80, 100 }));
+        for (int notice = 2; notice < 4; ++notice) {
+            const auto told = rig.notices.at(notice).at(0).value<BudgetNotice>();
+            const int percent = told.percent;
+            QVERIFY2(told.total >= percent && told.total < percent + 2,
+                     qPrintable(QStringLiteral("%1 %: ￥%2").arg(percent).arg(told.total)));
+        }
+        // January's own limit is counted down from 00:01:40.
+        QVERIFY(rig.guard.countingDown());
+        QCOMPARE(rig.guard.secondsLeft(), 20);
     }
 
     void aLineThatDropsEndsTheCountdown()

@@ -8,7 +8,9 @@
 #include "shell_fakes.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +38,17 @@ inline void leave(frmMain &window, Trigger trigger)
         std::raise(SIGTERM);
         break;
     }
+}
+
+// The message box the user sees, if any.
+inline QMessageBox *shownBox()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (auto *box = qobject_cast<QMessageBox *>(window); box && box->isVisible())
+            return box;
+    }
+    return nullptr;
 }
 
 // A table of the window's ways out, as the column "trigger".

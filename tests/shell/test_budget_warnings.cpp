@@ -5,14 +5,132 @@
 #include "fake_dial_up.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
+
+// A session bus of the test's own (Debian's dbus-daemon) that starts no service on demand, so
+// that no notification service of the machine answers, and one answers only where a test
+// starts it.
+class PrivateSessionBus
+{
+public:
+    PrivateSessionBus()
+    {
+        if (!folder.isValid())
+            return;
+        const QString config = folder.filePath(QStringLiteral("bus.conf"));
+        QFile file(config);
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        file.write(QStringLiteral(
+            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+            "<busconfig><type>session</type><listen>unix:dir=%1</listen><auth>EXTERNAL</auth>\n"
+            "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+            "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>\n"
+            "</busconfig>\n").arg(folder.path()).toUtf8());
+        file.close();
+        const QByteArray command = "dbus-daemon --fork --print-address=1 --print-pid=1 --config-file="
+            + QFile::encodeName(config);
+        FILE *daemon = ::popen(command.constData(), "r");
+        if (!daemon)
+            return;
+        char address[512] = {};
+        char pid[32] = {};
+        if (std::fgets(address, sizeof address, daemon) && std::fgets(pid, sizeof pid, daemon)) {
+            ::setenv("DBUS_SESSION_BUS_ADDRESS", QByteArray(address).trimmed().constData(), 1);
+            daemonPid = std::atoi(pid);
+        }
+        ::pclose(daemon);
+    }
+    ~PrivateSessionBus()
+    {
+        if (daemonPid > 0)
+            ::kill(daemonPid, SIGTERM);
+    }
+
+    bool started() const { return daemonPid > 0; }
+
+private:
+    QTemporaryDir folder;
+    int daemonPid = 0;
+};
+
+PrivateSessionBus *privateBus = nullptr;
+
+// org.freedesktop.Notifications as a desktop's notification daemon serves it, remembering
+// what it was asked to show and to close.
+class FakeNotificationService : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    struct Shown
+    {
+        uint id;
+        uint replaces;
+        QString appName;
+        QString summary;
+        QString body;
+        int urgency;
+        int timeoutMs;
+    };
+
+    QList<Shown> shown;
+    QList<uint> closed;
+
+    FakeNotificationService()
+        : bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, ConnectionName))
+    {
+    }
+    ~FakeNotificationService() override
+    {
+        bus.unregisterService(ServiceName);
+        bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+        QDBusConnection::disconnectFromBus(ConnectionName);
+    }
+
+    bool start()
+    {
+        return bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), this,
+                                  QDBusConnection::ExportAllSlots)
+            && bus.registerService(ServiceName);
+    }
+
+    QString lastBody() const { return shown.isEmpty() ? QStringLiteral("(nothing shown)") : shown.last().body; }
+
+public Q_SLOTS:
+    uint Notify(const QString &appName, uint replaces, const QString &, const QString &summary,
+                const QString &body, const QStringList &, const QVariantMap &hints, int timeoutMs)
+    {
+        const uint id = replaces != 0 ? replaces : uint(shown.size() + 1);
+        shown.append({id, replaces, appName, summary, body,
+                      hints.value(QStringLiteral("urgency")).toInt(), timeoutMs});
+        return id;
+    }
+    void CloseNotification(uint id) { closed.append(id); }
+    QStringList GetCapabilities() { return {QStringLiteral("body")}; }
+
+private:
+    static inline const QString ConnectionName = QStringLiteral("fake-notification-service");
+    static inline const QString ServiceName = QStringLiteral("org.freedesktop.Notifications");
+    QDBusConnection bus;
+};
 
 // A followed connection of slot 0 whose running total is raised by hand.
 struct Rig
@@ -27,6 +145,7 @@ struct Rig
         state.monitor.Connected = true;
         state.monitor.CurrentEntryName = record.EntryName;
         state.monitor.TickTime = QDateTime(QDate(2026, 12, 3), QTime(10, 0));
+        guard.followConnection();
         guard.check();
     }
 
@@ -99,6 +218,52 @@ private Q_SLOTS:
         QVERIFY(rig.dialUp.disconnected.isEmpty());
     }
 
+    // With the desktop's notification service running and no tray, the warnings go to the
+    // service and no window opens.
+    void warningsGoToTheNotificationService()
+    {
+        QVERIFY2(privateBus->started(), "dbus-daemon (Debian's dbus) did not start");
+        FakeNotificationService service;
+        QVERIFY(service.start());
+        Rig rig(false);
+        rig.window.show();
+        rig.tickWith(85, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(service.shown.size(), 1, 5000);
+        QCOMPARE(service.shown[0].appName, QStringLiteral("Kavelin"));
+        QCOMPARE(service.shown[0].summary, QStringLiteral("Kavelin"));
+        QCOMPARE(service.shown[0].body, rig.warnings.statusNote()->text());
+        QCOMPARE(service.shown[0].urgency, 1);
+        rig.tickWith(100, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(service.shown.size(), 2, 5000);
+        QVERIFY(service.shown[1].body.contains(QStringLiteral("予算に達しました")));
+        QVERIFY(rig.visible<QMessageBox>(QStringLiteral("BudgetNotice")).isEmpty());
+    }
+
+    // The countdown's notification says the seconds the window says, replaced in place as
+    // they run, and goes when the line is kept.
+    void countdownNotificationCountsWithTheWindow()
+    {
+        QVERIFY2(privateBus->started(), "dbus-daemon (Debian's dbus) did not start");
+        FakeNotificationService service;
+        QVERIFY(service.start());
+        Rig rig(true);
+        rig.window.show();
+        rig.tickWith(100, 1);
+        const auto *text = rig.warnings.countdownWindow()->findChild<QLabel *>(QStringLiteral("LabelCountdown"));
+        QTRY_VERIFY2_WITH_TIMEOUT(service.lastBody() == text->text(), qPrintable(service.lastBody()), 5000);
+        const uint id = service.shown.last().id;
+        QCOMPARE(service.shown.last().urgency, 2);
+        rig.tickWith(100, 12);
+        QVERIFY(text->text().endsWith(QStringLiteral("あと 18 秒で切断します。")));
+        QTRY_VERIFY2_WITH_TIMEOUT(service.lastBody() == text->text(), qPrintable(service.lastBody()), 5000);
+        QCOMPARE(service.shown.last().replaces, id);
+        QCOMPARE(service.shown.last().timeoutMs, 18000);
+        QTest::mouseClick(rig.warnings.countdownWindow()->findChild<QPushButton *>(
+                              QStringLiteral("CommandKeepConnection")), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(service.closed, QList<uint> {id}, 5000);
+        QVERIFY(rig.visible<QMessageBox>(QStringLiteral("BudgetNotice")).isEmpty());
+    }
+
     void countdownRunOutHangsUpAndCloses()
     {
         Rig rig(true);
@@ -111,5 +276,14 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBudgetWarnings)
+int main(int argc, char *argv[])
+{
+    // Before the application, so that every connection to the session bus reaches this one.
+    PrivateSessionBus bus;
+    privateBus = &bus;
+    QApplication application(argc, argv);
+    TestBudgetWarnings test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_budget_warnings.moc"

@@ -39,16 +39,6 @@ struct OnePass
     }
 };
 
-QMessageBox *shownBox()
-{
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (auto *box = qobject_cast<QMessageBox *>(window); box && box->isVisible())
-            return box;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 class TestCommandsOutsideTick : public QObject
