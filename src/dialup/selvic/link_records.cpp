@@ -1,17 +1,14 @@
 #include "link_records.h"
 
+#include "pppd_options.h"
+#include "pppd_process.h"
 #include "system_root.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <fcntl.h>
 #include <map>
 #include <sstream>
 #include <string_view>
-#include <ctime>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -20,7 +17,7 @@ constexpr std::string_view kVersion = "kavelin1";
 // What the hooks write at most for an entry's name.
 constexpr std::size_t kMaxEntryBytes = 255;
 // Of a larger file only the newest part is read: the links of most concern ended last.
-constexpr off_t kMaxReadBytes = 16 << 20;
+constexpr std::size_t kMaxReadBytes = 16 << 20;
 
 struct Event
 {
@@ -87,42 +84,14 @@ bool readEvent(const std::string &line, Event &event)
 // file. Opened without waiting, so a FIFO in its place never blocks.
 std::string readNewestLines(const std::string &path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return {};
-    struct stat status {};
-    std::string text;
-    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-        const off_t start = std::max<off_t>(0, status.st_size - kMaxReadBytes);
-        text.resize(static_cast<std::size_t>(status.st_size - start));
-        std::size_t filled = 0;
-        while (filled < text.size()) {
-            const ssize_t got = pread(fd, text.data() + filled, text.size() - filled,
-                                      start + static_cast<off_t>(filled));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break;
-            filled += static_cast<std::size_t>(got);
-        }
-        text.resize(filled);
-        // Begun inside a line: that line is not whole.
-        if (start > 0) {
-            const std::size_t end = text.find('\n');
-            text.erase(0, end == std::string::npos ? text.size() : end + 1);
-        }
+    bool cut = false;
+    std::string text = ReadFileEnd(path, kMaxReadBytes, cut);
+    // Begun inside a line: that line is not whole.
+    if (cut) {
+        const std::size_t end = text.find('\n');
+        text.erase(0, end == std::string::npos ? text.size() : end + 1);
     }
-    close(fd);
     return text;
-}
-
-// When this boot began on the wall clock, by the boot clock; -1 when not known.
-int64_t wallClockAtBoot()
-{
-    timespec boot {};
-    if (clock_gettime(CLOCK_BOOTTIME, &boot) != 0)
-        return -1;
-    return static_cast<int64_t>(time(nullptr)) - boot.tv_sec;
 }
 
 // A link that went down during this boot cannot have come up before it: a CONNECT_TIME
@@ -137,7 +106,8 @@ bool beforeThisBoot(int64_t up, int64_t down, int64_t boot)
 
 std::vector<LinkRecord> ReadLinkRecords()
 {
-    const int64_t boot = wallClockAtBoot();
+    // The hook stamps its lines with the kernel's wall clock.
+    const int64_t boot = static_cast<int64_t>(WallClockAtBoot());
     std::istringstream file(readNewestLines(UnderRoot(kRecordsFile)));
     std::vector<LinkRecord> links;
     std::map<pid_t, LinkRecord> open;

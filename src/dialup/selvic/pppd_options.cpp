@@ -49,7 +49,12 @@ std::vector<std::string> PppdOptionWords(std::string_view text)
     return words;
 }
 
-std::string ReadSmallFile(const std::filesystem::path &path, std::size_t limit)
+namespace {
+
+// Up to limit bytes of the regular file at path: its first ones, or with fromEnd its last ones
+// (*cut then tells whether anything before them was left out).
+std::string readRegularFile(const std::filesystem::path &path, std::size_t limit, bool fromEnd,
+                            bool *cut)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
@@ -57,7 +62,15 @@ std::string ReadSmallFile(const std::filesystem::path &path, std::size_t limit)
     struct stat status {};
     std::string text;
     if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-        text.resize(limit);
+        off_t start = 0;
+        if (fromEnd && status.st_size > static_cast<off_t>(limit))
+            start = status.st_size - static_cast<off_t>(limit);
+        if (cut)
+            *cut = start > 0;
+        // Files under /proc tell no size: they are read up to the limit.
+        text.resize(fromEnd ? static_cast<std::size_t>(status.st_size - start) : limit);
+        if (start > 0 && lseek(fd, start, SEEK_SET) != start)
+            text.clear();
         std::size_t filled = 0;
         while (filled < text.size()) {
             const ssize_t got = read(fd, text.data() + filled, text.size() - filled);
@@ -71,6 +84,19 @@ std::string ReadSmallFile(const std::filesystem::path &path, std::size_t limit)
     }
     close(fd);
     return text;
+}
+
+} // namespace
+
+std::string ReadSmallFile(const std::filesystem::path &path, std::size_t limit)
+{
+    return readRegularFile(path, limit, false, nullptr);
+}
+
+std::string ReadFileEnd(const std::filesystem::path &path, std::size_t limit, bool &cut)
+{
+    cut = false;
+    return readRegularFile(path, limit, true, &cut);
 }
 
 std::vector<std::string> ReadPppdOptionWords(const std::filesystem::path &path)

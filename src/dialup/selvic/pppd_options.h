@@ -10,6 +10,10 @@
 // a device in its place must not hold up the caller.
 std::string ReadSmallFile(const std::filesystem::path &path, std::size_t limit);
 
+// The last `limit` bytes of the regular file at path, read as ReadSmallFile reads; cut tells
+// whether the file holds more before them.
+std::string ReadFileEnd(const std::filesystem::path &path, std::size_t limit, bool &cut);
+
 // The words of a pppd options or peer file: blank-separated, "#" starts a comment,
 // quotes and backslashes as pppd reads them.
 std::vector<std::string> PppdOptionWords(std::string_view text);
