@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -141,6 +143,52 @@ QIcon calculatorIcon()
     });
 }
 
+// The room between the form and OK, ｷｬﾝｾﾙ and 適用.
+constexpr int ButtonRowGap = 8;
+
+// A scroll area as large as its form, up to a height the dialog allows; it follows the form
+// as the rate kind shows and hides frames.
+class FittingScrollArea : public QScrollArea
+{
+public:
+    FittingScrollArea(QWidget *form, std::function<int()> maximumHeight)
+        : maximumHeight(std::move(maximumHeight))
+    {
+        setFrameShape(QFrame::StyledPanel);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidgetResizable(true);
+        setWidget(form);
+        // The form's layout reports its new size to the form itself; a hidden viewport would
+        // not pass it on.
+        form->installEventFilter(this);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QSize form = widget()->sizeHint();
+        const int frame = 2 * frameWidth();
+        const int height = qMin(form.height() + frame, qMax(200, maximumHeight()));
+        const int scrollBar = height < form.height() + frame ? verticalScrollBar()->sizeHint().width() : 0;
+        return {form.width() + frame + scrollBar, height};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            // At once, so the dialog has its new size when the events of the change are done.
+            if (QLayout *outer = parentWidget() ? parentWidget()->layout() : nullptr)
+                outer->activate();
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    std::function<int()> maximumHeight;
+};
+
 } // namespace
 
 frmSetRate::frmSetRate(TariffDialogModel &model, Prompts &prompts, QWidget *parent)
@@ -199,14 +247,24 @@ void frmSetRate::build()
         connect(shortcut, &QShortcut::activated, this, [switchTab, step] { switchTab(step); });
     }
 
-    auto *pane = new QFrame;
-    pane->setFrameShape(QFrame::StyledPanel);
+    auto *pane = new QWidget;
     auto *paneLayout = new QVBoxLayout(pane);
+    // Taller than the screen (kinds with the telephone frame at scale 2), the form scrolls,
+    // so OK, ｷｬﾝｾﾙ and 適用 stay in sight.
+    outer->addWidget(new FittingScrollArea(pane, [this] {
+        const QScreen *screen = this->screen();
+        if (!screen || !ok_)
+            return QWIDGETSIZE_MAX;
+        // Room for a title bar even before the window manager has framed the dialog.
+        const int titleBar = qMax(frameGeometry().height() - geometry().height(), 40);
+        const QMargins margins = layout()->contentsMargins();
+        return screen->availableGeometry().height() - titleBar - margins.top() - margins.bottom()
+               - tabs_->sizeHint().height() - ButtonRowGap - ok_->sizeHint().height();
+    }));
     content_ = new QWidget;
     auto *contentLayout = new QVBoxLayout(content_);
     contentLayout->setContentsMargins(0, 0, 0, 0);
     paneLayout->addWidget(content_);
-    outer->addWidget(pane);
 
     auto *top = new QHBoxLayout;
     top->addWidget(buildRateKind());
@@ -256,7 +314,7 @@ void frmSetRate::build()
     contentLayout->addWidget(charges);
 
     auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 8, 0, 0);
+    buttons->setContentsMargins(0, ButtonRowGap, 0, 0);
     buttons->addStretch();
     ok_ = new QPushButton(QStringLiteral("OK(&O)"));
     ok_->setObjectName(QStringLiteral("cmdOK"));
