@@ -10,6 +10,8 @@ namespace {
 
 constexpr int LampCount = 10;
 
+const QColor LampOff(0x3A, 0x42, 0x4A);
+
 QColor lampColour(int lamp)
 {
     if (lamp >= 9)
@@ -17,6 +19,17 @@ QColor lampColour(int lamp)
     if (lamp >= 7)
         return QColor(0xFD, 0xD8, 0x35);
     return QColor(0x43, 0xC0, 0x4A);
+}
+
+void drawBody(QPainter &painter, const QRectF &body, qreal radius)
+{
+    QLinearGradient shade(body.left(), 0, body.right(), 0);
+    shade.setColorAt(0, QColor(0x26, 0x2E, 0x36));
+    shade.setColorAt(0.5, QColor(0x37, 0x41, 0x4B));
+    shade.setColorAt(1, QColor(0x22, 0x29, 0x30));
+    painter.setPen(QPen(QColor(0x14, 0x18, 0x1C), 1));
+    painter.setBrush(shade);
+    painter.drawRoundedRect(body, radius, radius);
 }
 
 const QRect CoinFace(4, 5, 24, 24);
@@ -58,7 +71,7 @@ void drawLamps(QPainter &painter, int frame)
     for (int lamp = 1; lamp <= LampCount; ++lamp) {
         const QRect rect = lampRect(lamp);
         const bool lit = lamp <= frame;
-        const QColor colour = lit ? lampColour(lamp) : QColor(0x3A, 0x42, 0x4A);
+        const QColor colour = lit ? lampColour(lamp) : LampOff;
         painter.setPen(lit ? colour.lighter(130) : QColor(0x2A, 0x30, 0x36));
         painter.setBrush(colour);
         painter.drawRoundedRect(rect, 1.5, 1.5);
@@ -67,18 +80,63 @@ void drawLamps(QPainter &painter, int frame)
 
 void drawMeter(QPainter &painter, int frame)
 {
-    QLinearGradient body(0, 0, MeterPictureWidth, 0);
-    body.setColorAt(0, QColor(0x26, 0x2E, 0x36));
-    body.setColorAt(0.5, QColor(0x37, 0x41, 0x4B));
-    body.setColorAt(1, QColor(0x22, 0x29, 0x30));
-    painter.setPen(QPen(QColor(0x14, 0x18, 0x1C), 1));
-    painter.setBrush(body);
-    painter.drawRoundedRect(QRectF(0.5, 0.5, MeterPictureWidth - 1, MeterPictureHeight - 1), 4, 4);
+    drawBody(painter, QRectF(0.5, 0.5, MeterPictureWidth - 1, MeterPictureHeight - 1), 4);
     drawCoin(painter, frame);
     drawLamps(painter, frame);
 }
 
+// kavelin.svg drawn on its own 64 x 64 canvas, so the desktop's icon and the program's agree.
+constexpr int IconCanvas = 64;
+
+void drawSquareMeter(QPainter &painter, MeterIconLook look)
+{
+    const bool lit = look != MeterIconLook::Idle;
+    drawBody(painter, QRectF(16, 2, 32, 60), 5);
+
+    const QRectF coin(22, 5, 20, 20);
+    QLinearGradient shine(coin.topLeft(), coin.bottomRight());
+    shine.setColorAt(0, lit ? QColor(0xFB, 0xE0, 0x8A) : QColor(0xC8, 0xC0, 0xA4));
+    shine.setColorAt(1, lit ? QColor(0xC8, 0x96, 0x1C) : QColor(0x8C, 0x80, 0x5C));
+    painter.setPen(QPen(QColor(0x8A, 0x6A, 0x10), 1.2));
+    painter.setBrush(shine);
+    painter.drawEllipse(coin);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(14);
+    painter.setFont(font);
+    painter.setPen(QColor(0x6B, 0x52, 0x08));
+    painter.drawText(coin, Qt::AlignCenter, QStringLiteral("¥"));
+
+    // Three of its four lamps lit, green to yellow, as the meter's lamps 1, 2 and 7.
+    const QColor lamps[] = {lampColour(1), lampColour(2), lampColour(7), LampOff};
+    painter.setPen(Qt::NoPen);
+    for (int lamp = 0; lamp < 4; ++lamp) {
+        painter.setBrush(lit ? lamps[lamp] : LampOff);
+        painter.drawRoundedRect(QRectF(22, 52 - 7 * lamp, 20, 5), 1, 1);
+    }
+
+    if (look == MeterIconLook::Connected) {
+        // A lit lamp on the corner: the lamps above are a pixel tall in a 16-pixel tray.
+        painter.setPen(QPen(Qt::white, 3));
+        painter.setBrush(lampColour(1));
+        painter.drawEllipse(QPointF(50, 50), 12, 12);
+    }
+}
+
 } // namespace
+
+QIcon MeterIcon(MeterIconLook look)
+{
+    // Drawn at each size a tray or a title bar asks for, so small ones stay sharp.
+    QIcon icon;
+    for (int side : {16, 22, 24, 32, 44, 48, 64}) {
+        icon.addPixmap(DrawnPicture(QSize(side, side), 1, [side, look](QPainter &painter) {
+            painter.scale(qreal(side) / IconCanvas, qreal(side) / IconCanvas);
+            drawSquareMeter(painter, look);
+        }));
+    }
+    return icon;
+}
 
 QPixmap MeterPicture(int frame, qreal ratio)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QPixmap>
 #include <QRegion>
 
@@ -14,3 +15,8 @@ QPixmap MeterPicture(int frame, qreal ratio);
 
 // The cells (the coin, the lamps) in which picture `from` differs from picture `to`.
 QRegion MeterChangedCells(int from, int to);
+
+// The square icon of kavelin.svg: the program's own as drawn there; in the tray, idle with its
+// lamps out, or connected with a green mark that still shows at 16 pixels.
+enum class MeterIconLook { Program, Idle, Connected };
+QIcon MeterIcon(MeterIconLook look);

@@ -3,7 +3,6 @@
 #include "application_event_pump.h"
 #include "clock.h"
 #include "close_signals.h"
-#include "drawn_picture.h"
 #include "fonts.h"
 #include "ini_settings_store.h"
 #include "message_box_prompts.h"
@@ -16,7 +15,6 @@
 #include "splash_window.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QTimer>
@@ -46,7 +44,7 @@ int RunKavelin(QApplication &application)
     QApplication::setDesktopFileName(QStringLiteral("kavelin"));
     useJapaneseQtTexts(application);
     UseJapaneseApplicationFont();
-    QApplication::setWindowIcon(QIcon(MeterPicture(8, ScreenPixelRatio())));
+    QApplication::setWindowIcon(MeterIcon(MeterIconLook::Program));
 
     // Set up first, so that a shutdown ends the program at any point, message boxes included.
     CloseSignals closeSignals;

@@ -9,16 +9,9 @@
 #include "status_model.h"
 #include "text_forms.h"
 
-#include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QWidget>
-
-namespace {
-// The meter at rest, and with its lamps lit.
-constexpr int IdlePicture = 0;
-constexpr int ConnectedPicture = 8;
-}
 
 QString TrayToolTip(const AppState &state, const StatusModel &status, const QDate &today)
 {
@@ -75,7 +68,7 @@ void MeterTrayIcon::refresh()
         return;
     if (m_connected != m_state.monitor.Connected) {
         m_connected = m_state.monitor.Connected;
-        m_icon->setIcon(QIcon(MeterPicture(m_connected ? ConnectedPicture : IdlePicture, 1)));
+        m_icon->setIcon(MeterIcon(m_connected ? MeterIconLook::Connected : MeterIconLook::Idle));
     }
     m_icon->setToolTip(TrayToolTip(m_state, m_status, m_clock.now().date()));
 }

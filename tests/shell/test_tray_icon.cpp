@@ -4,12 +4,14 @@
 #include "fake_clock.h"
 #include "fake_dial_up.h"
 #include "fake_prompts.h"
+#include "meter_pictures.h"
 #include "status_model.h"
 #include "text_forms.h"
 #include "tray_icon.h"
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
@@ -67,6 +69,51 @@ QAction *action(const MeterTrayIcon &tray, const char *name)
 {
     return tray.menu()->findChild<QAction *>(QLatin1String(name));
 }
+
+// The icon as a tray or title bar of side pixels shows it.
+QImage iconImage(const QIcon &icon, int side)
+{
+    return icon.pixmap(QSize(side, side), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// Square art, not a sliver: the picture fills the square's height and much of its area.
+void verifySquareArt(const QImage &image, int side)
+{
+    QCOMPARE(image.size(), QSize(side, side));
+    QRect painted;
+    int paintedCount = 0;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            if (qAlpha(image.pixel(x, y)) >= 128) {
+                painted |= QRect(x, y, 1, 1);
+                ++paintedCount;
+            }
+        }
+    }
+    QVERIFY2(painted.height() >= side * 9 / 10, qPrintable(QStringLiteral("%1 rows painted").arg(painted.height())));
+    QVERIFY2(painted.width() >= side * 45 / 100, qPrintable(QStringLiteral("%1 columns painted").arg(painted.width())));
+    QVERIFY2(paintedCount >= side * side * 40 / 100, qPrintable(QStringLiteral("%1 pixels painted").arg(paintedCount)));
+}
+
+// Pixels a glance tells apart: far apart in colour or in opacity.
+int clearlyDifferentPixels(const QImage &a, const QImage &b)
+{
+    int count = 0;
+    for (int y = 0; y < qMin(a.height(), b.height()); ++y) {
+        for (int x = 0; x < qMin(a.width(), b.width()); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            const int distance = qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q))
+                + qAbs(qBlue(p) - qBlue(q)) + qAbs(qAlpha(p) - qAlpha(q));
+            if (distance >= 150)
+                ++count;
+        }
+    }
+    return count;
+}
+
+// The connected tray icon must stand out from the idle one at the tray's smallest size.
+constexpr int ClearMarkPixels = 12;
 
 } // namespace
 
@@ -129,6 +176,26 @@ private Q_SLOTS:
         QCOMPARE(rig.dialUp.disconnected, hungUp);
     }
 
+    void iconsAreSquareArt_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::newRow("16 px") << 16;
+        QTest::newRow("22 px") << 22;
+    }
+
+    void iconsAreSquareArt()
+    {
+        QFETCH(int, side);
+        for (MeterIconLook look : {MeterIconLook::Program, MeterIconLook::Idle, MeterIconLook::Connected}) {
+            verifySquareArt(iconImage(MeterIcon(look), side), side);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QVERIFY(clearlyDifferentPixels(iconImage(MeterIcon(MeterIconLook::Connected), side),
+                                       iconImage(MeterIcon(MeterIconLook::Idle), side))
+                >= ClearMarkPixels);
+    }
+
     void nothingWithoutATray()
     {
         if (QSystemTrayIcon::isSystemTrayAvailable())
@@ -147,11 +214,18 @@ private Q_SLOTS:
         MeterTrayIcon tray(rig.state, rig.status, rig.clock, rig.dialUp, rig.prompts, rig.window);
         QVERIFY(tray.icon());
         QTRY_VERIFY(tray.icon()->isVisible());
-        const qint64 idle = tray.icon()->icon().cacheKey();
+        const QImage idle = iconImage(tray.icon()->icon(), 16);
+        verifySquareArt(idle, 16);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(tray.icon()->toolTip(), TrayToolTip(rig.state, rig.status, Today));
 
         rig.connect();
-        QVERIFY(tray.icon()->icon().cacheKey() != idle);
+        const QImage connected = iconImage(tray.icon()->icon(), 16);
+        verifySquareArt(connected, 16);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(clearlyDifferentPixels(connected, idle) >= ClearMarkPixels);
         QCOMPARE(tray.icon()->toolTip(), TrayToolTip(rig.state, rig.status, Today));
         QVERIFY(tray.icon()->toolTip().contains(QStringLiteral("OCN")));
     }
