@@ -143,10 +143,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, expected);
         SelvicSandbox sandbox;
         QVERIFY(sandbox.writeFile("/etc/ppp/peers/" + QString::fromUtf8(name), "/dev/ttyS0\n"));
-        int32_t count = 0;
-        int32_t lastError = 0;
-        QCOMPARE(Selvic_CorrectDupNames(&count, &lastError), 0);
-        QCOMPARE(count, 1);
+        const Listing listing = listEntries();
+        QCOMPARE(listing.result, 0);
+        QCOMPARE(listing.count, 1);
 
         std::vector<char> buffer(SELVIC_DUP_NAME_SIZE + kGuard, kGuardByte);
         std::memset(buffer.data(), ' ', SELVIC_DUP_NAME_SIZE);
@@ -177,10 +176,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, expected);
         SelvicSandbox sandbox;
         QVERIFY(sandbox.writeFile("/etc/ppp/peers/" + QString::fromUtf8(name), "/dev/ttyS0\n"));
-        int32_t count = 0;
-        int32_t lastError = 0;
-        QCOMPARE(Selvic_CorrectDupNames(&count, &lastError), 0);
-        QCOMPARE(count, 1);
+        const Listing listing = listEntries();
+        QCOMPARE(listing.result, 0);
+        QCOMPARE(listing.count, 1);
 
         std::vector<char> buffer(size_t(size) + kGuard, kGuardByte);
         std::memset(buffer.data(), ' ', size_t(size));
