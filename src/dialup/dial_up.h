@@ -4,13 +4,36 @@
 #include <QList>
 #include <QString>
 
-// A link that pppd's hooks saw come up and go down.
+// One link of a pppd, named so that no clock step, reboot or reused pid makes two links one:
+// the boot it ran in, its pppd's pid and that pppd's start in clock ticks after the boot.
+struct LinkIdentity
+{
+    QString bootId;
+    qint64 pid = 0;
+    qint64 startTicks = 0;
+
+    bool isNull() const { return pid <= 0; }
+    friend bool operator==(const LinkIdentity &, const LinkIdentity &) = default;
+};
+
+// A link that pppd's hooks saw come up and end.
 struct RecordedLink
 {
+    // How the end is known: the ip-down hook saw it, or the link's pppd is gone without one
+    // and the end is the last moment it was seen alive (its heartbeat).
+    enum class End { Down, LastAlive };
+
     QString entry;
     qint64 pid = 0;
+    LinkIdentity link;
+    // Where the call lies on the calendar: the end's wall time less its length, or the up
+    // moment's wall time where no end was seen. down is up plus length.
     QDateTime up;
     QDateTime down;
+    // Seconds the line was up, from pppd's CONNECT_TIME or the boot clock; never a
+    // difference of wall times. -1 where not known.
+    qint64 length = -1;
+    End end = End::Down;
 };
 
 // The six calls of the companion library, with the caller's buffer handling done:
@@ -38,6 +61,15 @@ public:
         Q_UNUSED(followedName);
         Q_UNUSED(pid);
         Q_UNUSED(upMoment);
+        return 1;
+    }
+    // The link getConnectionTimes reports for followedName, and when it came up in whole
+    // seconds of the boot clock. Nonzero: none known.
+    virtual int followedLink(const QString &followedName, LinkIdentity &link, qint64 &upBoot)
+    {
+        Q_UNUSED(followedName);
+        Q_UNUSED(link);
+        Q_UNUSED(upBoot);
         return 1;
     }
     // The links recorded by the pppd hooks, in the order they ended.
