@@ -1,5 +1,6 @@
 # test_layers: every folder of src/ includes only the folders its rule names, libselvic
-# includes no Qt header, and every library links only the Qt modules its rule names.
+# includes no Qt header, the ports' fakes live in tests/support, and every library links only
+# the Qt modules its rule names.
 # Run as cmake -DSOURCE_DIR=... -DRULES_FILE=... -P check_layers.cmake.
 cmake_minimum_required(VERSION 3.25)
 include(${RULES_FILE})
@@ -59,6 +60,32 @@ foreach(file IN LISTS selvic_files)
   if(qt_lines)
     file(RELATIVE_PATH shown ${SOURCE_DIR} ${file})
     list(APPEND faults "${shown} includes a Qt header")
+  endif()
+endforeach()
+
+# The ports are the interfaces of src/ports; their fakes for the tests live in tests/support.
+file(GLOB port_headers ${SOURCE_DIR}/src/ports/*.h)
+set(ports "")
+foreach(header IN LISTS port_headers)
+  file(STRINGS ${header} destructors REGEX "virtual ~[A-Za-z]+\\(\\)")
+  foreach(line IN LISTS destructors)
+    string(REGEX REPLACE ".*virtual ~([A-Za-z]+)\\(\\).*" "\\1" port "${line}")
+    list(APPEND ports ${port})
+  endforeach()
+endforeach()
+if(NOT ports)
+  list(APPEND faults "src/ports declares no interface")
+endif()
+list(JOIN ports "|" port_names)
+file(GLOB_RECURSE test_files ${SOURCE_DIR}/tests/*.h ${SOURCE_DIR}/tests/*.cpp)
+foreach(file IN LISTS test_files)
+  if(file MATCHES "/tests/support/")
+    continue()
+  endif()
+  file(STRINGS ${file} fakes REGEX "public (${port_names})([^A-Za-z0-9_]|$)")
+  if(fakes)
+    file(RELATIVE_PATH shown ${SOURCE_DIR} ${file})
+    list(APPEND faults "${shown} holds a fake of a port, whose place is tests/support")
   endif()
 endforeach()
 
