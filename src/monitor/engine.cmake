@@ -10,4 +10,4 @@ add_library(kavelin_monitor STATIC
 )
 target_include_directories(kavelin_monitor PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(kavelin_monitor PUBLIC Qt6::Core kavelin_tariff kavelin_rollover
-  kavelin_records kavelin_log kavelin_dialup kavelin_ports)
+  kavelin_records kavelin_log kavelin_ports)

@@ -1,21 +1,8 @@
+#include "fixed_platform.h"
 #include "platform_check.h"
 #include "shell_fakes.h"
 
 #include <QTest>
-
-class FixedPlatform final : public PlatformInfo
-{
-public:
-    FixedPlatform(PlatformFamily family, int major, int minor) : f(family), ma(major), mi(minor) {}
-    PlatformFamily family() const override { return f; }
-    int majorVersion() const override { return ma; }
-    int minorVersion() const override { return mi; }
-
-private:
-    PlatformFamily f;
-    int ma;
-    int mi;
-};
 
 class TestPlatformCheck : public QObject
 {
