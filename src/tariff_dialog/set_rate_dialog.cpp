@@ -218,6 +218,21 @@ void frmSetRate::build()
     outer->setSpacing(0);
     // The dialog keeps the size of what the selected rate kind shows, and follows it.
     outer->setSizeConstraint(QLayout::SetFixedSize);
+    outer->addWidget(buildTabs());
+    auto *pane = new QWidget;
+    auto *paneLayout = new QVBoxLayout(pane);
+    outer->addWidget(buildScrollArea(pane));
+    content_ = new QWidget;
+    auto *contentLayout = new QVBoxLayout(content_);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    paneLayout->addWidget(content_);
+    contentLayout->addLayout(buildHeading());
+    contentLayout->addWidget(buildCharges());
+    outer->addLayout(buildButtons());
+}
+
+QTabBar *frmSetRate::buildTabs()
+{
     tabs_ = new QTabBar;
     tabs_->setObjectName(QStringLiteral("TabsConnections"));
     tabs_->setExpanding(false);
@@ -226,7 +241,6 @@ void frmSetRate::build()
     // Long entry names must not widen the dialog beyond the screen: their tabs scroll.
     tabs_->setElideMode(Qt::ElideRight);
     tabs_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    outer->addWidget(tabs_);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
         if (index >= 0)
             model_.switchToTab(index + 1);
@@ -246,12 +260,14 @@ void frmSetRate::build()
         auto *shortcut = new QShortcut(keys, this);
         connect(shortcut, &QShortcut::activated, this, [switchTab, step] { switchTab(step); });
     }
+    return tabs_;
+}
 
-    auto *pane = new QWidget;
-    auto *paneLayout = new QVBoxLayout(pane);
+QWidget *frmSetRate::buildScrollArea(QWidget *pane)
+{
     // Taller than the screen (kinds with the telephone frame at scale 2), the form scrolls,
     // so OK, ｷｬﾝｾﾙ and 適用 stay in sight.
-    outer->addWidget(new FittingScrollArea(pane, [this] {
+    return new FittingScrollArea(pane, [this] {
         const QScreen *screen = this->screen();
         if (!screen || !ok_)
             return QWIDGETSIZE_MAX;
@@ -260,12 +276,11 @@ void frmSetRate::build()
         const QMargins margins = layout()->contentsMargins();
         return screen->availableGeometry().height() - titleBar - margins.top() - margins.bottom()
                - tabs_->sizeHint().height() - ButtonRowGap - ok_->sizeHint().height();
-    }));
-    content_ = new QWidget;
-    auto *contentLayout = new QVBoxLayout(content_);
-    contentLayout->setContentsMargins(0, 0, 0, 0);
-    paneLayout->addWidget(content_);
+    });
+}
 
+QLayout *frmSetRate::buildHeading()
+{
     auto *top = new QHBoxLayout;
     top->addWidget(buildRateKind());
     connectName_ = new ElidedLabel;
@@ -281,10 +296,29 @@ void frmSetRate::build()
     connectName_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     connectName_->setAlignment(Qt::AlignCenter);
     top->addWidget(connectName_, 1);
-    contentLayout->addLayout(top);
+    return top;
+}
 
+QWidget *frmSetRate::buildCharges()
+{
     auto *charges = new QGroupBox(QStringLiteral(u"料金"));
     charges_ = new QVBoxLayout(charges);
+    provider_ = new QWidget;
+    auto *left = new QVBoxLayout(provider_);
+    left->setContentsMargins(0, 0, 0, 0);
+    left->addLayout(buildChargeButtons());
+    left->addWidget(buildProvider());
+    budget_ = buildBudget();
+    telephone_ = buildTelephone();
+    initialTime_ = buildInitialTime();
+    // The frame owns the parts while a rate kind leaves one of them out of its rows.
+    for (QWidget *part : {provider_, budget_, telephone_, initialTime_})
+        part->setParent(charges);
+    return charges;
+}
+
+QLayout *frmSetRate::buildChargeButtons()
+{
     auto *resetAll = new QPushButton(QStringLiteral(u"すべてﾘｾｯﾄ(&R)"));
     resetAll->setObjectName(QStringLiteral("CommandAllReset"));
     resetAll->setAutoDefault(false);
@@ -300,19 +334,11 @@ void frmSetRate::build()
     buttonRow->addWidget(resetAll);
     buttonRow->addWidget(calc);
     buttonRow->addStretch();
-    provider_ = new QWidget;
-    auto *left = new QVBoxLayout(provider_);
-    left->setContentsMargins(0, 0, 0, 0);
-    left->addLayout(buttonRow);
-    left->addWidget(buildProvider());
-    budget_ = buildBudget();
-    telephone_ = buildTelephone();
-    initialTime_ = buildInitialTime();
-    // The frame owns the parts while a rate kind leaves one of them out of its rows.
-    for (QWidget *part : {provider_, budget_, telephone_, initialTime_})
-        part->setParent(charges);
-    contentLayout->addWidget(charges);
+    return buttonRow;
+}
 
+QLayout *frmSetRate::buildButtons()
+{
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, ButtonRowGap, 0, 0);
     buttons->addStretch();
@@ -328,13 +354,13 @@ void frmSetRate::build()
     buttons->addWidget(ok_);
     buttons->addWidget(cancel);
     buttons->addWidget(apply_);
-    outer->addLayout(buttons);
     connect(ok_, &QPushButton::clicked, this, [this] {
         if (model_.pressOk())
             accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(apply_, &QPushButton::clicked, &model_, &TariffDialogModel::pressApply);
+    return buttons;
 }
 
 QWidget *frmSetRate::buildRateKind()

@@ -15,6 +15,7 @@ class QCheckBox;
 class QComboBox;
 class QVBoxLayout;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QTabBar;
@@ -36,6 +37,13 @@ protected:
 
 private:
     void build();
+    QTabBar *buildTabs();
+    QWidget *buildScrollArea(QWidget *pane);
+    // The rate kinds beside the entry's name.
+    QLayout *buildHeading();
+    QWidget *buildCharges();
+    QLayout *buildChargeButtons();
+    QLayout *buildButtons();
     QWidget *buildRateKind();
     QWidget *buildProvider();
     QWidget *buildBudget();
