@@ -21,8 +21,8 @@ class QPushButton;
 class QTabBar;
 
 // The tariff dialog: a thin view of TariffDialogModel. Every control is named as the model
-// names it (objectName), is set from the model under QSignalBlocker, and forwards what the
-// user does to the model.
+// names it (objectName), is set from the model under QSignalBlocker when the model tells its
+// change, and forwards what the user does to the model.
 class frmSetRate : public QDialog
 {
     Q_OBJECT
@@ -56,7 +56,16 @@ private:
     void addFrame(QWidget *frame, TariffFrame kind, int index = 0);
     // Places the frames of the charges for the rate kind's frames, without empty room.
     void arrangeCharges(bool telephone);
+    // Every control shows the model; then each follows the part of it that changes.
     void refresh();
+    void showTabs();
+    void showField(TariffFieldRef field);
+    void showText(QLineEdit *box, TariffFieldRef field);
+    void showList(QComboBox *box, TariffFieldRef field);
+    void showChoices();
+    void showFrames();
+    void showOvertime();
+    void showButtons();
     void applySelections();
     QWidget *widgetFor(TariffFieldRef field) const;
     // The line edit of a text box or of a list's editable text.
