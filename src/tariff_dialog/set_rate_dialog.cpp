@@ -200,10 +200,14 @@ frmSetRate::frmSetRate(TariffDialogModel &model, Prompts &prompts, QWidget *pare
     setWindowTitle(TariffDialogCaption);
     setModal(true);
     build();
-    connect(&model_, &TariffDialogModel::changed, this, [this] {
-        refresh();
-        applySelections();
-    });
+    const TariffForm &form = model_.form();
+    connect(&form, &TariffForm::fieldChanged, this, &frmSetRate::showField);
+    connect(&form, &TariffForm::choicesChanged, this, &frmSetRate::showChoices);
+    connect(&form, &TariffForm::framesChanged, this, &frmSetRate::showFrames);
+    connect(&form, &TariffForm::overtimeChanged, this, &frmSetRate::showOvertime);
+    connect(&model_, &TariffDialogModel::tabsChanged, this, &frmSetRate::showTabs);
+    connect(&model_, &TariffDialogModel::buttonsChanged, this, &frmSetRate::showButtons);
+    connect(&model_, &TariffDialogModel::settled, this, &frmSetRate::applySelections);
     connect(&model_, &TariffDialogModel::focusRequested, this, [this](TariffFieldRef field) {
         if (QWidget *target = widgetFor(field))
             target->setFocus(Qt::OtherFocusReason);
@@ -218,6 +222,21 @@ void frmSetRate::build()
     outer->setSpacing(0);
     // The dialog keeps the size of what the selected rate kind shows, and follows it.
     outer->setSizeConstraint(QLayout::SetFixedSize);
+    outer->addWidget(buildTabs());
+    auto *pane = new QWidget;
+    auto *paneLayout = new QVBoxLayout(pane);
+    outer->addWidget(buildScrollArea(pane));
+    content_ = new QWidget;
+    auto *contentLayout = new QVBoxLayout(content_);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    paneLayout->addWidget(content_);
+    contentLayout->addLayout(buildHeading());
+    contentLayout->addWidget(buildCharges());
+    outer->addLayout(buildButtons());
+}
+
+QTabBar *frmSetRate::buildTabs()
+{
     tabs_ = new QTabBar;
     tabs_->setObjectName(QStringLiteral("TabsConnections"));
     tabs_->setExpanding(false);
@@ -226,7 +245,6 @@ void frmSetRate::build()
     // Long entry names must not widen the dialog beyond the screen: their tabs scroll.
     tabs_->setElideMode(Qt::ElideRight);
     tabs_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    outer->addWidget(tabs_);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
         if (index >= 0)
             model_.switchToTab(index + 1);
@@ -246,12 +264,14 @@ void frmSetRate::build()
         auto *shortcut = new QShortcut(keys, this);
         connect(shortcut, &QShortcut::activated, this, [switchTab, step] { switchTab(step); });
     }
+    return tabs_;
+}
 
-    auto *pane = new QWidget;
-    auto *paneLayout = new QVBoxLayout(pane);
+QWidget *frmSetRate::buildScrollArea(QWidget *pane)
+{
     // Taller than the screen (kinds with the telephone frame at scale 2), the form scrolls,
     // so OK, ｷｬﾝｾﾙ and 適用 stay in sight.
-    outer->addWidget(new FittingScrollArea(pane, [this] {
+    return new FittingScrollArea(pane, [this] {
         const QScreen *screen = this->screen();
         if (!screen || !ok_)
             return QWIDGETSIZE_MAX;
@@ -260,12 +280,11 @@ void frmSetRate::build()
         const QMargins margins = layout()->contentsMargins();
         return screen->availableGeometry().height() - titleBar - margins.top() - margins.bottom()
                - tabs_->sizeHint().height() - ButtonRowGap - ok_->sizeHint().height();
-    }));
-    content_ = new QWidget;
-    auto *contentLayout = new QVBoxLayout(content_);
-    contentLayout->setContentsMargins(0, 0, 0, 0);
-    paneLayout->addWidget(content_);
+    });
+}
 
+QLayout *frmSetRate::buildHeading()
+{
     auto *top = new QHBoxLayout;
     top->addWidget(buildRateKind());
     connectName_ = new ElidedLabel;
@@ -281,10 +300,29 @@ void frmSetRate::build()
     connectName_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     connectName_->setAlignment(Qt::AlignCenter);
     top->addWidget(connectName_, 1);
-    contentLayout->addLayout(top);
+    return top;
+}
 
+QWidget *frmSetRate::buildCharges()
+{
     auto *charges = new QGroupBox(QStringLiteral(u"料金"));
     charges_ = new QVBoxLayout(charges);
+    provider_ = new QWidget;
+    auto *left = new QVBoxLayout(provider_);
+    left->setContentsMargins(0, 0, 0, 0);
+    left->addLayout(buildChargeButtons());
+    left->addWidget(buildProvider());
+    budget_ = buildBudget();
+    telephone_ = buildTelephone();
+    initialTime_ = buildInitialTime();
+    // The frame owns the parts while a rate kind leaves one of them out of its rows.
+    for (QWidget *part : {provider_, budget_, telephone_, initialTime_})
+        part->setParent(charges);
+    return charges;
+}
+
+QLayout *frmSetRate::buildChargeButtons()
+{
     auto *resetAll = new QPushButton(QStringLiteral(u"すべてﾘｾｯﾄ(&R)"));
     resetAll->setObjectName(QStringLiteral("CommandAllReset"));
     resetAll->setAutoDefault(false);
@@ -300,19 +338,11 @@ void frmSetRate::build()
     buttonRow->addWidget(resetAll);
     buttonRow->addWidget(calc);
     buttonRow->addStretch();
-    provider_ = new QWidget;
-    auto *left = new QVBoxLayout(provider_);
-    left->setContentsMargins(0, 0, 0, 0);
-    left->addLayout(buttonRow);
-    left->addWidget(buildProvider());
-    budget_ = buildBudget();
-    telephone_ = buildTelephone();
-    initialTime_ = buildInitialTime();
-    // The frame owns the parts while a rate kind leaves one of them out of its rows.
-    for (QWidget *part : {provider_, budget_, telephone_, initialTime_})
-        part->setParent(charges);
-    contentLayout->addWidget(charges);
+    return buttonRow;
+}
 
+QLayout *frmSetRate::buildButtons()
+{
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, ButtonRowGap, 0, 0);
     buttons->addStretch();
@@ -328,13 +358,13 @@ void frmSetRate::build()
     buttons->addWidget(ok_);
     buttons->addWidget(cancel);
     buttons->addWidget(apply_);
-    outer->addLayout(buttons);
     connect(ok_, &QPushButton::clicked, this, [this] {
         if (model_.pressOk())
             accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(apply_, &QPushButton::clicked, &model_, &TariffDialogModel::pressApply);
+    return buttons;
 }
 
 QWidget *frmSetRate::buildRateKind()
@@ -674,6 +704,18 @@ void frmSetRate::arrangeCharges(bool telephone)
 
 void frmSetRate::refresh()
 {
+    showTabs();
+    for (const auto &[field, box] : std::as_const(textBoxes_))
+        showText(box, field);
+    for (const auto &[field, box] : std::as_const(listBoxes_))
+        showList(box, field);
+    showChoices();
+    showOvertime();
+    showButtons();
+}
+
+void frmSetRate::showTabs()
+{
     {
         const QSignalBlocker block(tabs_);
         while (tabs_->count() > model_.tabCaptions().size())
@@ -689,30 +731,48 @@ void frmSetRate::refresh()
         tabs_->setCurrentIndex(model_.selectedTab() - 1);
     }
     connectName_->setFullText(model_.connectNameInImage());
-    for (const auto &[field, box] : std::as_const(textBoxes_)) {
-        const QString text = model_.text(field.field, field.index);
-        if (box->text() == text)
-            continue;
-        const QSignalBlocker block(box);
-        // The length limit is for typing; a longer stored value is shown whole, never cut.
-        box->setMaxLength(qMax(box->property("typedLength").toInt(), int(text.size())));
-        box->setText(text);
+}
+
+void frmSetRate::showField(TariffFieldRef field)
+{
+    QWidget *target = widgetFor(field);
+    if (auto *list = qobject_cast<QComboBox *>(target))
+        showList(list, field);
+    else if (auto *box = qobject_cast<QLineEdit *>(target))
+        showText(box, field);
+}
+
+void frmSetRate::showText(QLineEdit *box, TariffFieldRef field)
+{
+    const QString text = model_.form().text(field.field, field.index);
+    if (box->text() == text)
+        return;
+    const QSignalBlocker block(box);
+    // The length limit is for typing; a longer stored value is shown whole, never cut.
+    box->setMaxLength(qMax(box->property("typedLength").toInt(), int(text.size())));
+    box->setText(text);
+}
+
+void frmSetRate::showList(QComboBox *box, TariffFieldRef field)
+{
+    const QSignalBlocker block(box);
+    const QStringList offered = model_.form().offered(field.field, field.index);
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    const QString text = model_.form().text(field.field, field.index);
+    if (items != offered) {
+        box->clear();
+        box->addItems(offered);
+        box->setEditText(text);
+    } else if (box->currentText() != text) {
+        box->setEditText(text);
     }
-    for (const auto &[field, box] : std::as_const(listBoxes_)) {
-        const QSignalBlocker block(box);
-        const QStringList offered = model_.offered(field.field, field.index);
-        QStringList items;
-        for (int i = 0; i < box->count(); ++i)
-            items << box->itemText(i);
-        const QString text = model_.text(field.field, field.index);
-        if (items != offered) {
-            box->clear();
-            box->addItems(offered);
-            box->setEditText(text);
-        } else if (box->currentText() != text) {
-            box->setEditText(text);
-        }
-    }
+}
+
+void frmSetRate::showChoices()
+{
+    const TariffForm &form = model_.form();
     const auto check = [](QAbstractButton *button, bool on) {
         // A stored kind the dialog does not offer has no button.
         if (!button)
@@ -730,24 +790,39 @@ void frmSetRate::refresh()
             group->setExclusive(true);
         }
     };
-    select(rateKind_, model_.rateKind());
-    select(staticOverKind_, model_.staticOverKind());
-    select(noStaticKind_, model_.noStaticKind());
+    select(rateKind_, form.rateKind());
+    select(staticOverKind_, form.staticOverKind());
+    select(noStaticKind_, form.noStaticKind());
     for (int zone = 0; zone < 4; ++zone) {
-        select(telephoneKind_[zone], model_.telephoneKind(zone));
-        check(fixChecks_[zone], model_.fixTicked(zone));
+        select(telephoneKind_[zone], form.telephoneKind(zone));
+        check(fixChecks_[zone], form.fixTicked(zone));
     }
-    check(noHoliday_, model_.noHolidayTicked());
-    check(budgetHangUp_, model_.budgetHangUpTicked());
-    for (int part = 0; part < 3; ++part)
-        overLabels_[part]->setText(model_.overLabel(part));
-    arrangeCharges(model_.frameShown(TariffFrame::FrameTelephone));
+    check(noHoliday_, form.noHolidayTicked());
+    check(budgetHangUp_, form.budgetHangUpTicked());
+    // The overtime's place is kept for the monthly plans only.
+    showFrames();
+}
+
+void frmSetRate::showFrames()
+{
+    const TariffForm &form = model_.form();
+    arrangeCharges(form.frameShown(TariffFrame::FrameTelephone));
     for (const auto &[frame, widget] : std::as_const(frames_)) {
         // The overtime comes and goes while the hours are typed, for monthly plans only.
         if (frame.first == TariffFrame::FrameOver || frame.first == TariffFrame::FrameOverTime)
-            keepPlace(widget, model_.rateKind() == 0 || model_.rateKind() == 1);
-        widget->setVisible(model_.frameShown(frame.first, frame.second));
+            keepPlace(widget, form.rateKind() == 0 || form.rateKind() == 1);
+        widget->setVisible(form.frameShown(frame.first, frame.second));
     }
+}
+
+void frmSetRate::showOvertime()
+{
+    for (int part = 0; part < 3; ++part)
+        overLabels_[part]->setText(model_.form().overLabel(part));
+}
+
+void frmSetRate::showButtons()
+{
     content_->setEnabled(model_.editorsEnabled());
     ok_->setEnabled(model_.okEnabled());
     apply_->setEnabled(model_.applyEnabled());
@@ -805,7 +880,7 @@ bool frmSetRate::eventFilter(QObject *watched, QEvent *event)
         auto *box = qobject_cast<QLineEdit *>(watched);
         if (auto *list = qobject_cast<QComboBox *>(watched))
             box = list->lineEdit();
-        if (box && model_.selectedInFull(static_cast<TariffField>(ref.x()), ref.y()))
+        if (box && model_.form().selectedInFull(static_cast<TariffField>(ref.x()), ref.y()))
             QTimer::singleShot(0, box, &QLineEdit::selectAll);
     }
     if (event->type() == QEvent::MouseButtonPress

@@ -15,13 +15,14 @@ class QCheckBox;
 class QComboBox;
 class QVBoxLayout;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QTabBar;
 
 // The tariff dialog: a thin view of TariffDialogModel. Every control is named as the model
-// names it (objectName), is set from the model under QSignalBlocker, and forwards what the
-// user does to the model.
+// names it (objectName), is set from the model under QSignalBlocker when the model tells its
+// change, and forwards what the user does to the model.
 class frmSetRate : public QDialog
 {
     Q_OBJECT
@@ -36,6 +37,13 @@ protected:
 
 private:
     void build();
+    QTabBar *buildTabs();
+    QWidget *buildScrollArea(QWidget *pane);
+    // The rate kinds beside the entry's name.
+    QLayout *buildHeading();
+    QWidget *buildCharges();
+    QLayout *buildChargeButtons();
+    QLayout *buildButtons();
     QWidget *buildRateKind();
     QWidget *buildProvider();
     QWidget *buildBudget();
@@ -48,7 +56,16 @@ private:
     void addFrame(QWidget *frame, TariffFrame kind, int index = 0);
     // Places the frames of the charges for the rate kind's frames, without empty room.
     void arrangeCharges(bool telephone);
+    // Every control shows the model; then each follows the part of it that changes.
     void refresh();
+    void showTabs();
+    void showField(TariffFieldRef field);
+    void showText(QLineEdit *box, TariffFieldRef field);
+    void showList(QComboBox *box, TariffFieldRef field);
+    void showChoices();
+    void showFrames();
+    void showOvertime();
+    void showButtons();
     void applySelections();
     QWidget *widgetFor(TariffFieldRef field) const;
     // The line edit of a text box or of a list's editable text.

@@ -59,6 +59,22 @@ inline void SetFullTariff(ConnectionRecord &record, int kind)
     record.StaticTimeZoneOverTime = record.RunningZoneOverTime = {0, 0, 2 * Hour, 3 * Hour, 1800};
 }
 
+// The model's own procedures that the tests call directly.
+class TariffDialogModelProcedures
+{
+public:
+    static void StoreTab(TariffDialogModel &m, int tab, bool forCommit)
+    {
+        m.StoreTab(tab, forCommit);
+    }
+};
+
+// Leaving the tab or committing it: the controls read into the working copy.
+inline void StoreTab(TariffDialogModel &m, int tab, bool forCommit)
+{
+    TariffDialogModelProcedures::StoreTab(m, tab, forCommit);
+}
+
 // Types the four zone charges (day to holiday), ticks "固定料金" in fixedZone (none when
 // -1) and sets "土日祝日割引なし".
 inline void EnterZoneCharges(TariffDialogModel &m, const QStringList &charges, int fixedZone,

@@ -162,7 +162,7 @@ void TestSetRateDialog::typingReachesTheModelAndApplyFollows()
     DialogFixture fx;
     QLineEdit *fee = fx.typeOver("StaticRateMonthMoney", "12a");
     auto *apply = fx.child<QPushButton>("cmdApply");
-    QCOMPARE(fx.model->text(F::StaticRateMonthMoney), QString("12a"));
+    QCOMPARE(fx.model->form().text(F::StaticRateMonthMoney), QString("12a"));
     QCOMPARE(fee->selectedText(), QString("12a"));
     QVERIFY(apply->isEnabled());
     QTest::keyClick(fee, Qt::Key_Backspace);
@@ -181,12 +181,12 @@ void TestSetRateDialog::pickingFromAListReachesTheModel()
     auto *hours = fx.child<QComboBox>("StaticRateHour");
     hours->setCurrentIndex(30);
     Q_EMIT hours->activated(30);
-    QCOMPARE(fx.model->text(F::StaticRateHour), QString("30"));
+    QCOMPARE(fx.model->form().text(F::StaticRateHour), QString("30"));
     QVERIFY(fx.model->tabChanged(1));
     auto *initialHours = fx.child<QComboBox>("InitHH");
     initialHours->setCurrentIndex(5);
     Q_EMIT initialHours->activated(5);
-    QCOMPARE(fx.model->text(F::InitHH), QString("5"));
+    QCOMPARE(fx.model->form().text(F::InitHH), QString("5"));
     QCOMPARE(fx.child<QComboBox>("InitTMoneyHH0")->count(), 6); // rows offer 0 to 5 hours
 }
 
@@ -198,11 +198,11 @@ void TestSetRateDialog::leavingATypedListKeepsItTyped()
     for (const auto &[name, text] : {std::pair {"InitHH", "25"}, {"InitTMoneyHH0", "25"},
                                      {"InitOverHH0", "2"}, {"StaticRateHour", "12"}})
         QTest::keyClick(fx.typeOver(name, text), Qt::Key_Tab);
-    QCOMPARE(fx.model->text(F::StaticRateHour), QString("12"));
+    QCOMPARE(fx.model->form().text(F::StaticRateHour), QString("12"));
     QCOMPARE(fx.child<QComboBox>("InitOverHH0")->currentText(), QString("2"));
     QCOMPARE(fx.model->workingCopy().totals[0].RunningZoneOverTime[1], double(2 * Hour));
     QTest::keyClick(fx.child<QComboBox>("StaticRateHour"), Qt::Key_Down); // picks the next
-    QCOMPARE(fx.model->text(F::StaticRateHour), QString("13"));
+    QCOMPARE(fx.model->form().text(F::StaticRateHour), QString("13"));
     QCOMPARE(fx.child<QComboBox>("InitOverHH0")->currentText(), QString("0"));
 }
 
@@ -241,13 +241,13 @@ void TestSetRateDialog::framesFollowTheRateKind()
     QVERIFY(!fx.shown("FrameNoStatic"));
     QVERIFY(!fx.shown("FrameTelephone"));
     QTest::mouseClick(fx.child<QRadioButton>("OptionRateKind3"), Qt::LeftButton);
-    QCOMPARE(fx.model->rateKind(), 3);
+    QCOMPARE(fx.model->form().rateKind(), 3);
     QVERIFY(!fx.shown("FrameStatic"));
     QVERIFY(fx.shown("FrameNoStatic"));
     QVERIFY(fx.shown("FrameTelephone"));
     QVERIFY(fx.shown("FrameInitTHoliday"));
     fx.child<QCheckBox>("CheckNoHoliday")->click();
-    QVERIFY(fx.model->noHolidayTicked());
+    QVERIFY(fx.model->form().noHolidayTicked());
     QVERIFY(!fx.shown("FrameHoliday"));
     QVERIFY(!fx.shown("FrameInitTHoliday"));
     fx.child<QCheckBox>("CheckFix1")->click();
@@ -296,7 +296,7 @@ void TestSetRateDialog::aDamagedEntryShowsWhatItHolds()
     // A negative amount is shown as it stands, highlighted like any text that is not a number.
     auto *over = fx.child<QLineEdit>("StaticRateOverMoney");
     QCOMPARE(over->text(), QString("-10"));
-    QVERIFY(fx.model->selectedInFull(F::StaticRateOverMoney));
+    QVERIFY(fx.model->form().selectedInFull(F::StaticRateOverMoney));
     over->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(over->selectedText(), QString("-10"));
 
@@ -317,7 +317,7 @@ void TestSetRateDialog::aDamagedEntryShowsWhatItHolds()
     }
     QTest::mouseClick(fx.child<QRadioButton>("OptionRateKind2"), Qt::LeftButton);
     QCOMPARE(checkedIn("OptionRateKind", 4), QStringList {"2"});
-    QCOMPARE(fx.model->rateKind(), 2);
+    QCOMPARE(fx.model->form().rateKind(), 2);
     QVERIFY(fx.shown("FrameNoStatic"));
     QTest::mouseClick(fx.child<QRadioButton>("OptionNoStaticKind1"), Qt::LeftButton);
     QCOMPARE(checkedIn("OptionNoStaticKind", 3), QStringList {"1"});
@@ -334,7 +334,7 @@ void TestSetRateDialog::fullWidthDigitsAreTakenAndAMinusIsHighlighted()
     committed.setCommitString(u"２５００"_qs);
     QApplication::sendEvent(fee, &committed);
     QCOMPARE(fee->text(), u"２５００"_qs);
-    QCOMPARE(fx.model->text(F::StaticRateMonthMoney), u"２５００"_qs);
+    QCOMPARE(fx.model->form().text(F::StaticRateMonthMoney), u"２５００"_qs);
     QVERIFY(fee->selectedText().isEmpty());
     // A minus put in front is highlighted, so the next keystroke replaces it.
     QLineEdit *over = fx.typeOver("StaticRateOverMoney", "20");
@@ -393,7 +393,7 @@ void TestSetRateDialog::cancelLeavesEveryTotalAsItWas()
     };
     QApplication::setActiveWindow(&dialog);
     QTest::mouseClick(child("CommandAllReset"), Qt::LeftButton);
-    QVERIFY(fx.model->text(F::StaticRateMonthMoney).isEmpty());
+    QVERIFY(fx.model->form().text(F::StaticRateMonthMoney).isEmpty());
     QTest::keyClick(&dialog, Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(fx.model->selectedTab(), 2);
     typeOver("InitHH", "7");
@@ -440,16 +440,16 @@ void TestSetRateDialog::altAAppliesAndTheResetHasAKeyOfItsOwn()
         return std::any_of(buttons.cbegin(), buttons.cend(), [](QPushButton *b) { return b->isDown(); });
     };
     QTRY_VERIFY(!pressed());
-    QCOMPARE(fx.model->text(F::StaticRateMonthMoney), QString("2000"));
+    QCOMPARE(fx.model->form().text(F::StaticRateMonthMoney), QString("2000"));
     QVERIFY(!fx.model->tabChanged(1));
     // With a change, Alt+A applies it and resets nothing.
     QTest::keyClick(fx.typeOver("StaticRateHour", "15"), Qt::Key_A, Qt::AltModifier);
     QTRY_COMPARE(fx.stored("A", "StaticRateHour"), QString(" 15"));
-    QCOMPARE(fx.model->text(F::StaticRateMonthMoney), QString("2000"));
+    QCOMPARE(fx.model->form().text(F::StaticRateMonthMoney), QString("2000"));
     // すべてﾘｾｯﾄ has a key of its own, shown on the button, and ｷｬﾝｾﾙ undoes it.
     QVERIFY(fx.child<QPushButton>("CommandAllReset")->text().endsWith(u"(&R)"));
     QTest::keyClick(fx.dialog.get(), Qt::Key_R, Qt::AltModifier);
-    QTRY_VERIFY(fx.model->text(F::StaticRateMonthMoney).isEmpty());
+    QTRY_VERIFY(fx.model->form().text(F::StaticRateMonthMoney).isEmpty());
     QTest::keyClick(fx.dialog.get(), Qt::Key_C, Qt::AltModifier);
     QTRY_VERIFY(fx.dialog->isHidden());
     const ConnectionRecord &a = fx.table.slots[0];
@@ -599,7 +599,7 @@ void TestSetRateDialog::fitsASmallScreenAroundWhatTheRateKindShows()
         dialog.show();
         QApplication::processEvents();
         // Every frame the kind can show is shown: the overtime of the monthly plans too.
-        QCOMPARE(fx.model->frameShown(TariffFrame::FrameOverTime), kind < 2);
+        QCOMPARE(fx.model->form().frameShown(TariffFrame::FrameOverTime), kind < 2);
         sizes << dialog.frameGeometry().size();
         QVERIFY2(sizes.last().width() <= 1024 && sizes.last().height() <= 740,
                  qPrintable(QStringLiteral("kind %1: %2 x %3").arg(kind).arg(sizes.last().width())
@@ -683,13 +683,13 @@ void TestSetRateDialog::resetAllLeavesOneSelectionAtMost()
     for (const QLineEdit *box : fx.dialog->findChildren<QLineEdit *>())
         selected += box->hasSelectedText() ? 1 : 0;
     QVERIFY(selected <= 1);
-    QVERIFY(fx.model->selectedInFull(F::TelephoneTimeValue, 2));
+    QVERIFY(fx.model->form().selectedInFull(F::TelephoneTimeValue, 2));
     // Moving into a unit box selects its "1", so typing replaces it.
     auto *unit = fx.child<QComboBox>("TelephoneTimeValue2");
     unit->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(unit->lineEdit()->selectedText(), QString("1"));
     QTest::keyClicks(unit->lineEdit(), "5");
-    QCOMPARE(fx.model->text(F::TelephoneTimeValue, 2), QString("5"));
+    QCOMPARE(fx.model->form().text(F::TelephoneTimeValue, 2), QString("5"));
 }
 
 void TestSetRateDialog::ctrlTabAndCtrlPageKeysSwitchTheTab_data()
@@ -730,7 +730,7 @@ void TestSetRateDialog::budgetIsEditedCommittedAndKeptByResetAll()
     auto *hangUp = fx.child<QCheckBox>("CheckBudgetHangUp");
     QCOMPARE(hangUp->text(), u"予算に達したら切断する"_qs);
     hangUp->click();
-    QVERIFY(fx.model->budgetHangUpTicked());
+    QVERIFY(fx.model->form().budgetHangUpTicked());
     QTest::mouseClick(fx.child<QPushButton>("cmdApply"), Qt::LeftButton);
     QCOMPARE(fx.stored("A", "BudgetMoney"), QString(" 3000"));
     QCOMPARE(fx.stored("A", "BudgetHangUp"), QString("True"));

@@ -211,7 +211,7 @@ void TestTariffCommit::applyCommitsTheSelectedTabOnly()
     QVERIFY(m.tabChanged(1));
     QCOMPARE(fx.stored("B", "StaticRateMonthMoney"), QString(" 3100"));
     QCOMPARE(fx.stored("A", "StaticRateMonthMoney"), QString("<none>"));
-    QCOMPARE(m.text(F::StaticRateMonthMoney), QString("3100"));
+    QCOMPARE(m.form().text(F::StaticRateMonthMoney), QString("3100"));
 }
 
 void TestTariffCommit::applyOnAnUnchangedTabWritesNothing()
@@ -281,8 +281,8 @@ void TestTariffCommit::resetAllThenCancelChangesNothing()
     fx.model->pressResetAll();
     QVERIFY(fx.model->applyEnabled());
     QVERIFY(fx.model->tabChanged(1));
-    QVERIFY(fx.model->text(F::StaticRateMonthMoney).isEmpty());
-    QCOMPARE(fx.model->text(F::TelephoneTimeValue, 2), QString("1"));
+    QVERIFY(fx.model->form().text(F::StaticRateMonthMoney).isEmpty());
+    QCOMPARE(fx.model->form().text(F::TelephoneTimeValue, 2), QString("1"));
     // Cancel commits nothing: the committed fields and the store stay as they were.
     QCOMPARE(r.RateSettingFlag, before.RateSettingFlag);
     QCOMPARE(r.StaticRateMonthMoney, before.StaticRateMonthMoney);
@@ -302,7 +302,7 @@ void TestTariffCommit::resetAllThenOkClearsTheEntry()
     r.TotalBeforeMonthMoney = 4321;
     fx.open();
     fx.model->pressResetAll();
-    QCOMPARE(fx.model->rateKind(), 2); // the selected rate kind stays
+    QCOMPARE(fx.model->form().rateKind(), 2); // the selected rate kind stays
     QVERIFY(fx.model->pressOk());
     QVERIFY(!r.RateSettingFlag);
     QCOMPARE(r.RateKind, 0);
@@ -323,11 +323,11 @@ void TestTariffCommit::resetTimeThenOkBooksTheFeesAgain()
     SetBookedMonth(r, 5 * Hour, 5400);
     r.TotalTimeZoneTime = r.RunningZoneTime = {0, 5 * Hour, 0, 0, 0};
     fx.open();
-    QVERIFY(fx.model->frameShown(TariffFrame::FrameOver));
+    QVERIFY(fx.model->form().frameShown(TariffFrame::FrameOver));
     fx.model->pressResetTime();
-    QCOMPARE(fx.model->text(F::InitHH), QString("0"));
-    QVERIFY(!fx.model->frameShown(TariffFrame::FrameOver));
-    QVERIFY(!fx.model->frameShown(TariffFrame::FrameOverTime));
+    QCOMPARE(fx.model->form().text(F::InitHH), QString("0"));
+    QVERIFY(!fx.model->form().frameShown(TariffFrame::FrameOver));
+    QVERIFY(!fx.model->form().frameShown(TariffFrame::FrameOverTime));
     QVERIFY(fx.model->tabChanged(1));
     QVERIFY(fx.model->pressOk());
     QCOMPARE(fx.logRows(), 2);
@@ -379,25 +379,25 @@ void TestTariffCommit::budgetIsTheUsersAndOutlivesTheTariff()
         SetMonthlyPlan(fx.table.slots[0], 2000, 10);
     fx.table.slots[1].BudgetMoney = 700;
     fx.open();
-    QCOMPARE(fx.model->text(F::BudgetMoney), QString());
-    QVERIFY(!fx.model->budgetHangUpTicked());
+    QCOMPARE(fx.model->form().text(F::BudgetMoney), QString());
+    QVERIFY(!fx.model->form().budgetHangUpTicked());
     // A budget alone is a change of the tab.
     fx.model->typeText(F::BudgetMoney, 0, "12a");
-    QVERIFY(fx.model->selectedInFull(F::BudgetMoney));
+    QVERIFY(fx.model->form().selectedInFull(F::BudgetMoney));
     QVERIFY(fx.model->tabChanged(1));
     fx.model->typeText(F::BudgetMoney, 0, "2500.5");
     fx.model->tickBudgetHangUp(true);
     // Each tab shows its own entry's budget.
     fx.model->switchToTab(2);
-    QCOMPARE(fx.model->text(F::BudgetMoney), QString("700"));
-    QVERIFY(!fx.model->budgetHangUpTicked());
+    QCOMPARE(fx.model->form().text(F::BudgetMoney), QString("700"));
+    QVERIFY(!fx.model->form().budgetHangUpTicked());
     fx.model->switchToTab(1);
-    QCOMPARE(fx.model->text(F::BudgetMoney), QString("2500.5"));
-    QVERIFY(fx.model->budgetHangUpTicked());
+    QCOMPARE(fx.model->form().text(F::BudgetMoney), QString("2500.5"));
+    QVERIFY(fx.model->form().budgetHangUpTicked());
     if (resetAll) {
         fx.model->pressResetAll();
-        QCOMPARE(fx.model->text(F::BudgetMoney), QString("2500.5"));
-        QVERIFY(fx.model->budgetHangUpTicked());
+        QCOMPARE(fx.model->form().text(F::BudgetMoney), QString("2500.5"));
+        QVERIFY(fx.model->form().budgetHangUpTicked());
     }
     if (apply)
         fx.model->pressApply();

@@ -15,8 +15,8 @@ void typeRow(TariffDialogModel &m, F hoursField, int row, int h, int mi = 0, int
 
 QString rowText(const TariffDialogModel &m, F hoursField, int row)
 {
-    return m.text(hoursField, row) + ':' + m.text(static_cast<F>(int(hoursField) + 1), row) + ':'
-        + m.text(static_cast<F>(int(hoursField) + 2), row);
+    return m.form().text(hoursField, row) + ':' + m.form().text(static_cast<F>(int(hoursField) + 1), row) + ':'
+        + m.form().text(static_cast<F>(int(hoursField) + 2), row);
 }
 
 } // namespace
@@ -71,8 +71,8 @@ void TestTariffDistribution::timeEditorsCheckWhatIsTyped()
     SetMonthlyPlan(fx.table.slots[0], 3000, 50);
     fx.open();
     fx.model->typeText(F(field), 0, typed);
-    QCOMPARE(fx.model->text(F(field)), shown);
-    QCOMPARE(fx.model->selectedInFull(F(field)), shown != typed);
+    QCOMPARE(fx.model->form().text(F(field)), shown);
+    QCOMPARE(fx.model->form().selectedInFull(F(field)), shown != typed);
     QVERIFY(fx.model->tabChanged(1));
 }
 
@@ -119,13 +119,13 @@ void TestTariffDistribution::changingTheTotalThrowsAwayBothDistributions()
     m.typeText(F::InitHH, 0, "12");
     for (int row = 0; row < 4; ++row)
         QCOMPARE(rowText(m, F::InitTMoneyHH, row), QString("0:0:0"));
-    QCOMPARE(m.offered(F::InitTMoneyHH, 0).last(), QString("12"));
+    QCOMPARE(m.form().offered(F::InitTMoneyHH, 0).last(), QString("12"));
     QCOMPARE(fx.model->workingCopy().totals[0].RunningZoneTime[1], 0.0);
     QCOMPARE(fx.model->workingCopy().totals[0].RunningZoneOverTime[1], 0.0);
     // A refused total counts as a change to 0 as well, so no row keeps more than it shows.
     typeRow(m, F::InitTMoneyHH, 0, 6);
     m.typeText(F::InitHH, 0, "x");
-    QCOMPARE(m.text(F::InitHH), QString("0"));
+    QCOMPARE(m.form().text(F::InitHH), QString("0"));
     QCOMPARE(rowText(m, F::InitTMoneyHH, 0), QString("0:0:0"));
 }
 
@@ -165,16 +165,16 @@ void TestTariffDistribution::overtimeIsShownOnceRowsHoldTime()
 {
     TariffFixture fx;
     TariffDialogModel &m = fx.openMonthlyPlan(3000, 20, 25 * Hour);
-    QVERIFY(m.frameShown(TariffFrame::FrameOver));
-    QVERIFY(!m.frameShown(TariffFrame::FrameOverTime));
-    QCOMPARE(m.overLabel(0) + ':' + m.overLabel(1) + ':' + m.overLabel(2), QString("5:0:0"));
+    QVERIFY(m.form().frameShown(TariffFrame::FrameOver));
+    QVERIFY(!m.form().frameShown(TariffFrame::FrameOverTime));
+    QCOMPARE(m.form().overLabel(0) + ':' + m.form().overLabel(1) + ':' + m.form().overLabel(2), QString("5:0:0"));
     typeRow(m, F::InitTMoneyHH, 0, 20);
     typeRow(m, F::InitTMoneyHH, 3, 5); // the holiday row is hidden under rate kind 0
-    QVERIFY(m.frameShown(TariffFrame::FrameOverTime));
-    QVERIFY(m.frameShown(TariffFrame::FrameInitO, 0));
-    QVERIFY(!m.frameShown(TariffFrame::FrameInitO, 1));
-    QVERIFY(!m.frameShown(TariffFrame::FrameInitO, 3));
-    QCOMPARE(m.offered(F::InitOverHH, 0).last(), QString("5"));
+    QVERIFY(m.form().frameShown(TariffFrame::FrameOverTime));
+    QVERIFY(m.form().frameShown(TariffFrame::FrameInitO, 0));
+    QVERIFY(!m.form().frameShown(TariffFrame::FrameInitO, 1));
+    QVERIFY(!m.form().frameShown(TariffFrame::FrameInitO, 3));
+    QCOMPARE(m.form().offered(F::InitOverHH, 0).last(), QString("5"));
 }
 
 void TestTariffDistribution::okGivesTheOvertimeToTheLaterZonesFirst_data()
@@ -242,9 +242,9 @@ void TestTariffDistribution::aTypedOvertimeShareSurvivesTypedIncludedHours()
     typeRow(m, F::InitTMoneyHH, 0, 25);
     m.typeText(F::InitOverHH, 0, "2");
     m.typeText(F::StaticRateHour, 0, "19"); // typed: the shares stay
-    QCOMPARE(m.text(F::InitOverHH, 0), QString("2"));
+    QCOMPARE(m.form().text(F::InitOverHH, 0), QString("2"));
     m.pickText(F::StaticRateHour, 0, "18"); // picked: the shares are cleared
-    QCOMPARE(m.text(F::InitOverHH, 0), QString("0"));
+    QCOMPARE(m.form().text(F::InitOverHH, 0), QString("0"));
 }
 
 void TestTariffDistribution::noOvertimeWithoutAMonthlyPlanOrIncludedHours_data()
@@ -274,9 +274,9 @@ void TestTariffDistribution::noOvertimeWithoutAMonthlyPlanOrIncludedHours()
     m.typeText(F::StaticRateHour, 0, hours);
     m.typeText(F::InitHH, 0, QString::number(total));
     typeRow(m, F::InitTMoneyHH, 0, total);
-    QVERIFY(!m.frameShown(TariffFrame::FrameOver));
-    QVERIFY(!m.frameShown(TariffFrame::FrameOverTime));
-    m.StoreTab(1, false);
+    QVERIFY(!m.form().frameShown(TariffFrame::FrameOver));
+    QVERIFY(!m.form().frameShown(TariffFrame::FrameOverTime));
+    StoreTab(m, 1, false);
     for (int zone = 1; zone <= 4; ++zone)
         QCOMPARE(m.workingCopy().totals[0].RunningZoneOverTime[zone], 0.0);
 }
@@ -291,10 +291,10 @@ void TestTariffDistribution::holidayTimeIsStoredOnlyWithSeparateTelephoneCharges
     fx.open();
     TariffDialogModel &m = *fx.model;
     typeRow(m, F::InitTMoneyHH, 3, 4);
-    m.StoreTab(1, false);
+    StoreTab(m, 1, false);
     QCOMPARE(m.workingCopy().totals[0].RunningZoneTime[4], double(4 * Hour));
     m.chooseRateKind(0);
-    m.StoreTab(1, false);
+    StoreTab(m, 1, false);
     QCOMPARE(m.workingCopy().totals[0].RunningZoneTime[4], 0.0);
 }
 
@@ -310,7 +310,7 @@ void TestTariffDistribution::storingForCommitWithNoTimeRebooksTheFees()
     r.TelephoneKindUnit = {0, 1, 3, 3, 3};
     SetBookedMonth(r, 0, 9999);
     fx.open();
-    fx.model->StoreTab(1, true);
+    StoreTab(*fx.model, 1, true);
     QVERIFY(!fx.model->workingCopy().entries[0].IncludedStaticRate);
     QCOMPARE(fx.model->workingCopy().totals[0].RunningTotalMoney, 3000.0 + 500 + 1000);
     QCOMPARE(fx.model->workingCopy().totals[0].RunningZoneMoney[1], 1000.0);

@@ -44,30 +44,30 @@ void TestTariffFields::neverSetEntryOpensWithDefaults()
     for (F field : {F::StaticRateMonthMoney, F::StaticRateHour, F::StaticRateOverMoney,
                     F::NoStaticRateMoney, F::TelephoneFixAmountMoney, F::InitHH, F::InitMM,
                     F::InitSS})
-        QVERIFY(m.text(field).isEmpty());
-    QCOMPARE(m.rateKind(), 0);
-    QCOMPARE(m.staticOverKind(), 0); // "秒"
-    QCOMPARE(m.noStaticKind(), 0);   // "秒"
+        QVERIFY(m.form().text(field).isEmpty());
+    QCOMPARE(m.form().rateKind(), 0);
+    QCOMPARE(m.form().staticOverKind(), 0); // "秒"
+    QCOMPARE(m.form().noStaticKind(), 0);   // "秒"
     for (int z = 0; z < 4; ++z) {
-        QCOMPARE(m.telephoneKind(z), 0); // "分"
-        QCOMPARE(m.text(F::TelephoneTimeValue, z), QString("1"));
-        QVERIFY(m.text(F::TelephoneMoney, z).isEmpty());
-        QVERIFY(!m.fixTicked(z));
-        QVERIFY(m.frameShown(TariffFrame::FrameTelephoneRateKind, z));
-        QVERIFY(m.text(F::InitTMoneyHH, z).isEmpty());
-        QCOMPARE(m.offered(F::InitTMoneyHH, z), m.offered(F::InitHH));
-        QCOMPARE(m.offered(F::InitTMoneyMM, z).size(), 60);
+        QCOMPARE(m.form().telephoneKind(z), 0); // "分"
+        QCOMPARE(m.form().text(F::TelephoneTimeValue, z), QString("1"));
+        QVERIFY(m.form().text(F::TelephoneMoney, z).isEmpty());
+        QVERIFY(!m.form().fixTicked(z));
+        QVERIFY(m.form().frameShown(TariffFrame::FrameTelephoneRateKind, z));
+        QVERIFY(m.form().text(F::InitTMoneyHH, z).isEmpty());
+        QCOMPARE(m.form().offered(F::InitTMoneyHH, z), m.form().offered(F::InitHH));
+        QCOMPARE(m.form().offered(F::InitTMoneyMM, z).size(), 60);
     }
-    QVERIFY(!m.noHolidayTicked());
-    QVERIFY(m.frameShown(TariffFrame::FrameStatic));
-    QVERIFY(!m.frameShown(TariffFrame::FrameNoStatic));
-    QVERIFY(!m.frameShown(TariffFrame::FrameTelephone));
-    QVERIFY(!m.frameShown(TariffFrame::FrameOver));
-    QVERIFY(!m.frameShown(TariffFrame::FrameOverTime));
+    QVERIFY(!m.form().noHolidayTicked());
+    QVERIFY(m.form().frameShown(TariffFrame::FrameStatic));
+    QVERIFY(!m.form().frameShown(TariffFrame::FrameNoStatic));
+    QVERIFY(!m.form().frameShown(TariffFrame::FrameTelephone));
+    QVERIFY(!m.form().frameShown(TariffFrame::FrameOver));
+    QVERIFY(!m.form().frameShown(TariffFrame::FrameOverTime));
     QVERIFY(!m.applyEnabled());
     QVERIFY(!m.tabChanged(1));
-    QCOMPARE(m.offered(F::InitHH).last(), QString("100"));
-    QCOMPARE(m.offered(F::StaticRateHour).last(), QString("50"));
+    QCOMPARE(m.form().offered(F::InitHH).last(), QString("100"));
+    QCOMPARE(m.form().offered(F::StaticRateHour).last(), QString("50"));
 }
 
 void TestTariffFields::storedTariffIsShown()
@@ -82,27 +82,27 @@ void TestTariffFields::storedTariffIsShown()
     SetMonthTime(r, 25 * Hour + 30 * 60 + 7);
     fx.open();
     TariffDialogModel &m = *fx.model;
-    QVERIFY(m.text(F::StaticRateMonthMoney).isEmpty()); // a fee of 0 shows empty
-    QCOMPARE(m.text(F::StaticRateHour), QString("20"));
-    QCOMPARE(m.staticOverKind(), 2);
-    QCOMPARE(m.text(F::TelephoneMoney, 2), QString("0.5"));
-    QCOMPARE(m.text(F::TelephoneTimeValue, 0), QString("3"));
-    QCOMPARE(m.text(F::TelephoneTimeValue, 1), QString("1")); // a stored unit of 0 shows 1
-    QCOMPARE(m.telephoneKind(3), 1);
-    QCOMPARE(m.telephoneKind(0), 0);
-    QVERIFY(m.fixTicked(2));
-    QVERIFY(!m.frameShown(TariffFrame::FrameTelephoneRateKind, 2));
-    QVERIFY(m.noHolidayTicked());
-    QVERIFY(!m.frameShown(TariffFrame::FrameHoliday));
-    QVERIFY(!m.frameShown(TariffFrame::FrameInitTHoliday));
-    QVERIFY(m.frameShown(TariffFrame::FrameTelephone));
-    QCOMPARE(m.text(F::InitHH), QString("25"));
-    QCOMPARE(m.text(F::InitMM), QString("30"));
-    QCOMPARE(m.text(F::InitSS), QString("7"));
+    QVERIFY(m.form().text(F::StaticRateMonthMoney).isEmpty()); // a fee of 0 shows empty
+    QCOMPARE(m.form().text(F::StaticRateHour), QString("20"));
+    QCOMPARE(m.form().staticOverKind(), 2);
+    QCOMPARE(m.form().text(F::TelephoneMoney, 2), QString("0.5"));
+    QCOMPARE(m.form().text(F::TelephoneTimeValue, 0), QString("3"));
+    QCOMPARE(m.form().text(F::TelephoneTimeValue, 1), QString("1")); // a stored unit of 0 shows 1
+    QCOMPARE(m.form().telephoneKind(3), 1);
+    QCOMPARE(m.form().telephoneKind(0), 0);
+    QVERIFY(m.form().fixTicked(2));
+    QVERIFY(!m.form().frameShown(TariffFrame::FrameTelephoneRateKind, 2));
+    QVERIFY(m.form().noHolidayTicked());
+    QVERIFY(!m.form().frameShown(TariffFrame::FrameHoliday));
+    QVERIFY(!m.form().frameShown(TariffFrame::FrameInitTHoliday));
+    QVERIFY(m.form().frameShown(TariffFrame::FrameTelephone));
+    QCOMPARE(m.form().text(F::InitHH), QString("25"));
+    QCOMPARE(m.form().text(F::InitMM), QString("30"));
+    QCOMPARE(m.form().text(F::InitSS), QString("7"));
     QVERIFY(!m.applyEnabled());
     QVERIFY(!m.tabChanged(1));
     // Leaving the tab stores the empty fee as 0 again.
-    m.StoreTab(1, false);
+    StoreTab(m, 1, false);
     QCOMPARE(m.workingCopy().entries[0].StaticRateMonthMoney, 0.0);
     QVERIFY(m.workingCopy().entries[0].RateSettingFlag);
 }
@@ -114,15 +114,15 @@ void TestTariffFields::typedTextIsHighlightedButStoredAsItsLeadingNumber()
     TariffDialogModel &m = *fx.model;
     m.takeSelections();
     m.typeText(F::StaticRateMonthMoney, 0, "12a");
-    QCOMPARE(m.text(F::StaticRateMonthMoney), QString("12a"));
-    QVERIFY(m.selectedInFull(F::StaticRateMonthMoney));
+    QCOMPARE(m.form().text(F::StaticRateMonthMoney), QString("12a"));
+    QVERIFY(m.form().selectedInFull(F::StaticRateMonthMoney));
     QCOMPARE(m.takeSelections(), (QList<TariffFieldRef> {{F::StaticRateMonthMoney, 0}}));
     QVERIFY(m.tabChanged(1));
-    m.StoreTab(1, false);
+    StoreTab(m, 1, false);
     QCOMPARE(m.workingCopy().entries[0].StaticRateMonthMoney, 12.0);
     QVERIFY(m.workingCopy().entries[0].RateSettingFlag);
     m.typeText(F::StaticRateMonthMoney, 0, "1200");
-    QVERIFY(!m.selectedInFull(F::StaticRateMonthMoney));
+    QVERIFY(!m.form().selectedInFull(F::StaticRateMonthMoney));
 }
 
 void TestTariffFields::zoneChargeRule_data()
@@ -145,8 +145,8 @@ void TestTariffFields::zoneChargeRule()
     TariffFixture fx;
     fx.open();
     fx.model->typeText(F::TelephoneMoney, 2, typed);
-    QCOMPARE(fx.model->text(F::TelephoneMoney, 2), typed);
-    QCOMPARE(fx.model->selectedInFull(F::TelephoneMoney, 2), selected);
+    QCOMPARE(fx.model->form().text(F::TelephoneMoney, 2), typed);
+    QCOMPARE(fx.model->form().selectedInFull(F::TelephoneMoney, 2), selected);
     QVERIFY(fx.model->tabChanged(1));
 }
 
@@ -155,11 +155,11 @@ void TestTariffFields::emptiedUnitBecomesOne()
     TariffFixture fx;
     fx.open();
     fx.model->typeText(F::TelephoneTimeValue, 1, "");
-    QCOMPARE(fx.model->text(F::TelephoneTimeValue, 1), QString("1"));
-    QVERIFY(fx.model->selectedInFull(F::TelephoneTimeValue, 1));
+    QCOMPARE(fx.model->form().text(F::TelephoneTimeValue, 1), QString("1"));
+    QVERIFY(fx.model->form().selectedInFull(F::TelephoneTimeValue, 1));
     QVERIFY(fx.model->tabChanged(1));
     fx.model->typeText(F::TelephoneTimeValue, 1, "x");
-    QCOMPARE(fx.model->text(F::TelephoneTimeValue, 1), QString("1"));
+    QCOMPARE(fx.model->form().text(F::TelephoneTimeValue, 1), QString("1"));
 }
 
 void TestTariffFields::emptiedTimeRateChargeIsNotReported()
@@ -241,7 +241,7 @@ void TestTariffFields::everyZoneUnitReportsItsChange()
     fx.open();
     fx.model->chooseTelephoneKind(zone, 1);
     QVERIFY(fx.model->tabChanged(1));
-    fx.model->StoreTab(1, false);
+    StoreTab(*fx.model, 1, false);
     QCOMPARE(fx.model->workingCopy().entries[0].TelephoneKind[zone + 1], 1);
 }
 
@@ -253,17 +253,17 @@ void TestTariffFields::framesFollowRateKindAndHiddenValuesAreStored()
     m.chooseRateKind(1);
     m.typeText(F::StaticRateMonthMoney, 0, "3000");
     m.typeText(F::TelephoneMoney, 0, "10");
-    QVERIFY(m.frameShown(TariffFrame::FrameStatic));
-    QVERIFY(m.frameShown(TariffFrame::FrameTelephone));
-    QVERIFY(m.frameShown(TariffFrame::FrameInitTHoliday));
+    QVERIFY(m.form().frameShown(TariffFrame::FrameStatic));
+    QVERIFY(m.form().frameShown(TariffFrame::FrameTelephone));
+    QVERIFY(m.form().frameShown(TariffFrame::FrameInitTHoliday));
     m.chooseRateKind(2);
-    QVERIFY(!m.frameShown(TariffFrame::FrameStatic));
-    QVERIFY(m.frameShown(TariffFrame::FrameNoStatic));
-    QVERIFY(!m.frameShown(TariffFrame::FrameTelephone));
-    QVERIFY(!m.frameShown(TariffFrame::FrameInitTHoliday));
-    QVERIFY(m.frameShown(TariffFrame::FrameInitMoney));
-    QCOMPARE(m.text(F::StaticRateMonthMoney), QString("3000"));
-    m.StoreTab(1, false);
+    QVERIFY(!m.form().frameShown(TariffFrame::FrameStatic));
+    QVERIFY(m.form().frameShown(TariffFrame::FrameNoStatic));
+    QVERIFY(!m.form().frameShown(TariffFrame::FrameTelephone));
+    QVERIFY(!m.form().frameShown(TariffFrame::FrameInitTHoliday));
+    QVERIFY(m.form().frameShown(TariffFrame::FrameInitMoney));
+    QCOMPARE(m.form().text(F::StaticRateMonthMoney), QString("3000"));
+    StoreTab(m, 1, false);
     QCOMPARE(m.workingCopy().entries[0].StaticRateMonthMoney, 3000.0);
     QCOMPARE(m.workingCopy().entries[0].TelephoneMoney[1], 10.0);
     QCOMPARE(m.workingCopy().entries[0].RateKind, 2);
@@ -275,10 +275,10 @@ void TestTariffFields::fixedChargeHidesTheUnitFrame()
     fx.open();
     fx.model->chooseRateKind(3);
     fx.model->tickFix(1, true);
-    QVERIFY(!fx.model->frameShown(TariffFrame::FrameTelephoneRateKind, 1));
-    QVERIFY(fx.model->frameShown(TariffFrame::FrameTelephoneRateKind, 0));
+    QVERIFY(!fx.model->form().frameShown(TariffFrame::FrameTelephoneRateKind, 1));
+    QVERIFY(fx.model->form().frameShown(TariffFrame::FrameTelephoneRateKind, 0));
     fx.model->tickFix(1, false);
-    QVERIFY(fx.model->frameShown(TariffFrame::FrameTelephoneRateKind, 1));
+    QVERIFY(fx.model->form().frameShown(TariffFrame::FrameTelephoneRateKind, 1));
 }
 
 void TestTariffFields::tabSwitchStoresAndLoads()
@@ -297,11 +297,11 @@ void TestTariffFields::tabSwitchStoresAndLoads()
     QCOMPARE(m.selectedTab(), 2);
     QCOMPARE(m.connectNameInImage(), QString("B"));
     QCOMPARE(m.workingCopy().entries[0].StaticRateMonthMoney, 1500.0);
-    QCOMPARE(m.text(F::StaticRateMonthMoney), QString("2000"));
+    QCOMPARE(m.form().text(F::StaticRateMonthMoney), QString("2000"));
     QVERIFY(!m.applyEnabled());
     QVERIFY(!m.tabChanged(2));
     m.switchToTab(1);
-    QCOMPARE(m.text(F::StaticRateMonthMoney), QString("1500"));
+    QCOMPARE(m.form().text(F::StaticRateMonthMoney), QString("1500"));
     QVERIFY(!m.applyEnabled()); // disabled after every switch
     QVERIFY(m.tabChanged(1));  // yet OK still commits it
     QCOMPARE(fx.store.writes, 0);
@@ -318,7 +318,7 @@ void TestTariffFields::tabTenStandsForSlotNine()
     QCOMPARE(fx.model->tabCaptions().size(), 10);
     fx.model->switchToTab(10);
     QCOMPARE(fx.model->connectNameInImage(), QString("E9"));
-    QCOMPARE(fx.model->text(F::StaticRateMonthMoney), QString("1900"));
+    QCOMPARE(fx.model->form().text(F::StaticRateMonthMoney), QString("1900"));
 }
 
 void TestTariffFields::leavingAnEmptiedTabClearsAnEntryWithoutTariff()
@@ -427,9 +427,9 @@ void TestTariffFields::amountsAreNeverNegativeAndFullWidthIsRead()
     fx.open();
     TariffDialogModel &m = *fx.model;
     m.typeText(field, zone, typed);
-    QCOMPARE(m.text(field, zone), typed);
-    QCOMPARE(m.selectedInFull(field, zone), selected);
-    m.StoreTab(1, false);
+    QCOMPARE(m.form().text(field, zone), typed);
+    QCOMPARE(m.form().selectedInFull(field, zone), selected);
+    StoreTab(m, 1, false);
     QCOMPARE(storedValue(m.workingCopy().entries[0], field, zone), stored);
 }
 
@@ -438,21 +438,21 @@ void TestTariffFields::fullWidthTimesAndUnitsAreRead()
     TariffFixture fx;
     TariffDialogModel &m = fx.openMonthlyPlan(2000, 10, 0);
     m.typeText(F::InitHH, 0, u"１２"_qs);
-    QCOMPARE(m.text(F::InitHH), u"１２"_qs);
-    QVERIFY(!m.selectedInFull(F::InitHH));
-    QCOMPARE(m.offered(F::InitTMoneyHH, 0).last(), QString("12"));
+    QCOMPARE(m.form().text(F::InitHH), u"１２"_qs);
+    QVERIFY(!m.form().selectedInFull(F::InitHH));
+    QCOMPARE(m.form().offered(F::InitTMoneyHH, 0).last(), QString("12"));
     m.typeText(F::InitTMoneyHH, 0, u"５"_qs);
-    QCOMPARE(m.frameShown(TariffFrame::FrameOver), true); // 2 hours over the 10 included
-    QCOMPARE(m.overLabel(0), QString("2"));
+    QCOMPARE(m.form().frameShown(TariffFrame::FrameOver), true); // 2 hours over the 10 included
+    QCOMPARE(m.form().overLabel(0), QString("2"));
     m.typeText(F::TelephoneTimeValue, 1, u"３"_qs);
-    QCOMPARE(m.text(F::TelephoneTimeValue, 1), u"３"_qs);
+    QCOMPARE(m.form().text(F::TelephoneTimeValue, 1), u"３"_qs);
     // A unit is never negative either: a minus gives the first offered unit.
     m.typeText(F::TelephoneTimeValue, 2, "-3");
-    QCOMPARE(m.text(F::TelephoneTimeValue, 2), QString("1"));
-    QVERIFY(m.selectedInFull(F::TelephoneTimeValue, 2));
+    QCOMPARE(m.form().text(F::TelephoneTimeValue, 2), QString("1"));
+    QVERIFY(m.form().selectedInFull(F::TelephoneTimeValue, 2));
     m.typeText(F::InitMM, 0, "-5");
-    QCOMPARE(m.text(F::InitMM), QString("0"));
-    m.StoreTab(1, false);
+    QCOMPARE(m.form().text(F::InitMM), QString("0"));
+    StoreTab(m, 1, false);
     QCOMPARE(fx.model->workingCopy().totals[0].RunningTotalTime, double(12 * Hour));
     QCOMPARE(fx.model->workingCopy().totals[0].RunningZoneTime[1], 0.0); // the total changed after the row
     QCOMPARE(storedValue(m.workingCopy().entries[0], F::TelephoneTimeValue, 1), 3.0);
@@ -469,13 +469,13 @@ void TestTariffFields::storedNegativeAmountIsShownAsItStands()
     r.TelephoneMoney[2] = -0.5;
     fx.open();
     TariffDialogModel &m = *fx.model;
-    QCOMPARE(m.text(F::StaticRateMonthMoney), QString("-1500"));
-    QCOMPARE(m.text(F::NoStaticRateMoney), QString("-2.5"));
-    QCOMPARE(m.text(F::TelephoneMoney, 1), QString("-0.5"));
+    QCOMPARE(m.form().text(F::StaticRateMonthMoney), QString("-1500"));
+    QCOMPARE(m.form().text(F::NoStaticRateMoney), QString("-2.5"));
+    QCOMPARE(m.form().text(F::TelephoneMoney, 1), QString("-0.5"));
     // Shown, and highlighted like any text that is not a number.
-    QVERIFY(m.selectedInFull(F::StaticRateMonthMoney));
-    QVERIFY(m.selectedInFull(F::TelephoneMoney, 1));
-    QVERIFY(!m.selectedInFull(F::TelephoneMoney, 0));
+    QVERIFY(m.form().selectedInFull(F::StaticRateMonthMoney));
+    QVERIFY(m.form().selectedInFull(F::TelephoneMoney, 1));
+    QVERIFY(!m.form().selectedInFull(F::TelephoneMoney, 0));
     QVERIFY(!m.tabChanged(1));
 }
 
@@ -491,23 +491,23 @@ void TestTariffFields::storedKindsOutOfRangeSelectNothingAndAreKept()
     r.IncludedStaticRate = true;
     fx.open();
     TariffDialogModel &m = *fx.model;
-    QCOMPARE(m.rateKind(), 4);
-    QCOMPARE(m.staticOverKind(), 3);
-    QCOMPARE(m.noStaticKind(), 7);
-    QCOMPARE(m.telephoneKind(2), 2);
+    QCOMPARE(m.form().rateKind(), 4);
+    QCOMPARE(m.form().staticOverKind(), 3);
+    QCOMPARE(m.form().noStaticKind(), 7);
+    QCOMPARE(m.form().telephoneKind(2), 2);
     // No plan is shown for a kind the dialog does not know; the initial time still is.
-    QVERIFY(!m.frameShown(TariffFrame::FrameStatic));
-    QVERIFY(!m.frameShown(TariffFrame::FrameNoStatic));
-    QVERIFY(!m.frameShown(TariffFrame::FrameTelephone));
-    QVERIFY(!m.frameShown(TariffFrame::FrameOver));
-    QVERIFY(m.frameShown(TariffFrame::FrameInitMoney));
-    QCOMPARE(m.text(F::StaticRateMonthMoney), QString("2000"));
+    QVERIFY(!m.form().frameShown(TariffFrame::FrameStatic));
+    QVERIFY(!m.form().frameShown(TariffFrame::FrameNoStatic));
+    QVERIFY(!m.form().frameShown(TariffFrame::FrameTelephone));
+    QVERIFY(!m.form().frameShown(TariffFrame::FrameOver));
+    QVERIFY(m.form().frameShown(TariffFrame::FrameInitMoney));
+    QCOMPARE(m.form().text(F::StaticRateMonthMoney), QString("2000"));
 
     // Another change stores the kinds as they were read.
     m.typeText(F::TelephoneFixAmountMoney, 0, "900");
     m.switchToTab(2);
     m.switchToTab(1);
-    QCOMPARE(m.rateKind(), 4);
+    QCOMPARE(m.form().rateKind(), 4);
     QVERIFY(m.pressOk());
     QCOMPARE(r.RateKind, 4);
     QCOMPARE(r.StaticOverKind, 3);
@@ -521,8 +521,8 @@ void TestTariffFields::storedKindsOutOfRangeSelectNothingAndAreKept()
     // Picking a kind replaces it.
     fx.open();
     m.chooseRateKind(1);
-    QVERIFY(m.frameShown(TariffFrame::FrameStatic));
-    QVERIFY(m.frameShown(TariffFrame::FrameTelephone));
+    QVERIFY(m.form().frameShown(TariffFrame::FrameStatic));
+    QVERIFY(m.form().frameShown(TariffFrame::FrameTelephone));
     m.chooseStaticOverKind(1);
     m.chooseTelephoneKind(2, 1);
     QVERIFY(m.pressOk());

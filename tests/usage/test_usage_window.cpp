@@ -1,4 +1,5 @@
 #include "monthly_chart_window.h"
+#include "sample_table.h"
 #include "usage_window.h"
 #include "usage_window_opener.h"
 
@@ -21,23 +22,18 @@ namespace {
 
 ConnectionTable TableWith(int count)
 {
-    ConnectionTable table;
-    for (int slot = 0; slot < count; ++slot) {
-        ConnectionRecord &record = table.slots[slot];
-        record.EntryName = QStringLiteral("プロバイダ%1").arg(slot + 1);
-        record.RateSettingFlag = true;
-        record.RateKind = slot % 4;
-        record.TotalTime = 3725 + slot;
-        record.TotalMoney = 1234 + 1000 * slot;
-        record.TotalBeforeMonthTime = 1234567;
-        record.TotalBeforeMonthMoney = 500;
-        for (int zone = FirstZone; zone <= LastZone; ++zone) {
-            record.TotalTimeZoneTime[zone] = 60 * zone;
-            record.TotalTimeZoneMoney[zone] = 1000 * zone;
-        }
-    }
-    table.EntryCount = count;
-    return table;
+    return SampleTable(count, [](int slot) {
+        SampleEntry entry;
+        entry.name = QStringLiteral("プロバイダ%1").arg(slot + 1);
+        entry.rateKind = slot % 4;
+        entry.monthSeconds = 3725 + slot;
+        entry.monthYen = 1234 + 1000 * slot;
+        entry.zoneSeconds = {60, 120, 180, 240};
+        entry.zoneYen = {1000, 2000, 3000, 4000};
+        entry.lastMonthSeconds = 1234567;
+        entry.lastMonthYen = 500;
+        return entry;
+    });
 }
 
 QChart *ChartNamed(const QWidget *window, const QString &name)

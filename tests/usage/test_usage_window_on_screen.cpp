@@ -2,6 +2,7 @@
 // chart window stays readable and the chart windows are laid out again when the window is
 // resized; the lists show their figures whole.
 #include "monthly_chart_window.h"
+#include "sample_table.h"
 #include "usage_window.h"
 #include "usage_window_opener.h"
 
@@ -21,24 +22,21 @@ namespace {
 
 ConnectionTable TableWith(int count)
 {
-    ConnectionTable table;
-    for (int slot = 0; slot < count; ++slot) {
-        ConnectionRecord &record = table.slots[slot];
-        record.EntryName = QStringLiteral("プロバイダ%1").arg(slot + 1);
-        record.RateSettingFlag = true;
-        record.RateKind = slot % 4;
-        record.StaticRateMonthMoney = 1950;
-        record.TotalTime = 123456 + 1000 * slot;
-        record.TotalMoney = 12345 + 1000 * slot;
-        record.TotalBeforeMonthTime = 1234567;
-        record.TotalBeforeMonthMoney = 23456;
-        for (int zone = FirstZone; zone <= LastZone; ++zone) {
-            record.TotalTimeZoneTime[zone] = 26460 * zone + slot;
-            record.TotalTimeZoneMoney[zone] = 1764 * zone;
+    return SampleTable(count, [](int slot) {
+        SampleEntry entry;
+        entry.name = QStringLiteral("プロバイダ%1").arg(slot + 1);
+        entry.rateKind = slot % 4;
+        entry.monthlyFee = 1950;
+        entry.monthSeconds = 123456 + 1000 * slot;
+        entry.monthYen = 12345 + 1000 * slot;
+        for (int zone = 0; zone < 4; ++zone) {
+            entry.zoneSeconds[zone] = 26460 * (zone + 1) + slot;
+            entry.zoneYen[zone] = 1764 * (zone + 1);
         }
-    }
-    table.EntryCount = count;
-    return table;
+        entry.lastMonthSeconds = 1234567;
+        entry.lastMonthYen = 23456;
+        return entry;
+    });
 }
 
 QList<QRect> Tiles(const MDIFormViewMoney *window, int count)

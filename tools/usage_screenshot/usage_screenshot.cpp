@@ -2,6 +2,7 @@
 // up to ten, at the window's default size or at WIDTHxHEIGHT.
 // Usage: kavelin-usage-screenshot OUTPUT.png [ENTRIES [WIDTHxHEIGHT]]
 
+#include "sample_table.h"
 #include "usage_window.h"
 #include "usage_window_opener.h"
 
@@ -11,55 +12,32 @@
 
 namespace {
 
-struct Sample
+ConnectionTable ProviderTable(int entries)
 {
-    const char *name;
-    int rateKind;
-    int noHoliday;
-    double monthlyFee;
-    double fixedTelephone;
-    std::array<double, 4> zoneSeconds;
-    std::array<double, 4> zoneYen;
-    double lastMonthSeconds;
-    double lastMonthYen;
-};
-
-ConnectionTable SampleTable(int entries)
-{
-    const std::array<Sample, SlotCount> samples { {
-        { "ASAHIネット", 1, 0, 1800, 1000, { 16200, 26460, 9300, 21600 }, { 1215, 1764, 310, 1440 }, 70320, 6120 },
-        { "So-net", 3, 1, 0, 0, { 5400, 12600, 33780, 0 }, { 540, 1260, 1126, 0 }, 48600, 3240 },
-        { "DION", 2, 0, 0, 0, { 2700, 4500, 0, 3600 }, { 450, 750, 0, 600 }, 9000, 1500 },
-        { "OCN ダイヤルアップ", 0, 0, 2000, 0, { 36000, 18000, 7200, 14400 }, { 0, 0, 0, 0 }, 91800, 2000 },
-        { "BIGLOBE", 1, 0, 1950, 0, { 3600, 7200, 1800, 0 }, { 360, 720, 120, 0 }, 12600, 2640 },
-        { "@nifty", 3, 0, 0, 800, { 9000, 4200, 0, 5400 }, { 900, 420, 0, 540 }, 30000, 3100 },
-        { "ぷららネット", 2, 0, 0, 0, { 1200, 600, 300, 0 }, { 200, 100, 50, 0 }, 4800, 800 },
-        { "ODN", 0, 0, 1500, 0, { 20000, 9000, 4000, 8000 }, { 0, 0, 0, 0 }, 36000, 1500 },
-        { "DTI", 1, 1, 1800, 600, { 7000, 3000, 12000, 0 }, { 700, 300, 400, 0 }, 25000, 3800 },
-        { "hi-ho", 3, 0, 0, 0, { 600, 1800, 3600, 7200 }, { 60, 180, 120, 480 }, 15000, 1200 },
+    // Name, charge type, no holiday rate, monthly fee, flat telephone fee, this month's
+    // seconds and yen per zone, last month's seconds and yen.
+    const std::array<SampleEntry, SlotCount> samples { {
+        { "ASAHIネット", 1, false, 1800, 1000, 0, 0, { 16200, 26460, 9300, 21600 }, { 1215, 1764, 310, 1440 }, 70320, 6120 },
+        { "So-net", 3, true, 0, 0, 0, 0, { 5400, 12600, 33780, 0 }, { 540, 1260, 1126, 0 }, 48600, 3240 },
+        { "DION", 2, false, 0, 0, 0, 0, { 2700, 4500, 0, 3600 }, { 450, 750, 0, 600 }, 9000, 1500 },
+        { "OCN ダイヤルアップ", 0, false, 2000, 0, 0, 0, { 36000, 18000, 7200, 14400 }, { 0, 0, 0, 0 }, 91800, 2000 },
+        { "BIGLOBE", 1, false, 1950, 0, 0, 0, { 3600, 7200, 1800, 0 }, { 360, 720, 120, 0 }, 12600, 2640 },
+        { "@nifty", 3, false, 0, 800, 0, 0, { 9000, 4200, 0, 5400 }, { 900, 420, 0, 540 }, 30000, 3100 },
+        { "ぷららネット", 2, false, 0, 0, 0, 0, { 1200, 600, 300, 0 }, { 200, 100, 50, 0 }, 4800, 800 },
+        { "ODN", 0, false, 1500, 0, 0, 0, { 20000, 9000, 4000, 8000 }, { 0, 0, 0, 0 }, 36000, 1500 },
+        { "DTI", 1, true, 1800, 600, 0, 0, { 7000, 3000, 12000, 0 }, { 700, 300, 400, 0 }, 25000, 3800 },
+        { "hi-ho", 3, false, 0, 0, 0, 0, { 600, 1800, 3600, 7200 }, { 60, 180, 120, 480 }, 15000, 1200 },
     } };
-    ConnectionTable table;
-    for (int slot = 0; slot < entries; ++slot) {
-        const Sample &sample = samples[slot];
-        ConnectionRecord &record = table.slots[slot];
-        record.EntryName = QString::fromUtf8(sample.name);
-        record.RateSettingFlag = true;
-        record.RateKind = sample.rateKind;
-        record.TelephoneMoneyNoHoliday = sample.noHoliday;
-        record.StaticRateMonthMoney = sample.monthlyFee;
-        record.TelephoneFixAmountMoney = sample.fixedTelephone;
-        for (int zone = FirstZone; zone <= LastZone; ++zone) {
-            record.TotalTimeZoneTime[zone] = sample.zoneSeconds[zone - 1];
-            record.TotalTimeZoneMoney[zone] = sample.zoneYen[zone - 1];
-            record.TotalTime += sample.zoneSeconds[zone - 1];
-            record.TotalMoney += sample.zoneYen[zone - 1];
+    return SampleTable(entries, [&samples](int slot) {
+        // The month's totals are its zones' and, for money, its fixed fees.
+        SampleEntry entry = samples[slot];
+        entry.monthYen = entry.monthlyFee + entry.flatTelephoneFee;
+        for (int zone = 0; zone < 4; ++zone) {
+            entry.monthSeconds += entry.zoneSeconds[zone];
+            entry.monthYen += entry.zoneYen[zone];
         }
-        record.TotalMoney += sample.monthlyFee + sample.fixedTelephone;
-        record.TotalBeforeMonthTime = sample.lastMonthSeconds;
-        record.TotalBeforeMonthMoney = sample.lastMonthYen;
-    }
-    table.EntryCount = entries;
-    return table;
+        return entry;
+    });
 }
 
 } // namespace
@@ -78,7 +56,7 @@ int main(int argc, char *argv[])
     QWidget mainWindow;
     mainWindow.setGeometry(100, 100, 700, 600);
     UsageWindowOpener opener(&mainWindow);
-    opener.ShowUsageWindow(SampleTable(entries), QDate::currentDate());
+    opener.ShowUsageWindow(ProviderTable(entries), QDate::currentDate());
     QApplication::processEvents();
     if (opener.window() && size.size() == 2) {
         opener.window()->resize(size[0].toInt(), size[1].toInt());
