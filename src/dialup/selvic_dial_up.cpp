@@ -251,8 +251,9 @@ QList<RecordedLink> SelvicDialUp::recordedLinks()
         int32_t connectTime = 0;
         if (m_functions->getLinkRecord(index, buffer.data(), &pid, &up, &down, &connectTime) != 0)
             continue;
-        links.append({textBeforeNul(buffer), pid, QDateTime::fromSecsSinceEpoch(up),
-                      QDateTime::fromSecsSinceEpoch(down)});
+        links.append({.entry = textBeforeNul(buffer), .pid = pid,
+                      .up = QDateTime::fromSecsSinceEpoch(up),
+                      .down = QDateTime::fromSecsSinceEpoch(down)});
     }
     return links;
 }
