@@ -358,6 +358,40 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(GetConnectionTimes().name, QByteArray("isp"), kTimeoutMs);
     }
 
+    // Calls between changes reuse what they read; the first call after a pid file is
+    // rewritten in place, added or removed sees the change.
+    void changeAfterUnchangedCallsIsSeenByTheNextCall_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("pid file rewritten in place") << "rewritten";
+        QTest::newRow("pid file added") << "added";
+        QTest::newRow("pid file removed") << "removed";
+    }
+    void changeAfterUnchangedCallsIsSeenByTheNextCall()
+    {
+        QFETCH(QString, change);
+        SelvicSandbox sandbox;
+        QVERIFY(sandbox.setupPeer("isp"));
+        QProcess *pppd = sandbox.dial("isp", {"--delay", "60"});
+        QVERIFY(pppd->waitForStarted(kTimeoutMs));
+        const QByteArray ownPid = QByteArray::number(pppd->processId()) + "\n";
+        if (change == "rewritten")
+            QVERIFY(sandbox.writeFile("/var/run/ppp0.pid", "1\n"));
+        if (change == "removed")
+            QVERIFY(sandbox.writeFile("/var/run/ppp0.pid", ownPid));
+        // Old enough that no later write can leave the same time stamps.
+        QTest::qWait(1500);
+        const QByteArray before = change == "removed" ? "isp" : "";
+        for (int call = 0; call < 3; ++call)
+            QCOMPARE(GetConnectionTimes().name, before);
+
+        if (change == "removed")
+            QVERIFY(QFile::remove(sandbox.path("/var/run/ppp0.pid")));
+        else
+            QVERIFY(sandbox.writeFile("/var/run/ppp0.pid", ownPid));
+        QCOMPARE(GetConnectionTimes().name, change == "removed" ? QByteArray() : QByteArray("isp"));
+    }
+
     void garbagePidFilesAreNoConnections_data()
     {
         QTest::addColumn<QString>("name");
