@@ -73,75 +73,117 @@ struct Known
 };
 
 // Tells whether anything may have changed in the pid folders since they were last scanned,
-// so that an unchanged scan is not made again: inotify reports every pid file made, written,
-// renamed or removed in a watched folder, and a folder made, replaced or removed shows in its
-// identity. Without inotify, or when a folder cannot be watched, a change is always possible.
+// so that an unchanged scan is not made again, without a system call but one read. inotify
+// reports every pid file made, written, renamed or removed in a watched folder; the folder's
+// own parent is watched for the folder being made, replaced or removed, and for a folder not
+// there, its nearest ancestor there for the next folder on its way being made. Without
+// inotify, or when a folder cannot be watched, a change is always possible.
 class PidFolderWatch
 {
 public:
     PidFolderWatch() = default;
     PidFolderWatch(const PidFolderWatch &) = delete;
     PidFolderWatch &operator=(const PidFolderWatch &) = delete;
-    ~PidFolderWatch()
-    {
-        if (m_handle >= 0)
-            close(m_handle);
-    }
+    ~PidFolderWatch() { stop(); }
 
     // True when nothing in folders has changed since they were armed.
     bool unchanged(const std::vector<std::string> &folders)
     {
-        if (m_handle < 0 || !m_armed || folders != m_folders)
-            return false;
-        bool same = drained();
-        for (std::size_t i = 0; i < folders.size() && same; ++i)
-            same = identity(folders[i]) == m_identities[i];
-        return same;
+        return m_armed && folders == m_folders && drained();
     }
 
-    // Watches the folders from now on and forgets what happened before: called before they are
+    // Watches the folders from now on, and only what matters now: called before they are
     // scanned, so that any change the scan may not have seen is reported.
     void arm(const std::vector<std::string> &folders)
     {
-        if (m_handle < 0)
-            m_handle = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        m_armed = m_handle >= 0;
+        stop();
         m_folders = folders;
-        m_identities.clear();
-        for (const std::string &folder : folders) {
-            // Its identity before its watch: a folder replaced between the two shows as changed.
-            m_identities.push_back(identity(folder));
-            if (m_armed && m_identities.back().exists
-                && inotify_add_watch(m_handle, folder.c_str(), kEvents) < 0)
-                m_armed = false;
-        }
-        if (m_armed)
-            drained();
+        m_handle = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        m_armed = m_handle >= 0;
+        for (const std::string &folder : folders)
+            m_armed = m_armed && watchFolder(folder);
     }
 
 private:
-    static constexpr std::uint32_t kEvents = IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE
-                                             | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF
-                                             | IN_ONLYDIR;
+    static constexpr std::uint32_t kFolderEvents = IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB
+                                                   | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO;
+    static constexpr std::uint32_t kPathEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
+    static constexpr std::uint32_t kGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED
+                                           | IN_Q_OVERFLOW;
 
-    struct Identity
+    // What matters of the events of one watched folder.
+    struct Interest
     {
-        bool exists = false;
-        dev_t device = 0;
-        ino_t inode = 0;
-        bool operator==(const Identity &) const = default;
+        bool pidFolder = false;
+        std::vector<std::string> names;
     };
 
-    static Identity identity(const std::string &folder)
+    void stop()
     {
-        struct stat status {};
-        if (stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
-            return {};
-        return {true, status.st_dev, status.st_ino};
+        if (m_handle >= 0)
+            close(m_handle);
+        m_handle = -1;
+        m_armed = false;
+        m_interests.clear();
     }
 
-    // Reads every event waiting; true when none concerned pid files or the database (other
-    // programs keep files in /run too).
+    // The folder watched where it stands, or the folder on its way that will be made first.
+    bool watchFolder(const std::string &folder)
+    {
+        std::string at = folder;
+        // Up to the nearest folder there.
+        while (!add(at, at == folder ? kFolderEvents : kPathEvents, at == folder, {})) {
+            if (at == "/" || at.empty())
+                return false;
+            at = parentOf(at);
+        }
+        if (at == folder)
+            return at == "/" || add(parentOf(at), kPathEvents, false, nameOf(at));
+        // Down again, past folders made since the one above was watched.
+        for (;;) {
+            const std::string next = childOnWay(at, folder);
+            if (!add(at, kPathEvents, false, nameOf(next)))
+                return false;
+            const bool isFolder = next == folder;
+            if (!add(next, isFolder ? kFolderEvents : kPathEvents, isFolder, {}) || isFolder)
+                return true;
+            at = next;
+        }
+    }
+
+    bool add(const std::string &folder, std::uint32_t events, bool pidFolder, const std::string &name)
+    {
+        const int watch = inotify_add_watch(m_handle, folder.c_str(), events | IN_ONLYDIR | IN_MASK_ADD);
+        if (watch < 0)
+            return false;
+        Interest &interest = m_interests[watch];
+        interest.pidFolder = interest.pidFolder || pidFolder;
+        if (!name.empty())
+            interest.names.push_back(name);
+        return true;
+    }
+
+    static std::string parentOf(const std::string &folder)
+    {
+        const std::size_t slash = folder.find_last_of('/');
+        return slash == 0 || slash == std::string::npos ? "/" : folder.substr(0, slash);
+    }
+
+    static std::string nameOf(const std::string &folder)
+    {
+        return folder.substr(folder.find_last_of('/') + 1);
+    }
+
+    // The folder below ancestor on the way to folder.
+    static std::string childOnWay(const std::string &ancestor, const std::string &folder)
+    {
+        const std::size_t from = ancestor == "/" ? 1 : ancestor.size() + 1;
+        const std::size_t slash = folder.find('/', from);
+        return slash == std::string::npos ? folder : folder.substr(0, slash);
+    }
+
+    // Reads every event waiting; true when none concerned the folders, their pid files or the
+    // database (other programs keep files in /run too).
     bool drained()
     {
         bool quiet = true;
@@ -150,10 +192,17 @@ private:
         while ((got = read(m_handle, events, sizeof events)) > 0) {
             for (ssize_t at = 0; at < got;) {
                 const auto *event = reinterpret_cast<const inotify_event *>(events + at);
-                const std::string_view name(event->len ? event->name : "");
-                if (name.empty() || name.ends_with(".pid") || name == "pppd2.tdb")
-                    quiet = false;
                 at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                const std::string_view name(event->len ? event->name : "");
+                const auto interest = m_interests.find(event->wd);
+                if (event->mask & kGone) {
+                    quiet = false;
+                } else if (interest != m_interests.end()) {
+                    const Interest &of = interest->second;
+                    quiet = quiet
+                            && !(of.pidFolder && (name.ends_with(".pid") || name == "pppd2.tdb"))
+                            && std::find(of.names.begin(), of.names.end(), name) == of.names.end();
+                }
             }
         }
         // A read that failed for another reason than an empty queue tells nothing.
@@ -163,7 +212,7 @@ private:
     int m_handle = -1;
     bool m_armed = false;
     std::vector<std::string> m_folders;
-    std::vector<Identity> m_identities;
+    std::map<int, Interest> m_interests;
 };
 
 // What is known across calls, so that each pid file's wall-clock time is turned into boot

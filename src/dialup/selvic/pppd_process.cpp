@@ -206,6 +206,8 @@ std::map<pid_t, Watched> watched;
 // The handles of those that have not ended; poll marks the ended ones.
 bool stillRunning(std::vector<pollfd> &handles)
 {
+    if (handles.empty())
+        return true;
     for (pollfd &handle : handles) {
         handle.events = POLLIN;
         handle.revents = 0;
