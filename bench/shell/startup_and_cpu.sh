@@ -1,6 +1,6 @@
 #!/bin/sh
 # Benchmarks the running program with an empty and a 1,000,000-row log: the time from launch
-# to its shown main window, its own peak memory (VmHWM), its CPU use idle and connected
+# to its shown main window, its own peak memory over the run (VmHWM), its CPU use idle and connected
 # (nanoseconds on a CPU from /proc/PID/task/*/schedstat, not 10 ms ticks) and the time of
 # its own monitor ticks (timed inside the program through KAVELIN_TICK_TIMES). Each figure is
 # the median and range (min-max) of several runs; tick times pool every tick of them.
@@ -14,7 +14,12 @@ seconds=${KAVELIN_BENCH_SECONDS:-10}
 runs=${KAVELIN_BENCH_RUNS:-3}
 . "$(dirname "$0")/sandbox.sh"
 write_settings 10 1 "$(date +%Y/%m/01) 00:00:00"
-ticks="$sandbox/ticks"
+# The tick times go to memory where the machine has it: a write to a disk file each tick would
+# weigh on the CPU figures.
+ticks_dir=/dev/shm
+[ -d "$ticks_dir" ] && [ -w "$ticks_dir" ] || ticks_dir=$sandbox
+ticks=$(mktemp "$ticks_dir/kavelin-ticks.XXXXXX")
+trap 'rm -f "$ticks"; cleanup' EXIT INT TERM
 results="$sandbox/results"
 mkdir -p "$results"
 
@@ -70,12 +75,13 @@ run_case() {
   run=1
   while [ "$run" -le "$runs" ]; do
     start_kavelin "$results/$name.startup"
-    awk '/VmHWM/ { print $2 }' /proc/"$kavelin_pid"/status >> "$results/$name.memory"
     sleep 1
     measure_window "$results/$name.idle"
     line_up
     measure_window "$results/$name.connected"
     line_down
+    # The peak of the whole run: start-up, a connection and its hang-up.
+    awk '/VmHWM/ { print $2 }' /proc/"$kavelin_pid"/status >> "$results/$name.memory"
     stop_kavelin
     run=$((run + 1))
   done
@@ -88,8 +94,11 @@ run_case() {
   echo "  tick connected:                    $(median_range 0.001 %.0f < "$results/$name.connected.ticks") us ($(wc -l < "$results/$name.connected.ticks") ticks)"
 }
 
+# Other work on the machine slows every figure: its load is reported beside them.
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 run_case empty
 awk 'BEGIN { for (i = 0; i < 1000000; i++)
   printf "\"2026/%02d/%02d %02d:%02d:%02d\",\"provider\",\"000:%02d:%02d\",\"￥%d\",\"\"\r\n",
     i % 12 + 1, i % 28 + 1, i % 24, i % 60, i % 60, i % 60, i % 60, i % 1000 }' > "$data/ﾛｸﾞ.Csv"
 run_case "1,000,000-row"
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -29,6 +29,22 @@ constexpr std::string_view DigitForms[5] = {"dddd/dd/dd dd:dd:dd", {}, "ddd:dd:d
 // The yen sign that begins a charge, in UTF-8.
 constexpr std::string_view YenSign = "\xEF\xBF\xA5";
 constexpr int ChargeColumn = 3;
+// Entry names, charges and remarks repeat; a stored copy each, for as many as fit in a
+// number of two bytes, and only short ones.
+constexpr bool Repeats[5] = {false, true, false, true, true};
+constexpr qsizetype MaxInterned = 1 << 13;
+constexpr qsizetype MaxInternedBytes = 64;
+// The row's first byte: its icon in the low bits, then a bit per column kept packed.
+constexpr quint8 IconBits = 0x03;
+constexpr quint8 packedBit(int column) { return quint8(4u << column); }
+
+constexpr qsizetype packedBytes(std::string_view form)
+{
+    qsizetype digits = 0;
+    for (char c : form)
+        digits += c == 'd';
+    return (digits + 1) / 2;
+}
 
 bool hasForm(const char *value, qsizetype length, std::string_view form)
 {
@@ -73,6 +89,39 @@ QString unpackDigits(const char *packed, std::string_view form)
     return text;
 }
 
+// Numbers seven bits to a byte, low bits first, the top bit saying another byte follows.
+qsizetype numberBytes(quint64 number)
+{
+    qsizetype bytes = 1;
+    while (number >= 0x80) {
+        number >>= 7;
+        ++bytes;
+    }
+    return bytes;
+}
+
+qsizetype writeNumber(char *at, quint64 number)
+{
+    qsizetype bytes = 0;
+    while (number >= 0x80) {
+        at[bytes++] = char(number & 0x7F | 0x80);
+        number >>= 7;
+    }
+    at[bytes++] = char(number);
+    return bytes;
+}
+
+quint64 readNumber(const char *&at)
+{
+    quint64 number = 0;
+    for (int shift = 0;; shift += 7) {
+        const uchar byte = uchar(*at++);
+        number |= quint64(byte & 0x7F) << shift;
+        if (!(byte & 0x80))
+            return number;
+    }
+}
+
 } // namespace
 
 LogRow LogRowStore::row(qsizetype index) const
@@ -81,20 +130,38 @@ LogRow LogRowStore::row(qsizetype index) const
             value(index, 4)};
 }
 
+LogIcon LogRowStore::icon(qsizetype index) const
+{
+    return LogIcon(arena.get()[starts[size_t(index)]] & IconBits);
+}
+
 QString LogRowStore::value(qsizetype index, int column) const
 {
-    const PackedRow &packed = rows[size_t(index)];
-    qsizetype offset = packed.offset;
-    for (int c = 0; c < column; ++c)
-        offset += packed.length[c];
-    const bool packedForm = packed.packed & (1u << column);
-    if (packedForm && column != ChargeColumn)
-        return unpackDigits(arena.get() + offset, DigitForms[column]);
-    // A byte order mark that begins a value is part of it (fromUtf8 would drop it).
-    QStringDecoder utf8(QStringDecoder::Utf8,
-                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    const QString text = utf8.decode(QByteArrayView(arena.get() + offset, packed.length[column]));
-    return packedForm ? QChar(u'￥') + text : text;
+    const char *at = arena.get() + starts[size_t(index)];
+    const quint8 rowHead = quint8(*at++);
+    for (int c = 0;; ++c) {
+        const bool packedForm = rowHead & packedBit(c);
+        if (packedForm && c != ChargeColumn) {
+            if (c == column)
+                return unpackDigits(at, DigitForms[c]);
+            at += packedBytes(DigitForms[c]);
+            continue;
+        }
+        const quint64 number = readNumber(at);
+        const bool isInterned = number & 1;
+        const qsizetype length = isInterned ? 0 : qsizetype(number >> 1);
+        if (c != column) {
+            at += length;
+            continue;
+        }
+        const QByteArrayView bytes = isInterned ? QByteArrayView(interned[size_t(number >> 1)])
+                                                : QByteArrayView(at, length);
+        // A byte order mark that begins a value is part of it (fromUtf8 would drop it).
+        QStringDecoder utf8(QStringDecoder::Utf8,
+                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        const QString text = utf8.decode(bytes);
+        return packedForm ? QChar(u'￥') + text : text;
+    }
 }
 
 void LogRowStore::append(const LogRow &row)
@@ -104,50 +171,54 @@ void LogRowStore::append(const LogRow &row)
         addToValue(value->toUtf8());
         endValue();
     }
-    const size_t before = rows.size();
+    const size_t before = starts.size();
     endRow();
-    if (rows.size() > before)
-        rows.back().icon = row.icon;
+    if (starts.size() > before)
+        setIcon(size() - 1, row.icon);
+}
+
+void LogRowStore::setIcon(qsizetype index, LogIcon icon)
+{
+    char &rowHead = arena.get()[starts[size_t(index)]];
+    rowHead = char((quint8(rowHead) & ~IconBits) | quint8(icon));
 }
 
 void LogRowStore::removeLast()
 {
-    arenaSize = rows.back().offset;
-    rows.pop_back();
+    arenaSize = starts.back();
+    starts.pop_back();
 }
 
 void LogRowStore::clear()
 {
     arena.reset();
     arenaSize = arenaCapacity = 0;
-    std::vector<PackedRow>().swap(rows);
+    std::vector<quint32>().swap(starts);
+    std::vector<QByteArray>().swap(interned);
+    internedNumbers = {};
 }
 
 void LogRowStore::take(LogRowStore &&other)
 {
-    if (rows.empty()) {
+    if (starts.empty()) {
         std::swap(arena, other.arena);
         std::swap(arenaSize, other.arenaSize);
         std::swap(arenaCapacity, other.arenaCapacity);
-        rows.swap(other.rows);
-    } else if (arenaSize + other.arenaSize <= MaxArenaBytes) {
-        const qsizetype base = arenaSize;
-        growArena(other.arenaSize);
-        if (other.arenaSize > 0)
-            memcpy(arena.get() + base, other.arena.get(), size_t(other.arenaSize));
-        arenaSize += other.arenaSize;
-        rows.reserve(rows.size() + other.rows.size());
-        for (PackedRow packed : other.rows) {
-            packed.offset += quint32(base);
-            rows.push_back(packed);
-        }
+        starts.swap(other.starts);
+        interned.swap(other.interned);
+        internedNumbers.swap(other.internedNumbers);
+    } else {
+        // The other store numbers its stored copies its own way: its rows are written anew.
+        starts.reserve(starts.size() + other.starts.size());
+        for (qsizetype index = 0; index < other.size(); ++index)
+            append(other.row(index));
     }
     other.clear();
 }
 
 void LogRowStore::reserve(qsizetype rowCount, qsizetype textBytes)
 {
-    rows.reserve(size_t(rowCount));
+    starts.reserve(size_t(rowCount));
     growArena(qMin(textBytes, MaxArenaBytes) - arenaSize);
 }
 
@@ -166,9 +237,13 @@ void LogRowStore::growArena(qsizetype needed)
 
 void LogRowStore::beginRow()
 {
-    building = {};
-    building.offset = quint32(qMin(arenaSize, MaxArenaBytes));
+    rowStart = arenaSize;
+    rowTooLarge = rowStart > MaxArenaBytes;
+    head = 0;
+    firstValueEmpty = false;
     buildingColumn = 0;
+    growArena(1);
+    ++arenaSize;
     valueStart = arenaSize;
 }
 
@@ -176,9 +251,12 @@ void LogRowStore::addToValue(QByteArrayView bytes)
 {
     if (buildingColumn >= 5)
         return;
-    const qsizetype room = qMin(MaxValueBytes - (arenaSize - valueStart), MaxArenaBytes - arenaSize);
-    const qsizetype count = qBound(qsizetype(0), bytes.size(), room);
-    if (count == 0)
+    if (arenaSize + bytes.size() > MaxArenaBytes) {
+        rowTooLarge = true;
+        return;
+    }
+    const qsizetype count = qMin(bytes.size(), MaxValueBytes - (arenaSize - valueStart));
+    if (count <= 0)
         return;
     growArena(count);
     memcpy(arena.get() + arenaSize, bytes.data(), size_t(count));
@@ -189,14 +267,14 @@ void LogRowStore::endValue()
 {
     if (buildingColumn >= 5)
         return;
+    const int column = buildingColumn++;
     qsizetype length = arenaSize - valueStart;
-    if (length == MaxValueBytes || arenaSize == MaxArenaBytes) {
+    if (length == MaxValueBytes)
         length = completeUtf8Length(arena.get() + valueStart, length);
-        arenaSize = valueStart + length;
-    }
-    length = packValue(buildingColumn, length);
+    if (column == 0)
+        firstValueEmpty = length == 0;
+    length = packValue(column, length);
     arenaSize = valueStart + length;
-    building.length[buildingColumn++] = quint16(length);
     valueStart = arenaSize;
 }
 
@@ -204,23 +282,49 @@ qsizetype LogRowStore::packValue(int column, qsizetype length)
 {
     char *value = arena.get() + valueStart;
     if (hasForm(value, length, DigitForms[column])) {
-        building.packed |= quint8(1u << column);
+        head |= packedBit(column);
         return packDigits(value, DigitForms[column]);
     }
     if (column == ChargeColumn && QByteArrayView(value, length).startsWith(QByteArrayView(YenSign))) {
-        building.packed |= quint8(1u << column);
-        memmove(value, value + YenSign.size(), size_t(length) - YenSign.size());
-        return length - qsizetype(YenSign.size());
+        head |= packedBit(column);
+        length -= qsizetype(YenSign.size());
+        memmove(value, value + YenSign.size(), size_t(length));
     }
-    return length;
+    const qsizetype number = internedNumber(column, QByteArrayView(value, length));
+    if (number >= 0)
+        return writeNumber(value, quint64(number) * 2 + 1);
+    const qsizetype prefix = numberBytes(quint64(length) * 2);
+    arenaSize = valueStart + length;
+    growArena(prefix);
+    value = arena.get() + valueStart;
+    memmove(value + prefix, value, size_t(length));
+    writeNumber(value, quint64(length) * 2);
+    return prefix + length;
+}
+
+qsizetype LogRowStore::internedNumber(int column, QByteArrayView value)
+{
+    if (!Repeats[column] || value.isEmpty() || value.size() > MaxInternedBytes)
+        return -1;
+    const auto found = internedNumbers.constFind(QByteArray::fromRawData(value.data(), value.size()));
+    if (found != internedNumbers.constEnd())
+        return found.value();
+    if (qsizetype(interned.size()) >= MaxInterned)
+        return -1;
+    const QByteArray key = value.toByteArray();
+    interned.push_back(key);
+    return internedNumbers.insert(key, qsizetype(interned.size()) - 1).value();
 }
 
 void LogRowStore::endRow()
 {
-    if (building.offset == MaxArenaBytes) {
-        arenaSize = building.offset;
+    // Values a short line lacks are empty.
+    while (buildingColumn < 5)
+        endValue();
+    if (rowTooLarge) {
+        arenaSize = rowStart;
         return;
     }
-    building.icon = building.length[0] == 0 ? LogIcon::Null : LogIcon::Used;
-    rows.push_back(building);
+    arena.get()[rowStart] = char(head | quint8(firstValueEmpty ? LogIcon::Null : LogIcon::Used));
+    starts.push_back(quint32(rowStart));
 }

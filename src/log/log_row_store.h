@@ -2,27 +2,31 @@
 
 #include "log_row.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
-// Rows held compactly: the five values of every row as UTF-8 in one arena, and per row
-// its arena offset, five lengths, icon and packed forms (16 bytes). The date and time and
-// the connection time are kept as their digits, two to a byte, and a charge without its
-// yen sign. A million rows fit in well under 100 MB, where a million LogRow values would
-// take several times that.
+// Rows held compactly in one arena of bytes, with the arena offset of each row (4 bytes a
+// row). A row is a byte for its icon and which values are packed, then its five values in
+// order. The date and time and the connection time are kept as their digits, two to a byte,
+// and a charge without its yen sign. Every other value is a number: an entry name, charge or
+// remark seen before is the number of its one stored copy (the log repeats a few names and
+// sums a million times), any other value its length before its UTF-8 bytes. A million rows
+// take about 20 MB.
 class LogRowStore
 {
 public:
     static constexpr int MaxValueBytes = 0xFFFF;
 
-    qsizetype size() const { return qsizetype(rows.size()); }
-    bool isEmpty() const { return rows.empty(); }
+    qsizetype size() const { return qsizetype(starts.size()); }
+    bool isEmpty() const { return starts.empty(); }
     LogRow row(qsizetype index) const;
     QString value(qsizetype index, int column) const;
-    LogIcon icon(qsizetype index) const { return rows[size_t(index)].icon; }
+    LogIcon icon(qsizetype index) const;
 
     // Past 4 GiB of text a row is no longer kept.
     void append(const LogRow &row);
@@ -41,28 +45,30 @@ public:
     void endRow();
 
 private:
-    struct PackedRow
-    {
-        quint32 offset;
-        quint16 length[5];
-        LogIcon icon;
-        quint8 packed; // a bit per column kept in a packed form
-    };
     struct Free
     {
         void operator()(char *bytes) const { std::free(bytes); }
     };
 
     void growArena(qsizetype needed);
-    // Packs the value just ended in place where it has a packed form; its length after.
+    // Packs the value just ended in place; its length after.
     qsizetype packValue(int column, qsizetype length);
+    // The number of the value's stored copy, storing it while there is room; -1 when none.
+    qsizetype internedNumber(int column, QByteArrayView value);
+    void setIcon(qsizetype index, LogIcon icon);
 
     // malloc'd so that growing a large arena is a realloc, which remaps instead of copying.
     std::unique_ptr<char, Free> arena;
     qsizetype arenaSize = 0;
     qsizetype arenaCapacity = 0;
-    std::vector<PackedRow> rows;
-    PackedRow building {};
+    std::vector<quint32> starts;
+    // Stored copies of repeated values, by number.
+    std::vector<QByteArray> interned;
+    QHash<QByteArray, qsizetype> internedNumbers;
+    qsizetype rowStart = 0;
+    quint8 head = 0;
+    bool firstValueEmpty = false;
+    bool rowTooLarge = false;
     int buildingColumn = 0;
     qsizetype valueStart = 0;
 };

@@ -358,6 +358,44 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(GetConnectionTimes().name, QByteArray("isp"), kTimeoutMs);
     }
 
+    // Calls between changes reuse what they read; the first call after a pid file is
+    // rewritten in place, added or removed, or a pid folder is made, sees the change.
+    void changeAfterUnchangedCallsIsSeenByTheNextCall_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("pidFile");
+        QTest::newRow("pid file rewritten in place") << "rewritten" << "/var/run/ppp0.pid";
+        QTest::newRow("pid file added") << "added" << "/var/run/ppp0.pid";
+        QTest::newRow("pid file removed") << "removed" << "/var/run/ppp0.pid";
+        QTest::newRow("pid folders made") << "added" << "/run/pppd/ppp0.pid";
+    }
+    void changeAfterUnchangedCallsIsSeenByTheNextCall()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, pidFile);
+        SelvicSandbox sandbox;
+        QVERIFY(sandbox.setupPeer("isp"));
+        QProcess *pppd = sandbox.dial("isp", {"--delay", "60"});
+        QVERIFY(pppd->waitForStarted(kTimeoutMs));
+        const QByteArray ownPid = QByteArray::number(pppd->processId()) + "\n";
+        if (change == "rewritten")
+            QVERIFY(sandbox.writeFile(pidFile, "1\n"));
+        if (change == "removed")
+            QVERIFY(sandbox.writeFile(pidFile, ownPid));
+        // Old enough that no later write can leave the same time stamps.
+        QTest::qWait(1500);
+        const QByteArray before = change == "removed" ? "isp" : "";
+        for (int call = 0; call < 3; ++call)
+            QCOMPARE(GetConnectionTimes().name, before);
+
+        QCOMPARE(QFileInfo::exists(sandbox.path(QFileInfo(pidFile).path())), change != "added" || pidFile.startsWith("/var"));
+        if (change == "removed")
+            QVERIFY(QFile::remove(sandbox.path(pidFile)));
+        else
+            QVERIFY(sandbox.writeFile(pidFile, ownPid));
+        QCOMPARE(GetConnectionTimes().name, change == "removed" ? QByteArray() : QByteArray("isp"));
+    }
+
     void garbagePidFilesAreNoConnections_data()
     {
         QTest::addColumn<QString>("name");

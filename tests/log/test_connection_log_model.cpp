@@ -26,6 +26,7 @@ private Q_SLOTS:
     void storeGivesBackEveryValue_data();
     void storeGivesBackEveryValue();
     void storeGivesBackRandomValues();
+    void storeGivesBackRepeatedAndDistinctValues();
 
 private:
     static const LogRow used;
@@ -307,6 +308,37 @@ void TestConnectionLogModel::storeGivesBackRandomValues()
     }
     for (qsizetype i = 0; i < rows.size(); ++i)
         QCOMPARE(store.row(i), rows[i]);
+}
+
+// Names, charges and remarks that repeat are kept once each, as many as fit, and the others
+// with their rows; rows moved from a store that numbered its values apart keep theirs.
+void TestConnectionLogModel::storeGivesBackRepeatedAndDistinctValues()
+{
+    const auto row = [](int i) {
+        return LogRow {i % 5 ? LogIcon::Used : LogIcon::InUse, "2026/12/31 23:59:59",
+                       u"接続先%1"_qs.arg(i % 7), "000:01:00", u"￥%1"_qs.arg(i),
+                       i % 2 ? u"時間帯変更"_qs : QString::number(i % 100)};
+    };
+    LogRowStore store;
+    QList<LogRow> rows;
+    // More charges than values are kept once.
+    for (int i = 0; i < 20000; ++i) {
+        store.append(row(i));
+        rows.append(row(i));
+    }
+    LogRowStore other;
+    for (int i = 40000; i > 30000; --i) {
+        other.append(row(i));
+        rows.append(row(i));
+    }
+    store.take(std::move(other));
+    QCOMPARE(store.size(), rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        QCOMPARE(store.row(i), rows[i]);
+    store.removeLast();
+    store.append(row(3));
+    QCOMPARE(store.row(store.size() - 1), row(3));
+    QCOMPARE(store.row(store.size() - 2), rows[rows.size() - 2]);
 }
 
 QTEST_GUILESS_MAIN(TestConnectionLogModel)

@@ -15,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <string_view>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,6 +72,149 @@ struct Known
     std::map<std::string, KnownFolder> folders;
 };
 
+// Tells whether anything may have changed in the pid folders since they were last scanned,
+// so that an unchanged scan is not made again, without a system call but one read. inotify
+// reports every pid file made, written, renamed or removed in a watched folder; the folder's
+// own parent is watched for the folder being made, replaced or removed, and for a folder not
+// there, its nearest ancestor there for the next folder on its way being made. Without
+// inotify, or when a folder cannot be watched, a change is always possible.
+class PidFolderWatch
+{
+public:
+    PidFolderWatch() = default;
+    PidFolderWatch(const PidFolderWatch &) = delete;
+    PidFolderWatch &operator=(const PidFolderWatch &) = delete;
+    ~PidFolderWatch() { stop(); }
+
+    // True when nothing in folders has changed since they were armed.
+    bool unchanged(const std::vector<std::string> &folders)
+    {
+        return m_armed && folders == m_folders && drained();
+    }
+
+    // Watches the folders from now on, and only what matters now: called before they are
+    // scanned, so that any change the scan may not have seen is reported.
+    void arm(const std::vector<std::string> &folders)
+    {
+        stop();
+        m_folders = folders;
+        m_handle = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        m_armed = m_handle >= 0;
+        for (const std::string &folder : folders)
+            m_armed = m_armed && watchFolder(folder);
+    }
+
+private:
+    static constexpr std::uint32_t kFolderEvents = IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB
+                                                   | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO;
+    static constexpr std::uint32_t kPathEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
+    static constexpr std::uint32_t kGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED
+                                           | IN_Q_OVERFLOW;
+
+    // What matters of the events of one watched folder.
+    struct Interest
+    {
+        bool pidFolder = false;
+        std::vector<std::string> names;
+    };
+
+    void stop()
+    {
+        if (m_handle >= 0)
+            close(m_handle);
+        m_handle = -1;
+        m_armed = false;
+        m_interests.clear();
+    }
+
+    // The folder watched where it stands, or the folder on its way that will be made first.
+    bool watchFolder(const std::string &folder)
+    {
+        std::string at = folder;
+        // Up to the nearest folder there.
+        while (!add(at, at == folder ? kFolderEvents : kPathEvents, at == folder, {})) {
+            if (at == "/" || at.empty())
+                return false;
+            at = parentOf(at);
+        }
+        if (at == folder)
+            return at == "/" || add(parentOf(at), kPathEvents, false, nameOf(at));
+        // Down again, past folders made since the one above was watched.
+        for (;;) {
+            const std::string next = childOnWay(at, folder);
+            if (!add(at, kPathEvents, false, nameOf(next)))
+                return false;
+            const bool isFolder = next == folder;
+            if (!add(next, isFolder ? kFolderEvents : kPathEvents, isFolder, {}) || isFolder)
+                return true;
+            at = next;
+        }
+    }
+
+    bool add(const std::string &folder, std::uint32_t events, bool pidFolder, const std::string &name)
+    {
+        const int watch = inotify_add_watch(m_handle, folder.c_str(), events | IN_ONLYDIR | IN_MASK_ADD);
+        if (watch < 0)
+            return false;
+        Interest &interest = m_interests[watch];
+        interest.pidFolder = interest.pidFolder || pidFolder;
+        if (!name.empty())
+            interest.names.push_back(name);
+        return true;
+    }
+
+    static std::string parentOf(const std::string &folder)
+    {
+        const std::size_t slash = folder.find_last_of('/');
+        return slash == 0 || slash == std::string::npos ? "/" : folder.substr(0, slash);
+    }
+
+    static std::string nameOf(const std::string &folder)
+    {
+        return folder.substr(folder.find_last_of('/') + 1);
+    }
+
+    // The folder below ancestor on the way to folder.
+    static std::string childOnWay(const std::string &ancestor, const std::string &folder)
+    {
+        const std::size_t from = ancestor == "/" ? 1 : ancestor.size() + 1;
+        const std::size_t slash = folder.find('/', from);
+        return slash == std::string::npos ? folder : folder.substr(0, slash);
+    }
+
+    // Reads every event waiting; true when none concerned the folders, their pid files or the
+    // database (other programs keep files in /run too).
+    bool drained()
+    {
+        bool quiet = true;
+        alignas(inotify_event) char events[4096];
+        ssize_t got = 0;
+        while ((got = read(m_handle, events, sizeof events)) > 0) {
+            for (ssize_t at = 0; at < got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                const std::string_view name(event->len ? event->name : "");
+                const auto interest = m_interests.find(event->wd);
+                if (event->mask & kGone) {
+                    quiet = false;
+                } else if (interest != m_interests.end()) {
+                    const Interest &of = interest->second;
+                    quiet = quiet
+                            && !(of.pidFolder && (name.ends_with(".pid") || name == "pppd2.tdb"))
+                            && std::find(of.names.begin(), of.names.end(), name) == of.names.end();
+                }
+            }
+        }
+        // A read that failed for another reason than an empty queue tells nothing.
+        return quiet && got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+
+    int m_handle = -1;
+    bool m_armed = false;
+    std::vector<std::string> m_folders;
+    std::map<int, Interest> m_interests;
+};
+
 // What is known across calls, so that each pid file's wall-clock time is turned into boot
 // time once, and a later setting of the wall clock cannot move or hide a link; and so that
 // files and folders unchanged since they were read are not read again.
@@ -84,6 +228,8 @@ struct Memory
     std::map<pid_t, PppdRecord> records;
     PppdDatabaseState databaseState = PppdDatabaseState::Missing;
     std::uint32_t databaseHashSize = 0;
+    // The bytes of that reading, so that a database unchanged is not parsed again.
+    std::vector<char> databaseRead;
     // When the database read was last written: no record in it is newer.
     KnownFile database;
     // pppd 2.4 writes its pid files to /var/run, pppd 2.5 to /run/pppd or /var/run/pppd.
@@ -91,6 +237,16 @@ struct Memory
     // pppd 2.4 keeps its database in /var/run, pppd 2.5 in /run/pppd.
     RootedPaths databasePaths{"/var/run/pppd2.tdb", "/run/pppd2.tdb", "/run/pppd/pppd2.tdb",
                               "/var/run/pppd/pppd2.tdb"};
+    // The pid files of the last scan, and whether every file and folder read then was settled:
+    // they stand while the watch reports nothing changed.
+    PidFolderWatch watch;
+    std::vector<PidFile> files;
+    bool filesSettled = false;
+    // What the last call found, from which pids; it stands while nothing it was found from
+    // changes.
+    std::vector<PppLink> links;
+    std::vector<pid_t> linkPids;
+    bool linksStand = false;
     // Which of them held the database when the folders were last seen changed; -1: none.
     int databaseFound = -1;
     bool databaseLooked = false;
@@ -282,34 +438,49 @@ void collectPidFiles(const std::string &folderPath, std::vector<PidFile> &files,
 
 // The database of the first folder that has one; the last sound reading while pppd writes it.
 // While the folders are unchanged the database is where it was found, or still absent.
-const std::map<pid_t, PppdRecord> *readDatabase(Memory &known, bool foldersChanged)
+// changed tells whether what it returns may differ from what it returned last.
+const std::map<pid_t, PppdRecord> *readDatabase(Memory &known, bool foldersChanged, bool &changed)
 {
+    const PppdDatabaseState stateBefore = known.databaseState;
+    const double writtenBefore = known.database.atBoot;
+    changed = false;
     const std::vector<std::string> &paths = known.databasePaths.current();
     PppdDatabaseState state = PppdDatabaseState::Missing;
     std::map<pid_t, PppdRecord> records;
     if (!foldersChanged && known.databaseLooked && known.databaseFound >= 0)
-        state = ReadPppdDatabase(paths[std::size_t(known.databaseFound)], known.databaseHashSize, records);
+        state = ReadPppdDatabase(paths[std::size_t(known.databaseFound)], known.databaseHashSize, records,
+                                 known.databaseRead);
     if (state == PppdDatabaseState::Missing && (foldersChanged || !known.databaseLooked || known.databaseFound >= 0)) {
         known.databaseFound = -1;
         for (std::size_t path = 0; path < paths.size() && state == PppdDatabaseState::Missing; ++path) {
-            state = ReadPppdDatabase(paths[path], known.databaseHashSize, records);
+            state = ReadPppdDatabase(paths[path], known.databaseHashSize, records, known.databaseRead);
             if (state != PppdDatabaseState::Missing)
                 known.databaseFound = int(path);
         }
         known.databaseLooked = true;
     }
+    // Bytes unchanged say what the records kept from them say.
+    const bool unchanged = state == PppdDatabaseState::Unchanged;
+    if (unchanged)
+        state = PppdDatabaseState::Read;
     struct stat status {};
     if (state == PppdDatabaseState::Read
-        && stat(paths[std::size_t(known.databaseFound)].c_str(), &status) != 0)
+        && stat(paths[std::size_t(known.databaseFound)].c_str(), &status) != 0) {
         state = PppdDatabaseState::Busy;
+        known.databaseRead.clear();
+    }
     if (state == PppdDatabaseState::Read) {
-        known.records = std::move(records);
+        if (!unchanged) {
+            known.records = std::move(records);
+            changed = true;
+        }
         known.database.atBoot = writtenAtBoot(status, &known.database);
         known.database.marks.modified = status.st_mtim;
         known.database.marks.inode = status.st_ino;
     }
     if (state != PppdDatabaseState::Busy)
         known.databaseState = state;
+    changed = changed || known.databaseState != stateBefore || known.database.atBoot != writtenBefore;
     return known.databaseState == PppdDatabaseState::Read ? &known.records : nullptr;
 }
 
@@ -329,18 +500,33 @@ std::vector<PppLink> FindPppLinks()
 {
     Memory &known = memory();
     const std::lock_guard lock(known.mutex);
-    std::vector<PidFile> files;
-    Known seen;
-    FolderIds read;
+    const std::vector<std::string> &folders = known.pidFolders.current();
     bool foldersChanged = false;
-    for (const std::string &folder : known.pidFolders.current())
-        collectPidFiles(folder, files, read, seen, known.known, foldersChanged);
-    // A folder that appeared or went is a change too.
-    foldersChanged = foldersChanged || seen.folders.size() != known.known.folders.size()
-                     || !std::equal(seen.folders.begin(), seen.folders.end(), known.known.folders.begin(),
-                                    [](const auto &a, const auto &b) { return a.first == b.first; });
-    known.known = std::move(seen);
-    const std::map<pid_t, PppdRecord> *records = readDatabase(known, foldersChanged);
+    const bool rescanned = !known.filesSettled || !known.watch.unchanged(folders);
+    if (rescanned) {
+        known.watch.arm(folders);
+        std::vector<PidFile> files;
+        Known seen;
+        FolderIds read;
+        for (const std::string &folder : folders)
+            collectPidFiles(folder, files, read, seen, known.known, foldersChanged);
+        // A folder that appeared or went is a change too.
+        foldersChanged = foldersChanged || seen.folders.size() != known.known.folders.size()
+                         || !std::equal(seen.folders.begin(), seen.folders.end(), known.known.folders.begin(),
+                                        [](const auto &a, const auto &b) { return a.first == b.first; });
+        known.filesSettled = std::all_of(seen.files.begin(), seen.files.end(),
+                                         [](const auto &file) { return file.second.marks.settled; })
+                             && std::all_of(seen.folders.begin(), seen.folders.end(),
+                                            [](const auto &folder) { return folder.second.marks.settled; });
+        known.known = std::move(seen);
+        known.files = std::move(files);
+    }
+    const std::vector<PidFile> &files = known.files;
+    bool databaseChanged = false;
+    const std::map<pid_t, PppdRecord> *records = readDatabase(known, foldersChanged, databaseChanged);
+    // Nothing it was found from has changed: the same pid files, records and live pppds.
+    if (!rescanned && !databaseChanged && known.linksStand && LivePppdProcessesUnchanged(known.linkPids))
+        return known.links;
 
     // One pppd may have several pid files.
     std::map<pid_t, std::vector<const PidFile *>> byPid;
@@ -354,6 +540,7 @@ std::vector<PppLink> FindPppLinks()
     for (const auto &[pid, pidFiles] : byPid)
         pids.push_back(pid);
     const std::map<pid_t, PppdProcess> processes = LivePppdProcesses(pids);
+    bool linksStand = true;
     for (const auto &[pid, pidFiles] : byPid) {
         const auto running = processes.find(pid);
         if (running == processes.end())
@@ -400,6 +587,8 @@ std::vector<PppLink> FindPppLinks()
         } else if (link.up) {
             // pppd wrote the file after it started, and before now, whatever the wall clock said.
             link.upSince = std::clamp(unitWritten, process.startedAtBoot, bootNow);
+            // A time taken from now is taken again at the next call.
+            linksStand = linksStand && unitWritten < bootNow;
         }
         link.entry = !process.calledPeer.empty() ? process.calledPeer
                      : !linkName.empty()         ? linkName
@@ -415,5 +604,8 @@ std::vector<PppLink> FindPppLinks()
             return a.upSince < b.upSince;
         return a.entry < b.entry;
     });
+    known.links = links;
+    known.linkPids = std::move(pids);
+    known.linksStand = linksStand;
     return links;
 }

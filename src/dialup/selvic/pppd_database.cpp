@@ -128,9 +128,8 @@ bool readAll(int fd, std::vector<char> &bytes)
 } // namespace
 
 PppdDatabaseState ReadPppdDatabase(const std::string &path, std::uint32_t &hashSize,
-                                   std::map<pid_t, PppdRecord> &records)
+                                   std::map<pid_t, PppdRecord> &records, std::vector<char> &lastRead)
 {
-    records.clear();
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return errno == ENOENT ? PppdDatabaseState::Missing : PppdDatabaseState::Busy;
@@ -159,6 +158,11 @@ PppdDatabaseState ReadPppdDatabase(const std::string &path, std::uint32_t &hashS
     close(fd); // also drops the lock
     if (readHashSize == 0)
         return PppdDatabaseState::Busy;
+    if (bytes == lastRead)
+        return PppdDatabaseState::Unchanged;
+    records.clear();
+    lastRead.clear();
+    const std::vector<char> read = bytes;
     Image image(std::move(bytes));
     image.readHeader(readHashSize);
 
@@ -199,5 +203,6 @@ PppdDatabaseState ReadPppdDatabase(const std::string &path, std::uint32_t &hashS
         record.calledPeer = variable(variables, "CALL_FILE").value_or("");
         record.linkUp = variable(variables, "IPREMOTE") && !variable(variables, "CONNECT_TIME");
     }
+    lastRead = read;
     return PppdDatabaseState::Read;
 }

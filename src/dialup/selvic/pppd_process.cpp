@@ -206,6 +206,8 @@ std::map<pid_t, Watched> watched;
 // The handles of those that have not ended; poll marks the ended ones.
 bool stillRunning(std::vector<pollfd> &handles)
 {
+    if (handles.empty())
+        return true;
     for (pollfd &handle : handles) {
         handle.events = POLLIN;
         handle.revents = 0;
@@ -275,6 +277,22 @@ std::map<pid_t, PppdProcess> LivePppdProcesses(const std::vector<pid_t> &pids)
             watchNew(pid, live);
     }
     return live;
+}
+
+bool LivePppdProcessesUnchanged(const std::vector<pid_t> &pids)
+{
+    const std::lock_guard lock(watchedMutex);
+    if (watched.size() != pids.size())
+        return false;
+    std::vector<pollfd> handles;
+    for (pid_t pid : pids) {
+        const auto found = watched.find(pid);
+        if (found == watched.end())
+            return false;
+        handles.push_back({found->second.handle, 0, 0});
+    }
+    return stillRunning(handles)
+           && std::all_of(handles.begin(), handles.end(), [](const pollfd &handle) { return handle.revents == 0; });
 }
 
 double KernelClockSeconds(clockid_t clock)

@@ -27,6 +27,10 @@ struct PppdProcess
 // has ended since, and a pid that has ended is read afresh, since another process may have it.
 std::map<pid_t, PppdProcess> LivePppdProcesses(const std::vector<pid_t> &pids);
 
+// True when pids are the pppds LivePppdProcesses last found live, each watched through its
+// handle, and none of them has ended since: what it found stands.
+bool LivePppdProcessesUnchanged(const std::vector<pid_t> &pids);
+
 // Seconds on the kernel's clock, whatever this process's own clock functions are made to say.
 double KernelClockSeconds(clockid_t clock);
 

@@ -1,0 +1,57 @@
+#!/bin/sh
+# Counts the instructions the running program executes per monitor tick, idle and connected,
+# under valgrind's callgrind: unlike times and CPU shares, the count does not depend on how
+# busy the machine is. Every thread counts, the event loop and painting included; the ticks
+# are those the program itself timed (KAVELIN_TICK_TIMES). Empty log only: under valgrind a
+# million rows take minutes to load.
+# Usage: bench/shell/tick_instructions.sh [BUILD_BIN_DIR]   (default build/bin)
+# KAVELIN_BENCH_SECONDS: each window (default 20). Runs itself on Xvfb when no display is at hand.
+set -e
+bin=$(readlink -f "${1:-$(dirname "$0")/../../build/bin}")
+seconds=${KAVELIN_BENCH_SECONDS:-20}
+. "$(dirname "$0")/sandbox.sh"
+write_settings 10 1 "$(date +%Y/%m/01) 00:00:00"
+ticks="$sandbox/ticks"
+
+(cd "$data" && KAVELIN_TICK_TIMES="$ticks" exec valgrind --tool=callgrind --instr-atstart=no \
+  --callgrind-out-file="$sandbox/callgrind.out" "$bin/kavelin" > "$sandbox/kavelin.out" 2>&1) &
+kavelin_pid=$!
+waited=0
+until main_window_of_shown "$kavelin_pid"; do
+  sleep 0.5
+  waited=$((waited + 1))
+  if [ "$waited" -gt 600 ] || ! kill -0 "$kavelin_pid" 2>/dev/null; then
+    echo "the main window of kavelin $kavelin_pid did not show under valgrind; its output:" >&2
+    cat "$sandbox/kavelin.out" >&2
+    exit 1
+  fi
+done
+sleep 5
+
+# Instructions per tick over one window, printed with $1.
+count_window() {
+  callgrind_control -z "$kavelin_pid" > /dev/null 2>&1
+  : > "$ticks"
+  callgrind_control -i on "$kavelin_pid" > /dev/null 2>&1
+  sleep "$seconds"
+  callgrind_control -i off "$kavelin_pid" > /dev/null 2>&1
+  tick_count=$(wc -l < "$ticks")
+  rm -f "$sandbox"/callgrind.out.*
+  callgrind_control --dump "$kavelin_pid" > /dev/null 2>&1
+  # The dump may be written after the command returns.
+  tries=0
+  until ls "$sandbox"/callgrind.out.* > /dev/null 2>&1; do
+    tries=$((tries + 1))
+    [ "$tries" -le 50 ] || { echo "callgrind wrote no dump" >&2; exit 1; }
+    sleep 0.2
+  done
+  total=$(cat "$sandbox"/callgrind.out.* | awk '/^totals:/ { print $2; exit }')
+  awk -v t="$total" -v n="$tick_count" -v what="$1" \
+    'BEGIN { printf "%s: %.0f instructions per tick (%d ticks, %.0f instructions)\n", what, t / n, n, t }'
+}
+
+count_window idle
+"$bin/kavelin-fake-pppd" call provider --delay 0.2 > /dev/null 2>&1 &
+line_pid=$!
+sleep 5
+count_window connected
