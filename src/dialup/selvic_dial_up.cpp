@@ -251,7 +251,7 @@ QList<RecordedLink> SelvicDialUp::recordedLinks()
         int32_t connectTime = 0;
         if (m_functions->getLinkRecord(index, buffer.data(), &pid, &up, &down, &connectTime) != 0)
             continue;
-        links.append({textBeforeNul(buffer), pid, QDateTime::fromSecsSinceEpoch(up),
+        links.append({textBeforeNul(buffer), pid, {}, QDateTime::fromSecsSinceEpoch(up),
                       QDateTime::fromSecsSinceEpoch(down)});
     }
     return links;
