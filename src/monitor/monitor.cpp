@@ -196,7 +196,7 @@ void Monitor::BookConnectionEnd()
     SaveEntryTotals(state.table, m.CurrentSlot, store);
     if (checkpoints) {
         if (checkpoints->current)
-            checkpoints->markBooked(checkpoints->current->pid, m.TickTime);
+            checkpoints->markBooked(checkpoints->current->link, checkpoints->current->lineElapsed);
         checkpoints->current.reset();
         checkpoints->save();
     }
@@ -339,10 +339,9 @@ void Monitor::writeCheckpoint(bool firstTick, const QStringList &closedRow, bool
     ConnectionCheckpoint checkpoint;
     if (!firstTick && checkpoints->current) {
         checkpoint = *checkpoints->current;
-    } else if (dialUp.getLinkIdentity(m.CurrentEntryName, checkpoint.pid, checkpoint.upMoment)
-               != 0) {
-        checkpoint.pid = 0;
-        checkpoint.upMoment = 0;
+    } else if (dialUp.followedLink(m.CurrentEntryName, checkpoint.link, checkpoint.upBoot) != 0) {
+        checkpoint.link = LinkIdentity();
+        checkpoint.upBoot = -1;
     }
     checkpoint.entry = m.CurrentEntryName;
     checkpoint.lastSeen = m.TickTime;
@@ -359,5 +358,8 @@ void Monitor::writeCheckpoint(bool firstTick, const QStringList &closedRow, bool
     checkpoint.closedRow = closedRow;
     checkpoint.ended = ended;
     checkpoints->current = checkpoint;
+    // The ledger's mark goes into the same write: what of the link is booked is known
+    // whichever step a kill interrupts.
+    checkpoints->markBooked(checkpoint.link, checkpoint.lineElapsed);
     checkpoints->save();
 }

@@ -190,8 +190,7 @@ private Q_SLOTS:
 
         machine.tickThrough(*run, at(2026, 6, 3, 18, 59, 0), at(2026, 6, 3, 18, 59, 0));
         QVERIFY(checkpoint());
-        QCOMPARE(checkpoint()->pid, Pid);
-        QCOMPARE(checkpoint()->upMoment, at(2026, 6, 3, 18, 59, 0).toSecsSinceEpoch());
+        QCOMPARE(checkpoint()->link, machine.dialUp.lineLink(Pid));
         QCOMPARE(checkpoint()->lastSeen, at(2026, 6, 3, 18, 59, 0));
         machine.tickThrough(*run, at(2026, 6, 3, 18, 59, 1), at(2026, 6, 3, 18, 59, 29));
         QCOMPARE(checkpoint()->lastSeen, at(2026, 6, 3, 18, 59, 0));
@@ -211,7 +210,7 @@ private Q_SLOTS:
         ConnectionCheckpoints file(machine.folder.path());
         file.load();
         QVERIFY(!file.current);
-        QVERIFY(file.isBooked(Pid, at(2026, 6, 3, 18, 59, 0), at(2026, 6, 3, 19, 0, 5)));
+        QCOMPARE(file.bookedSeconds(machine.dialUp.lineLink(Pid)), std::optional<qint64>(60));
     }
 
     // Kavelin (and pppd with it) is killed 75 s into the call: no record gives its end.
@@ -239,7 +238,7 @@ private Q_SLOTS:
         Machine machine;
         machine.killedInACall(75);
         machine.dialUp.dropLine();
-        machine.dialUp.records = {{Entry, Pid, Up.addSecs(2), Up.addSecs(200)}};
+        machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, Up, Up.addSecs(200))};
         {
             auto run = machine.start(Up.addSecs(300));
             QCOMPARE(run->entry().TotalTime, 200.0);
@@ -281,7 +280,7 @@ private Q_SLOTS:
         const QDateTime down = Up.addSecs(200);
         auto call = [&](Machine &machine, const std::function<void(Run &)> &beforeHangUp) {
             machine.addEntry(2, LastUsed);
-            machine.dialUp.records = {{Entry, Pid, Up, down}};
+            machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, Up, down)};
             auto run = machine.start(Up);
             machine.dialUp.connectLine(Entry, Up);
             machine.tickThrough(*run, Up, down);
@@ -322,7 +321,7 @@ private Q_SLOTS:
         const QDateTime down = at(2026, 6, 3, 19, 1, 0);
         auto prepare = [&](Machine &machine) {
             machine.addEntry(1, LastUsed);
-            machine.dialUp.records = {{Entry, Pid, up, down}};
+            machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, up, down)};
             machine.dialUp.connectLine(Entry, up);
             return machine.start(up);
         };
@@ -401,7 +400,7 @@ private Q_SLOTS:
             machine.tickThrough(*run, up, up.addSecs(killedAfter));
         }
         machine.dialUp.dropLine();
-        machine.dialUp.records = {{Entry, Pid, up, down}};
+        machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, up, down)};
         auto again = machine.start(down.addSecs(300));
 
         QCOMPARE(again->entry().TotalTime, livedRun->entry().TotalTime);
@@ -412,6 +411,82 @@ private Q_SLOTS:
         auto third = machine.start(down.addSecs(900));
         QCOMPARE(third->entry().TotalTime, livedRun->entry().TotalTime);
         QCOMPARE(machine.fileRows().size(), lived.fileRows().size());
+    }
+
+    // Mended: a link was known by its pppd's pid and wall moments, so a clock stepped while
+    // Kavelin was down left the call's record apart from its checkpoint, and the call was
+    // booked up to the checkpoint and then once more whole. Kavelin is killed 40 s into a
+    // 95 s call; the clock is stepped and the call ends while it is down.
+    void bookedOnceByItsLinkWhateverTheClockDid_data()
+    {
+        QTest::addColumn<qint64>("step");
+        QTest::newRow("no step") << qint64(0);
+        QTest::newRow("an hour back") << qint64(-3600);
+        QTest::newRow("an hour ahead") << qint64(3600);
+        QTest::newRow("two days back") << qint64(-2 * 86400);
+        QTest::newRow("two days ahead") << qint64(2 * 86400);
+    }
+
+    void bookedOnceByItsLinkWhateverTheClockDid()
+    {
+        QFETCH(qint64, step);
+        Machine machine;
+        machine.killedInACall(40);
+        machine.dialUp.dropLine();
+        machine.dialUp.records = {
+            machine.dialUp.recordedByLength(Entry, Pid, Up.addSecs(95 + step), 95)};
+        auto run = machine.start(Up.addSecs(300 + step));
+
+        QCOMPARE(run->entry().TotalTime, 95.0);
+        QCOMPARE(run->entry().TotalMoney, 20.0);
+        QCOMPARE(machine.storedTotalTime(), 95.0);
+        const QList<LogRow> rows = machine.fileRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].c1, QStringLiteral("2026/06/03 10:00:00"));
+        QCOMPARE(rows[0].c3, QStringLiteral("000:01:35"));
+        auto again = machine.start(Up.addSecs(900 + step));
+        QCOMPARE(again->entry().TotalTime, 95.0);
+        QCOMPARE(machine.fileRows().size(), 1);
+    }
+
+    // Mended: a booked link was remembered by its pppd's pid and a wall moment, so a call of
+    // the same pid that the clock placed over a booked one was taken for it and never booked.
+    // A link is one only with the same boot, pid and pppd start.
+    void aRecordedLinkIsBookedUnlessItIsTheBookedOne_data()
+    {
+        QTest::addColumn<QString>("bootId");
+        QTest::addColumn<qint64>("startTicks");
+        QTest::addColumn<double>("booked");
+        QTest::newRow("the booked link") << QString() << qint64(0) << 60.0;
+        QTest::newRow("after a reboot") << u"0b7e1a22-boot-two"_qs << qint64(0) << 120.0;
+        QTest::newRow("the pid reused") << QString() << qint64(999001) << 120.0;
+    }
+
+    void aRecordedLinkIsBookedUnlessItIsTheBookedOne()
+    {
+        QFETCH(QString, bootId);
+        QFETCH(qint64, startTicks);
+        QFETCH(double, booked);
+        Machine machine;
+        machine.addEntry(2, LastUsed);
+        machine.dialUp.connectLine(Entry, Up);
+        {
+            auto run = machine.start(Up);
+            machine.tickThrough(*run, Up, Up.addSecs(60));
+            machine.dialUp.dropLine();
+            machine.tickThrough(*run, Up.addSecs(61), Up.addSecs(61));
+            QCOMPARE(machine.storedTotalTime(), 60.0);
+        }
+        if (!bootId.isEmpty())
+            machine.dialUp.bootId = bootId;
+        if (startTicks != 0)
+            machine.dialUp.startTicks = startTicks;
+        machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, Up.addSecs(2), Up.addSecs(62))};
+        auto run = machine.start(Up.addSecs(600));
+
+        QCOMPARE(run->entry().TotalTime, booked);
+        QCOMPARE(machine.storedTotalTime(), booked);
+        QCOMPARE(machine.fileRows().size(), booked > 60 ? 2 : 1);
     }
 
     // Mended: the line still up at a restart was taken to have come up at "now" less its
@@ -495,12 +570,12 @@ private Q_SLOTS:
         const QDateTime down = Up.addSecs(200);
         Machine lived;
         lived.addEntry(2, LastUsed);
-        lived.dialUp.records = {{Entry, Pid, Up, down}};
+        lived.dialUp.records = {lived.dialUp.recorded(Entry, Pid, Up, down)};
         lived.start(down.addSecs(300));
 
         Machine machine;
         machine.addEntry(2, LastUsed);
-        machine.dialUp.records = {{Entry, Pid, Up, down}};
+        machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, Up, down)};
         KillPoint kill(machine);
         machine.store.beforeWrite = [&] { kill.take(); };
         machine.start(down.addSecs(300));
@@ -528,7 +603,7 @@ private Q_SLOTS:
         machine.tickThrough(*run, Up.addSecs(181), Up.addSecs(181));
         QCOMPARE(machine.storedTotalTime(), 180.0);
 
-        machine.dialUp.records = {{Entry, Pid, Up.addSecs(1), Up.addSecs(181)}};
+        machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, Up.addSecs(1), Up.addSecs(181))};
         auto again = machine.start(Up.addSecs(600));
         QCOMPARE(again->entry().TotalTime, 180.0);
         const QList<LogRow> rows = machine.fileRows();
@@ -623,7 +698,7 @@ private Q_SLOTS:
         Machine recorded;
         addModemLog(recorded);
         recorded.addEntry(rateKind, LastUsed);
-        recorded.dialUp.records = {{Entry, 777, up, down}};
+        recorded.dialUp.records = {recorded.dialUp.recorded(Entry, 777, up, down)};
         recorded.clock.set(down.addSecs(3600));
         Run run(recorded.folder.path(), recorded.store, recorded.clock, recorded.dialUp, 1);
 
@@ -679,7 +754,7 @@ private Q_SLOTS:
         machine.addEntry(2, LastUsed);
         if (!withTariff)
             machine.store.WriteSetting(KavelinApplication, Entry, "RateSettingFlag", "False");
-        machine.dialUp.records = {{entry, 99, down.addSecs(-600), down}};
+        machine.dialUp.records = {machine.dialUp.recorded(entry, 99, down.addSecs(-600), down)};
         auto run = machine.start(Up.addDays(1));
         QCOMPARE(run->entry().TotalTime, 0.0);
         QVERIFY(machine.fileRows().isEmpty());
