@@ -17,6 +17,7 @@ namespace {
 
 const QString Entry = QStringLiteral(u"OCN ダイヤルアップ");
 const QString CaughtUp = QStringLiteral(u"記録から補完");
+const QString LastAlive = QStringLiteral(u"最終確認まで補完");
 constexpr qint64 Pid = 4242;
 const QDateTime LastUsed = at(2026, 6, 2, 9, 0, 0);
 const QDateTime Up = at(2026, 6, 3, 10, 0, 0);
@@ -487,6 +488,76 @@ private Q_SLOTS:
         QCOMPARE(run->entry().TotalTime, booked);
         QCOMPARE(machine.storedTotalTime(), booked);
         QCOMPARE(machine.fileRows().size(), booked > 60 ? 2 : 1);
+    }
+
+    // Mended: the catch-up billed a recorded call's wall span and threw its length away, so
+    // a clock put right during the call billed 600 s as 7,800 s (or nothing, when put back).
+    // The call of 10 yen a minute is made while Kavelin is not running.
+    void recordedCallBilledByItsLengthNotItsWallSpan_data()
+    {
+        QTest::addColumn<qint64>("step");
+        QTest::newRow("no step") << qint64(0);
+        QTest::newRow("put forward two hours") << qint64(7200);
+        QTest::newRow("put back an hour") << qint64(-3600);
+    }
+
+    void recordedCallBilledByItsLengthNotItsWallSpan()
+    {
+        QFETCH(qint64, step);
+        Machine machine;
+        machine.addEntry(2, LastUsed);
+        RecordedLink link = machine.dialUp.recordedByLength(Entry, Pid, Up.addSecs(600), 600);
+        // As the wall clock read at the call's two ends.
+        link.down = Up.addSecs(600 + step);
+        machine.dialUp.records = {link};
+        auto run = machine.start(Up.addSecs(qMax<qint64>(3600, step + 3600)));
+
+        QCOMPARE(run->entry().TotalTime, 600.0);
+        QCOMPARE(run->entry().TotalMoney, 100.0);
+        const QList<LogRow> rows = machine.fileRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0], (LogRow {LogIcon::Used, "2026/06/03 10:00:00", Entry, "000:10:00",
+                                   FormatYen(100), CaughtUp}));
+    }
+
+    // Mended: a link that came up and whose pppd went without a down (SIGKILL, power cut) was
+    // never booked. It is booked to the last evidence that it was alive, its heartbeat or
+    // Kavelin's checkpoint, whichever is later, and its row says so.
+    void upWithoutADownBookedToItsLastEvidence_data()
+    {
+        QTest::addColumn<int>("killedAfter");
+        QTest::addColumn<int>("heartbeat");
+        QTest::addColumn<QString>("duration");
+        QTest::addColumn<double>("money");
+        QTest::newRow("Kavelin not running") << -1 << 100 << "000:01:40" << 20.0;
+        QTest::newRow("heartbeat after the checkpoint") << 75 << 90 << "000:01:30" << 20.0;
+        QTest::newRow("checkpoint after the heartbeat") << 75 << 30 << "000:01:00" << 10.0;
+    }
+
+    void upWithoutADownBookedToItsLastEvidence()
+    {
+        QFETCH(int, killedAfter);
+        QFETCH(int, heartbeat);
+        QFETCH(QString, duration);
+        QFETCH(double, money);
+        Machine machine;
+        if (killedAfter >= 0)
+            machine.killedInACall(killedAfter);
+        else
+            machine.addEntry(2, LastUsed);
+        machine.dialUp.dropLine();
+        machine.dialUp.records = {machine.dialUp.recordedByLength(
+            Entry, Pid, Up.addSecs(heartbeat), heartbeat, RecordedLink::End::LastAlive)};
+        auto run = machine.start(Up.addSecs(600));
+
+        const QList<LogRow> rows = machine.fileRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0], (LogRow {LogIcon::Used, "2026/06/03 10:00:00", Entry, duration,
+                                   FormatYen(money), LastAlive}));
+        QCOMPARE(machine.storedTotalMoney(), money);
+        auto again = machine.start(Up.addSecs(900));
+        QCOMPARE(machine.fileRows().size(), 1);
+        QCOMPARE(again->entry().TotalMoney, money);
     }
 
     // Mended: the line still up at a restart was taken to have come up at "now" less its
