@@ -8,6 +8,7 @@
 #include "dial_up.h"
 #include "event_pump.h"
 #include "modem_log_correction.h"
+#include "opening_charges.h"
 #include "record_store.h"
 #include "segment_rows.h"
 #include "status_model.h"
@@ -254,7 +255,7 @@ void Monitor::connected(const QString &reportedName, qint16 hours, qint16 minute
         events.processEvents();
         if (m.PreviousZone != m.CurrentZone)
             zoneSplit(lastElapsed);
-        if (MonthRollover::RollOverDue(m)) {
+        if (RollOverDue(m)) {
             monthSplit(lastElapsed);
             Q_EMIT monthOpened();
         }
@@ -293,6 +294,14 @@ void Monitor::zoneSplit(qint32 lastElapsed)
     row.appendToLogFile(log);
 }
 
+bool Monitor::RollOverDue(const MonitorState &state)
+{
+    if (!state.ConnectionMonth.isValid())
+        return false;
+    const QDateTime boundary(state.ConnectionMonth.addMonths(1), QTime(0, 0, 1));
+    return state.TickTime >= boundary;
+}
+
 void Monitor::monthSplit(qint32 lastElapsed)
 {
     MonitorState &m = state.monitor;
@@ -301,7 +310,37 @@ void Monitor::monthSplit(qint32 lastElapsed)
         BoundaryElapsed(m, due, qMax(lastElapsed, SplitOffset(m)));
     BookSegment(state.table.slots[m.CurrentSlot], m.CurrentZone,
                 boundary - 1 - SplitOffset(m), m);
-    rollover.RollOverDuringConnection(m, boundary, ElapsedMoment(m, boundary));
+    const UsedSegmentRow row = CloseSegmentRow(log, m, boundary - SplitOffset(m));
+    m.MonthRolledDuringConnection = true;
+    m.ZoneChanged = false;
+
+    QList<int> opened;
+    bool separatorWritten = false;
+    for (int slot = 0; slot < state.table.SlotsInUse(); ++slot) {
+        ConnectionRecord &record = state.table.slots[slot];
+        if (!record.RateSettingFlag || record.EntryName.isEmpty())
+            continue;
+        if (MonthRollover::MonthAlreadyOpened(record, m.TickTime)) {
+            // The month stays open; the closed segment is booked into it, as at a zone split.
+            CommitRunningCopies(record);
+            continue;
+        }
+        AddMonthSeparator(log, separatorWritten);
+        record.TotalMoney = record.RunningTotalMoney;
+        record.TotalTime = record.RunningTotalTime;
+        rollover.OpenNewMonth(slot, m.TickTime);
+        opened.append(slot);
+    }
+
+    m.MonthOffset = boundary - 1;
+    OpenSegment(log, m, ElapsedMoment(m, boundary));
+    m.ConnectionMonth = firstOfMonth(m.TickTime.date());
+    // The new month's stamp and totals are on disk in the checkpoint before the settings
+    // file has them, so a kill between the two loses nothing of the new month.
+    writeCheckpoint(false, row.values(), false);
+    for (const int slot : opened)
+        SaveConnectionRecord(state.table, slot, store, clock);
+    row.appendToLogFile(log);
 }
 
 void Monitor::commitTotals()

@@ -13,6 +13,7 @@ class EventPump;
 class SettingsStore;
 class StatusModel;
 struct AppState;
+struct MonitorState;
 
 // The connection monitor: every tick asks the companion library whether a connection is
 // up, follows a connection of a known entry with a tariff from its first tick to its
@@ -49,6 +50,11 @@ public:
     // in an earlier month), its totals saved, its checkpoint cleared.
     void BookConnectionEnd();
 
+    // Whether the followed connection has entered a month after state.ConnectionMonth: its
+    // tick is at or after 00:00:01 of the next month's 1st. A connection whose ticks missed
+    // that second is rolled on its first later tick, and only once.
+    static bool RollOverDue(const MonitorState &state);
+
 Q_SIGNALS:
     // A connection is followed from this tick on; its totals before it are committed.
     void connectionFollowed();
@@ -67,6 +73,10 @@ private:
     // The splits of the segment in progress at a zone change and at the month's start; the
     // last tick had booked `lastElapsed` seconds of the line.
     void zoneSplit(qint32 lastElapsed);
+    // Closes the segment at the month's start, opens the month for every entry with a tariff
+    // whose stamp is not yet in it (the closed row goes to the file after the opening rows)
+    // and opens the next segment there. The checkpoint holding the new month is written
+    // before any entry is saved with it.
     void monthSplit(qint32 lastElapsed);
     void commitTotals();
     void commitZone(int zone, bool withOverTime);

@@ -560,6 +560,51 @@ private Q_SLOTS:
         QCOMPARE(again->entry().TotalMoney, money);
     }
 
+    // Mended: the month split saved the new month's stamp in the settings file before a
+    // checkpoint held it, so a kill right after that save lost the new month's part of the
+    // call (a 25 s call booked as 11 s). Killed in the split's tick after its saves; the call
+    // ends while Kavelin is down and its end is recorded.
+    void killedRightAfterTheMonthSplitsSaveBookedAsIfLived()
+    {
+        const QDateTime up = at(2026, 6, 30, 23, 59, 50);
+        const QDateTime split = at(2026, 7, 1, 0, 0, 1);
+        const QDateTime down = up.addSecs(25);
+        auto prepare = [&](Machine &machine) {
+            machine.addEntry(2, LastUsed);
+            machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, up, down)};
+            machine.dialUp.connectLine(Entry, up);
+            return machine.start(up);
+        };
+        Machine lived;
+        auto livedRun = prepare(lived);
+        lived.tickThrough(*livedRun, up, down);
+        lived.dialUp.dropLine();
+        lived.tickThrough(*livedRun, down.addSecs(1), down.addSecs(1));
+
+        Machine machine;
+        KillPoint kill(machine);
+        {
+            auto run = prepare(machine);
+            machine.tickThrough(*run, up, split.addSecs(-1));
+            const int writes = machine.store.writes;
+            // The first figures shown after the split's saves.
+            connect(&run->status, &StatusModel::textsChanged, [&] { kill.take(); });
+            machine.tickThrough(*run, split, split);
+            QVERIFY(machine.store.writes > writes);
+        }
+        machine.dialUp.dropLine();
+        kill.restore(true);
+        auto again = machine.start(down.addSecs(300));
+
+        QCOMPARE(again->entry().TotalTime, livedRun->entry().TotalTime);
+        QCOMPARE(again->entry().TotalBeforeMonthTime, livedRun->entry().TotalBeforeMonthTime);
+        QCOMPARE(again->entry().TotalMoney, livedRun->entry().TotalMoney);
+        QCOMPARE(again->entry().TotalBeforeMonthMoney, livedRun->entry().TotalBeforeMonthMoney);
+        QCOMPARE(machine.storedTotalTime(), lived.storedTotalTime());
+        QCOMPARE(machine.fileRows().size(), lived.fileRows().size());
+        QCOMPARE(machine.fileRows().last().c3, lived.fileRows().last().c3);
+    }
+
     // Mended: the line still up at a restart was taken to have come up at "now" less its
     // elapsed time, milliseconds and all, so the replayed zone split fell a second early.
     void restartWithTheLineUpSplitsOnTheSecond_data()
