@@ -223,6 +223,7 @@ int takeUp(AppState &state, ConnectionLog &log, const ConnectionCheckpoint &chec
     m.MonthOffset = checkpoint.monthOffset;
     // The link is known by its identity; its elapsed time is read afresh.
     m.LineElapsedSeconds = 0;
+    m.LineUpBoot = checkpoint.upBoot;
     m.TickTime = checkpoint.lastSeen;
     OpenSegment(log, m, checkpoint.segmentStart);
     return slot;

@@ -20,6 +20,8 @@ namespace {
 
 const QString ConnectedStatusText = QStringLiteral(u"接続中");
 const QString ZoneChangedRemark = QStringLiteral(u"時間帯変更");
+// The most the library reports: 32767 hours and 59 minutes and seconds.
+constexpr qint64 MaxElapsedSeconds = 32767LL * 3600 + 3599;
 
 QDate firstOfMonth(const QDate &date)
 {
@@ -156,6 +158,7 @@ void Monitor::endFollowing()
     m.ZoneChanged = false;
     m.Connected = false;
     m.CurrentEntryName.clear();
+    m.LineUpBoot = -1;
 }
 
 void Monitor::hangUp()
@@ -212,12 +215,12 @@ void Monitor::connected(const QString &reportedName, qint16 hours, qint16 minute
     // Another entry, or a line that came up after the followed one did (it was redialled),
     // without a tick in between: the followed connection has ended.
     if (m.Connected
-        && (reportedName != m.CurrentEntryName || reportedSeconds < m.LineElapsedSeconds)) {
+        && (reportedName != m.CurrentEntryName || reportedSeconds < lastReportedSeconds)) {
         hangUp();
         endFollowing();
         m.CurrentZone = ClockZone(m.TimeOfDay);
     }
-    m.LineElapsedSeconds = reportedSeconds;
+    lastReportedSeconds = reportedSeconds;
     m.ConnectedEntryName = reportedName;
     m.ElapsedHours = hours;
     m.ElapsedMinutes = minutes;
@@ -236,10 +239,13 @@ void Monitor::connected(const QString &reportedName, qint16 hours, qint16 minute
         m.CurrentSlot = slot;
         m.CurrentEntryName = reportedName;
         m.ConnectionMonth = firstOfMonth(m.TickTime.date());
+        m.LineUpBoot = followedLineUpBoot(reportedName);
         commitTotals();
         OpenSegment(log, m, clock.now());
         Q_EMIT connectionFollowed();
     }
+    timeLineByBootClock();
+    m.LineElapsedSeconds = ElapsedFieldSeconds(m);
 
     ConnectionRecord &record = state.table.slots[m.CurrentSlot];
     m.CurrentZone = ApplyHolidayZone(record, m.TickTime.date(), m.CurrentZone);
@@ -272,6 +278,25 @@ void Monitor::connected(const QString &reportedName, qint16 hours, qint16 minute
         events.processEvents();
     }
     m.PreviousZone = m.CurrentZone;
+}
+
+qint64 Monitor::followedLineUpBoot(const QString &name)
+{
+    LinkIdentity link;
+    qint64 upBoot = -1;
+    return dialUp.followedLink(name, link, upBoot) == 0 ? upBoot : -1;
+}
+
+void Monitor::timeLineByBootClock()
+{
+    MonitorState &m = state.monitor;
+    const qint64 bootNow = clock.bootSeconds();
+    if (m.LineUpBoot < 0 || bootNow < m.LineUpBoot)
+        return;
+    const qint64 elapsed = qMin(bootNow - m.LineUpBoot, MaxElapsedSeconds);
+    m.ElapsedHours = qint16(elapsed / 3600);
+    m.ElapsedMinutes = qint16(elapsed / 60 % 60);
+    m.ElapsedSeconds = qint16(elapsed % 60);
 }
 
 void Monitor::zoneSplit(qint32 lastElapsed)

@@ -78,6 +78,12 @@ private:
     // and opens the next segment there. The checkpoint holding the new month is written
     // before any entry is saved with it.
     void monthSplit(qint32 lastElapsed);
+    // When the line of `name` came up on the boot clock, -1 when the library does not say.
+    qint64 followedLineUpBoot(const QString &name);
+    // The elapsed fields := the line's time by the boot clock since it came up, where both
+    // are known: no pid file stamped before a clock step, nor a link that came up before
+    // Kavelin started, makes the library's count short.
+    void timeLineByBootClock();
     void commitTotals();
     void commitZone(int zone, bool withOverTime);
     void saveCheckpoint(bool firstTick, bool boundary);
@@ -95,5 +101,8 @@ private:
     MonthRollover rollover;
     QTimer Timer1;
     bool ticking = false;
+    // The library's elapsed seconds at the last connected tick: only a line that came up
+    // later reports less.
+    qint32 lastReportedSeconds = 0;
     ConnectionCheckpoints *checkpoints = nullptr;
 };

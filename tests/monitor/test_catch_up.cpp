@@ -605,6 +605,38 @@ private Q_SLOTS:
         QCOMPARE(machine.fileRows().last().c3, lived.fileRows().last().c3);
     }
 
+    // Mended: a call already up when Kavelin started (a dial-on-demand pppd's, whose pid file
+    // is stamped at its start, or one stamped before a clock step) was booked by the
+    // library's count, which fell short of the line's true start. The line is timed by the
+    // boot clock from when it came up.
+    void callUpAtStartBookedFromItsTrueStart_data()
+    {
+        QTest::addColumn<qint64>("countedShort");
+        QTest::newRow("library counts it whole") << qint64(0);
+        QTest::newRow("library counts from a later stamp") << qint64(300);
+        QTest::newRow("library counts nothing before now") << qint64(100000);
+    }
+
+    void callUpAtStartBookedFromItsTrueStart()
+    {
+        QFETCH(qint64, countedShort);
+        Machine machine;
+        machine.clock.bootAt = Up.addSecs(-5000);
+        machine.addEntry(2, LastUsed);
+        machine.dialUp.connectLine(Entry, Up);
+        machine.dialUp.countedShort = countedShort;
+        auto run = machine.start(Up.addSecs(300));
+        machine.tickThrough(*run, Up.addSecs(300), Up.addSecs(360));
+        machine.dialUp.dropLine();
+        machine.tickThrough(*run, Up.addSecs(361), Up.addSecs(361));
+
+        QCOMPARE(run->entry().TotalTime, 360.0);
+        QCOMPARE(run->entry().TotalMoney, 60.0);
+        QCOMPARE(machine.storedTotalTime(), 360.0);
+        QCOMPARE(machine.fileRows().size(), 1);
+        QCOMPARE(machine.fileRows()[0].c3, QStringLiteral("000:06:00"));
+    }
+
     // Mended: the line still up at a restart was taken to have come up at "now" less its
     // elapsed time, milliseconds and all, so the replayed zone split fell a second early.
     void restartWithTheLineUpSplitsOnTheSecond_data()

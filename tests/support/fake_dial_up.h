@@ -58,7 +58,8 @@ public:
         lastFollowedName = followedName;
         if (!up)
             return 1;
-        const qint64 elapsed = qMax<qint64>(0, upSince.secsTo(clock.now()));
+        const qint64 elapsed =
+            qMax<qint64>(0, upSince.secsTo(clock.now()) - qMax<qint64>(0, countedShort));
         name = entryName;
         hours = qint16(elapsed / 3600);
         minutes = qint16(elapsed / 60 % 60);
@@ -132,6 +133,10 @@ public:
     // Added to the up moment reported on the boot clock, as a process that reads it a
     // second off does.
     qint64 upMomentSkew = 0;
+    // Seconds the library's count falls short of the line's time, as where it counts from a
+    // pid file stamped after the line came up (a dial-on-demand pppd's, or before a clock
+    // step).
+    qint64 countedShort = 0;
     QString bootId = QStringLiteral("5f1c0d7e-boot-one");
     qint64 startTicks = 812345;
     QList<RecordedLink> records;
