@@ -126,6 +126,19 @@ public:
         monitor.setCheckpoints(&checkpoints);
     }
 
+    // The checkpoint's connection followed again from where it was seen last, and only its
+    // booked totals; false when its entry has no tariff now. The checkpoint's totals are the
+    // entry's whole, written before the rows and totals they hold, so taking them again
+    // books nothing twice whether or not they had been saved.
+    bool resume(const ConnectionCheckpoint &checkpoint)
+    {
+        return monitor.followed().resume(checkpoint);
+    }
+    bool restoreBooked(const ConnectionCheckpoint &checkpoint)
+    {
+        return monitor.followed().restoreBooked(checkpoint);
+    }
+
     // Books the end of the connection whose totals and month are in the state's followed
     // slot, as its hang-up seen at `end` did.
     void end(const QDateTime &end)
@@ -186,47 +199,6 @@ bool endedAfterLastBooking(const ConnectionRecord &record, const QDateTime &down
     if (last.isValid())
         return down > last;
     return down.date().year() == now.date().year() && down.date().month() == now.date().month();
-}
-
-// The slot of the checkpoint's entry with the booked totals it holds, -1 when its entry has
-// gone. The checkpoint is written before the rows and totals it holds, and its totals are
-// the entry's whole, so taking them again books nothing twice whether or not they had been
-// saved.
-int restoreTotals(AppState &state, const ConnectionCheckpoint &checkpoint)
-{
-    const int slot = slotWithTariff(state.table, checkpoint.entry);
-    if (slot < 0)
-        return -1;
-    RestoreBookedTotals(checkpoint, state.table.slots[slot]);
-    MonitorState &m = state.monitor;
-    m.CurrentSlot = slot;
-    m.CurrentEntryName = checkpoint.entry;
-    m.ConnectionMonth = checkpoint.connectionMonth;
-    m.SegmentStart = checkpoint.segmentStart;
-    return slot;
-}
-
-// The connection of the checkpoint, followed again from where it was seen last: the entry's
-// booked totals and the open segment. -1 as restoreTotals.
-int takeUp(AppState &state, ConnectionLog &log, const ConnectionCheckpoint &checkpoint)
-{
-    const int slot = restoreTotals(state, checkpoint);
-    if (slot < 0)
-        return -1;
-    MonitorState &m = state.monitor;
-    m.Connected = true;
-    m.ConnectedEntryName = checkpoint.entry;
-    m.CurrentZone = m.PreviousZone = checkpoint.zone;
-    m.ZoneChanged = checkpoint.zoneChanged;
-    m.ZoneOffset = checkpoint.zoneOffset;
-    m.MonthRolledDuringConnection = checkpoint.monthRolled;
-    m.MonthOffset = checkpoint.monthOffset;
-    // The link is known by its identity; its elapsed time is read afresh.
-    m.LineElapsedSeconds = 0;
-    m.LineUpBoot = checkpoint.upBoot;
-    m.TickTime = checkpoint.lastSeen;
-    OpenSegment(log, m, checkpoint.segmentStart);
-    return slot;
 }
 
 // The row of a segment closed just before the crash, unless the log holds it among the rows
@@ -345,7 +317,7 @@ void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
         writeClosedRow(log, checkpoints.current->closedRow);
     if (checkpoints.current && checkpoints.current->ended) {
         const ConnectionCheckpoint checkpoint = *checkpoints.current;
-        if (restoreTotals(state, checkpoint) >= 0)
+        if (replay.restoreBooked(checkpoint))
             replay.end(checkpoint.lastSeen);
         else
             dropCheckpoint(checkpoint);
@@ -369,7 +341,7 @@ void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
             const QDateTime nowSeconds = now.addMSecs(-now.time().msec());
             stillUpSince =
                 nowSeconds.addSecs(-lineSecondsNow(clock, upBoot, hours, minutes, seconds));
-        } else if (takeUp(state, log, checkpoint) >= 0) {
+        } else if (replay.resume(checkpoint)) {
             const CheckpointEnd end = linkEnd(checkpoint, links, state.ModemLogFiles, dialUp);
             replay.run(checkpoint.entry, checkpoint.link, checkpoint.upBoot,
                        checkpoint.lastSeen.addSecs(-checkpoint.lineElapsed), checkpoint.lastSeen,
@@ -399,7 +371,7 @@ void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
     }
 
     if (stillUp) {
-        if (takeUp(state, log, *stillUp) >= 0)
+        if (replay.resume(*stillUp))
             replay.run(stillUp->entry, stillUp->link, stillUp->upBoot, stillUpSince,
                        stillUp->lastSeen, now, false);
         else

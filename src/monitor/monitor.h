@@ -1,5 +1,6 @@
 #pragma once
 
+#include "followed_connection.h"
 #include "rollover.h"
 
 #include <QObject>
@@ -50,10 +51,8 @@ public:
     // in an earlier month), its totals saved, its checkpoint cleared.
     void BookConnectionEnd();
 
-    // Whether the followed connection has entered a month after state.ConnectionMonth: its
-    // tick is at or after 00:00:01 of the next month's 1st. A connection whose ticks missed
-    // that second is rolled on its first later tick, and only once.
-    static bool RollOverDue(const MonitorState &state);
+    // The connection followed, for the start's catch-up to resume one from its checkpoint.
+    FollowedConnection &followed() { return connection; }
 
 Q_SIGNALS:
     // A connection is followed from this tick on; its totals before it are committed.
@@ -70,39 +69,18 @@ private:
     void connected(const QString &reportedName, qint16 hours, qint16 minutes, qint16 seconds);
     void hangUp();
     void endFollowing();
-    // The splits of the segment in progress at a zone change and at the month's start; the
-    // last tick had booked `lastElapsed` seconds of the line.
-    void zoneSplit(qint32 lastElapsed);
-    // Closes the segment at the month's start, opens the month for every entry with a tariff
-    // whose stamp is not yet in it (the closed row goes to the file after the opening rows)
-    // and opens the next segment there. The checkpoint holding the new month is written
-    // before any entry is saved with it.
-    void monthSplit(qint32 lastElapsed);
-    // When the line of `name` came up on the boot clock, -1 when the library does not say.
-    qint64 followedLineUpBoot(const QString &name);
-    // The elapsed fields := the line's time by the boot clock since it came up, where both
-    // are known: no pid file stamped before a clock step, nor a link that came up before
-    // Kavelin started, makes the library's count short.
-    void timeLineByBootClock();
-    void commitTotals();
-    void commitZone(int zone, bool withOverTime);
-    void saveCheckpoint(bool firstTick, bool boundary);
-    // Written before a closed segment's row goes to the log, with that row, so a crash
-    // between the two neither loses the row nor writes it twice.
-    void writeCheckpoint(bool firstTick, const QStringList &closedRow, bool ended);
 
     AppState &state;
     const Clock &clock;
     DialUp &dialUp;
     EventPump &events;
-    SettingsStore &store;
     ConnectionLog &log;
     StatusModel &status;
     MonthRollover rollover;
+    FollowedConnection connection;
     QTimer Timer1;
     bool ticking = false;
     // The library's elapsed seconds at the last connected tick: only a line that came up
     // later reports less.
     qint32 lastReportedSeconds = 0;
-    ConnectionCheckpoints *checkpoints = nullptr;
 };

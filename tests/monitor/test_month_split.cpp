@@ -233,7 +233,7 @@ private Q_SLOTS:
         MonitorState state;
         state.ConnectionMonth = month;
         state.TickTime = tick;
-        QCOMPARE(Monitor::RollOverDue(state), due);
+        QCOMPARE(FollowedConnection::RollOverDue(state), due);
     }
 };
 
