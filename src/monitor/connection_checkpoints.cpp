@@ -198,10 +198,11 @@ bool PlausibleCheckpoint(const ConnectionCheckpoint &c, const QDateTime &now)
     // The line came up before it was last seen, on the same boot clock.
     if (c.upBoot >= 0 && c.bootSeen >= 0 && c.upBoot > c.bootSeen)
         return false;
-    for (const qint32 offset : {c.zoneOffset, c.monthOffset}) {
-        if (offset < 0 || offset > c.lineElapsed)
-            return false;
-    }
+    // Only the offset of the split in force counts: the other may be left from an earlier
+    // connection.
+    const qint32 offset = c.zoneChanged ? c.zoneOffset : c.monthRolled ? c.monthOffset : 0;
+    if (offset < 0 || offset > c.lineElapsed)
+        return false;
     if (now.isValid() && c.lastSeen > now.addSecs(ConnectionCheckpoints::MaxClockStepSeconds))
         return false;
     if (!c.connectionMonth.isValid() || c.connectionMonth.day() != 1)

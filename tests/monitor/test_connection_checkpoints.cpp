@@ -32,7 +32,9 @@ ConnectionCheckpoint sample()
     c.lastSeen = Seen;
     c.bootSeen = 600;
     c.lineElapsed = 40;
-    c.segmentStart = Seen.addSecs(-40);
+    c.segmentStart = Seen.addSecs(-10);
+    c.zoneChanged = true;
+    c.zoneOffset = 29;
     c.connectionMonth = QDate(2026, 6, 1);
     c.totalMoney = 120;
     c.totalTime = 3000;
@@ -198,6 +200,29 @@ private Q_SLOTS:
         QTest::newRow("no month") << sampleWith("connectionMonth", "2026-06-15");
         QTest::newRow("not JSON") << QByteArray("{\"connection\": {\"entry\"");
         QTest::newRow("no entry") << sampleWith("entry", "");
+    }
+
+    // Mended: the offset of a split made in an earlier connection, which the checkpoint
+    // carries though no split is in force, was judged beyond the line: the checkpoint of a
+    // sound call was put aside, and the call booked again from its start in one zone.
+    void offsetOfNoSplitInForceIsNoDamage()
+    {
+        QTemporaryDir folder;
+        FakePrompts prompts;
+        ConnectionCheckpoints file(folder.path(), &prompts);
+        QVERIFY(WriteFileBytes(file.path(), sampleWith("zoneChanged", false)));
+        QVERIFY(WriteFileBytes(file.path(), [&] {
+            QJsonObject root = QJsonDocument::fromJson(FileBytes(file.path())).object();
+            QJsonObject connection = root.value(QStringLiteral("connection")).toObject();
+            connection.insert(QStringLiteral("zoneOffset"), 201);
+            connection.insert(QStringLiteral("monthOffset"), 5000);
+            root.insert(QStringLiteral("connection"), connection);
+            return QJsonDocument(root).toJson();
+        }()));
+        file.load(Seen);
+        QVERIFY(file.current);
+        QCOMPARE(file.current->zoneOffset, 201);
+        QVERIFY(prompts.shown.isEmpty());
     }
 
     void damagedFileRejectedKeptAsideAndToldOnce()
