@@ -3,7 +3,7 @@
 #include "catch_up.h"
 #include "connection_checkpoints.h"
 #include "file_bytes.h"
-#include "monitor_rig.h"
+#include "kavelin_run.h"
 #include "record_store.h"
 #include "text_forms.h"
 #include "value_text.h"
@@ -21,34 +21,6 @@ const QString LastAlive = QStringLiteral(u"最終確認まで補完");
 constexpr qint64 Pid = 4242;
 const QDateTime LastUsed = at(2026, 6, 2, 9, 0, 0);
 const QDateTime Up = at(2026, 6, 3, 10, 0, 0);
-
-// One run of Kavelin on a data folder and a settings store: the table as start-up loads it,
-// the log read back, the catch-up, then the monitor with its checkpoints.
-struct Run
-{
-    Run(const QString &folder, SettingsStore &store, const Clock &clock, FakeDialUp &dialUp,
-        int entryCount)
-        : log(folder), checkpoints(folder), monitor(state, clock, dialUp, events, store, log, status)
-    {
-        state.ProgramFolder = folder;
-        state.ModemLogFiles = dialUp.modemLogFileNames;
-        ReadEntryNames(state.table, store);
-        state.table.EntryCount = entryCount;
-        LoadConnectionTable(state.table, store);
-        log.ReadLogFile();
-        CatchUpConnections(state, clock, dialUp, store, log, checkpoints);
-        monitor.setCheckpoints(&checkpoints);
-    }
-
-    const ConnectionRecord &entry() const { return state.table.slots[0]; }
-
-    AppState state;
-    FakeEventPump events;
-    ConnectionLog log;
-    ConnectionCheckpoints checkpoints;
-    StatusModel status;
-    Monitor monitor;
-};
 
 // The settings store and data folder that outlive each run, and the line.
 struct Machine
