@@ -3,6 +3,7 @@
 // kill interrupted and however the wall clock was set while Kavelin was down.
 #include "booking_reference.h"
 #include "kavelin_run.h"
+#include "file_bytes.h"
 #include "value_text.h"
 
 #include <QRandomGenerator>
@@ -55,6 +56,44 @@ public:
             run->monitor.MonitorTick();
     }
 
+    // A kill in the middle of a step: what the files and the settings hold at the run's
+    // next write of the settings is all it leaves.
+    void armKillAtNextWrite()
+    {
+        killTaken = false;
+        store.beforeWrite = [this] {
+            if (killTaken)
+                return;
+            killTaken = true;
+            for (const QString &path : {logPath(), checkpointPath()})
+                leftFiles[path] = QFile::exists(path) ? std::optional(FileBytes(path)) : std::nullopt;
+            leftStore = store;
+            leftStore.beforeWrite = nullptr;
+        };
+    }
+    // Kills the run if the armed moment came; without the last row, the kill came a moment
+    // sooner, before the row written just ahead of that write.
+    bool killIfArmedMomentCame(bool withLastRow)
+    {
+        store.beforeWrite = nullptr;
+        if (!killTaken)
+            return false;
+        killTaken = false;
+        run.reset();
+        for (auto it = leftFiles.cbegin(); it != leftFiles.cend(); ++it) {
+            if (!it.value()) {
+                QFile::remove(it.key());
+                continue;
+            }
+            QByteArray bytes = *it.value();
+            if (!withLastRow && it.key() == logPath() && bytes.endsWith("\r\n"))
+                bytes.truncate(bytes.lastIndexOf('\n', bytes.size() - 3) + 1);
+            WriteFileBytes(it.key(), bytes);
+        }
+        store = leftStore;
+        return true;
+    }
+
     double stored(const char *key) const
     {
         return ReadNumber(store.ReadSetting(KavelinApplication, Entry, key, "0"));
@@ -65,6 +104,14 @@ public:
     FakeClock clock;
     FakeDialUp dialUp;
     std::unique_ptr<Run> run;
+
+private:
+    QString logPath() const { return folder.filePath(QStringLiteral(u"ﾛｸﾞ.Csv")); }
+    QString checkpointPath() const { return folder.filePath(ConnectionCheckpoints::FileName()); }
+
+    bool killTaken = false;
+    QHash<QString, std::optional<QByteArray>> leftFiles;
+    MemorySettingsStore leftStore;
 };
 
 BookingReference::Tariff randomTariff(QRandomGenerator &random)
@@ -179,7 +226,14 @@ private Q_SLOTS:
                         world.dialUp.records.append(
                             world.dialUp.recordedByLength(Entry, world.dialUp.linkPid, down, length));
                     }
+                    const bool killInCatchUp = random.bounded(3) == 0;
+                    if (killInCatchUp)
+                        world.armKillAtNextWrite();
                     world.start(again);
+                    if (world.killIfArmedMomentCame(true)) {
+                        story << QStringLiteral("  killed in the catch-up, started again");
+                        world.start(again);
+                    }
                     now = again;
                     continue;
                 }
@@ -189,7 +243,14 @@ private Q_SLOTS:
                 world.dialUp.dropLine();
                 world.dialUp.records.append(
                     world.dialUp.recordedByLength(Entry, world.dialUp.linkPid, down, length));
+                const bool killAtHangUp = world.running() && random.bounded(3) == 0;
+                if (killAtHangUp)
+                    world.armKillAtNextWrite();
                 world.tick(down.addSecs(1));
+                const bool withLastRow = random.bounded(2) == 0;
+                if (killAtHangUp && world.killIfArmedMomentCame(withLastRow))
+                    story << QStringLiteral("  killed at the hang-up %1 its row")
+                                 .arg(withLastRow ? "after" : "before");
                 now = down.addSecs(1);
             }
             cursor = qMax(now, down.addSecs(1));
