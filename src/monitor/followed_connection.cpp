@@ -83,7 +83,17 @@ void FollowedConnection::open(int slot, const QString &name)
     m.CurrentSlot = slot;
     m.CurrentEntryName = name;
     m.ConnectionMonth = firstOfMonth(m.TickTime.date());
-    m.LineUpBoot = followedLineUpBoot(name);
+    LinkIdentity link;
+    m.LineUpBoot = -1;
+    if (dialUp.followedLink(name, link, m.LineUpBoot) != 0)
+        m.LineUpBoot = -1;
+    // A link the ledger knows was booked as far as it says (the start's catch-up took it
+    // for gone): only the seconds after that are booked, as after a split.
+    const std::optional<qint64> booked = checkpoints ? checkpoints->bookedSeconds(link) : std::nullopt;
+    if (booked && *booked > 0) {
+        m.ZoneChanged = true;
+        m.ZoneOffset = qint32(qMin<qint64>(*booked, ElapsedFieldSeconds(m)));
+    }
     commitTotals();
     OpenSegment(log, m, clock.now());
 }
@@ -171,13 +181,6 @@ bool FollowedConnection::RollOverDue(const MonitorState &state)
         return false;
     const QDateTime boundary(state.ConnectionMonth.addMonths(1), QTime(0, 0, 1));
     return state.TickTime >= boundary;
-}
-
-qint64 FollowedConnection::followedLineUpBoot(const QString &name)
-{
-    LinkIdentity link;
-    qint64 upBoot = -1;
-    return dialUp.followedLink(name, link, upBoot) == 0 ? upBoot : -1;
 }
 
 void FollowedConnection::timeLineByBootClock()

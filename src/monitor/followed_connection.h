@@ -29,6 +29,7 @@ public:
 
     // The first tick of a connection of `slot`, reported as `name`: a month begun since the
     // last idle tick opens first, the entry's totals are committed and a segment opens now.
+    // Of a link the ledger knows, only the seconds beyond its booked mark are booked.
     void open(int slot, const QString &name);
     // Resumes the checkpoint's connection where it was last seen: its entry's booked totals
     // and its open segment. False, with nothing changed, when its entry has no tariff now.
@@ -67,8 +68,6 @@ public:
     void checkpoint(bool firstTick, bool boundary);
 
 private:
-    // When the line of `name` came up on the boot clock, -1 when the library does not say.
-    qint64 followedLineUpBoot(const QString &name);
     void commitTotals();
     void commitZone(int zone, bool withOverTime);
     // Written before a closed segment's row goes to the log, with that row, so a crash

@@ -609,6 +609,30 @@ private Q_SLOTS:
         QCOMPARE(machine.fileRows()[0].c3, QStringLiteral("000:06:00"));
     }
 
+    // Mended: nothing stopped the monitor from counting again a link the start's catch-up
+    // had just booked. The library cannot name the link at the restart, so the catch-up books
+    // the call to its checkpoint; the line is then seen up: only the rest is booked.
+    void linkBookedAtStartIsNotCountedAgain()
+    {
+        Machine machine;
+        machine.killedInACall(75);
+        machine.dialUp.linkPid = 0;
+        auto run = machine.start(Up.addSecs(100));
+        QCOMPARE(run->entry().TotalTime, 60.0);
+        machine.dialUp.linkPid = Pid;
+        machine.tickThrough(*run, Up.addSecs(101), Up.addSecs(180));
+        machine.dialUp.dropLine();
+        machine.tickThrough(*run, Up.addSecs(181), Up.addSecs(181));
+
+        QCOMPARE(run->entry().TotalTime, 180.0);
+        // Each part pays its own started minutes: one, then two.
+        QCOMPARE(run->entry().TotalMoney, 30.0);
+        QCOMPARE(machine.storedTotalTime(), 180.0);
+        const QList<LogRow> rows = machine.fileRows();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[1].c3, QStringLiteral("000:02:00"));
+    }
+
     // Mended: the line still up at a restart was taken to have come up at "now" less its
     // elapsed time, milliseconds and all, so the replayed zone split fell a second early.
     void restartWithTheLineUpSplitsOnTheSecond_data()
