@@ -17,6 +17,8 @@
 namespace {
 
 const QString CaughtUpRemark = QStringLiteral(u"記録から補完");
+// The end was not recorded: the call is booked to the last moment the link was seen alive.
+const QString LastAliveRemark = QStringLiteral(u"最終確認まで補完");
 // The most the library reports: 32767 hours and 59 minutes and seconds.
 constexpr qint64 MaxElapsedSeconds = 32767LL * 3600 + 3599;
 
@@ -68,17 +70,18 @@ public:
         return real.getModemLogRecord(logPath, date, searchText, line);
     }
     int disconnectDup(int, const QString &) override { return 1; }
-    int getLinkIdentity(const QString &, qint64 &linkPid, qint64 &upMoment) override
+    int followedLink(const QString &, LinkIdentity &followed, qint64 &followedUpBoot) override
     {
-        if (!up || pid <= 0)
+        if (!up || link.isNull())
             return 1;
-        linkPid = pid;
-        upMoment = upSince.toSecsSinceEpoch();
+        followed = link;
+        followedUpBoot = upBoot;
         return 0;
     }
 
     QString entry;
-    qint64 pid = 0;
+    LinkIdentity link;
+    qint64 upBoot = -1;
     QDateTime upSince;
     bool up = false;
 
@@ -123,6 +126,19 @@ public:
         monitor.setCheckpoints(&checkpoints);
     }
 
+    // The checkpoint's connection followed again from where it was seen last, and only its
+    // booked totals; false when its entry has no tariff now. The checkpoint's totals are the
+    // entry's whole, written before the rows and totals they hold, so taking them again
+    // books nothing twice whether or not they had been saved.
+    bool resume(const ConnectionCheckpoint &checkpoint)
+    {
+        return monitor.followed().resume(checkpoint);
+    }
+    bool restoreBooked(const ConnectionCheckpoint &checkpoint)
+    {
+        return monitor.followed().restoreBooked(checkpoint);
+    }
+
     // Books the end of the connection whose totals and month are in the state's followed
     // slot, as its hang-up seen at `end` did.
     void end(const QDateTime &end)
@@ -134,14 +150,17 @@ public:
         state.monitor = MonitorState();
     }
 
-    // Ticks the link of `entry` and pppd `pid` that came up at `upSince` from `from` to `to`;
-    // with hangUp, the tick that sees it down at `to` follows and marks it booked.
-    void run(const QString &entry, qint64 pid, const QDateTime &upSince, const QDateTime &from,
-             const QDateTime &to, bool hangUp)
+    // Ticks `link` of `entry`, which came up at `upSince` on the calendar (`upBoot` on the
+    // boot clock, -1 when not known), from `from` to `to`; with hangUp, the tick that sees it
+    // down at `to` follows and marks it booked. Its rows carry `remark`.
+    void run(const QString &entry, const LinkIdentity &link, qint64 upBoot,
+             const QDateTime &upSince, const QDateTime &from, const QDateTime &to, bool hangUp,
+             const QString &remark = CaughtUpRemark)
     {
-        state.monitor.RowRemark = CaughtUpRemark;
+        state.monitor.RowRemark = remark;
         line.entry = entry;
-        line.pid = pid;
+        line.link = link;
+        line.upBoot = upBoot;
         line.upSince = upSince;
         line.up = true;
         for (const QDateTime &moment : replayMoments(from, to)) {
@@ -165,13 +184,6 @@ private:
     Monitor monitor;
 };
 
-// Two readings of one link's up moment: each process places the boot on the wall clock
-// afresh, so they may differ by a second.
-bool sameUpMoment(qint64 a, qint64 b)
-{
-    return qAbs(a - b) <= 1;
-}
-
 int slotWithTariff(const ConnectionTable &table, const QString &entry)
 {
     const int slot = table.SlotOf(entry);
@@ -187,46 +199,6 @@ bool endedAfterLastBooking(const ConnectionRecord &record, const QDateTime &down
     if (last.isValid())
         return down > last;
     return down.date().year() == now.date().year() && down.date().month() == now.date().month();
-}
-
-// The slot of the checkpoint's entry with the booked totals it holds, -1 when its entry has
-// gone. The checkpoint is written before the rows and totals it holds, and its totals are
-// the entry's whole, so taking them again books nothing twice whether or not they had been
-// saved.
-int restoreTotals(AppState &state, const ConnectionCheckpoint &checkpoint)
-{
-    const int slot = slotWithTariff(state.table, checkpoint.entry);
-    if (slot < 0)
-        return -1;
-    RestoreBookedTotals(checkpoint, state.table.slots[slot]);
-    MonitorState &m = state.monitor;
-    m.CurrentSlot = slot;
-    m.CurrentEntryName = checkpoint.entry;
-    m.ConnectionMonth = checkpoint.connectionMonth;
-    m.SegmentStart = checkpoint.segmentStart;
-    return slot;
-}
-
-// The connection of the checkpoint, followed again from where it was seen last: the entry's
-// booked totals and the open segment. -1 as restoreTotals.
-int takeUp(AppState &state, ConnectionLog &log, const ConnectionCheckpoint &checkpoint)
-{
-    const int slot = restoreTotals(state, checkpoint);
-    if (slot < 0)
-        return -1;
-    MonitorState &m = state.monitor;
-    m.Connected = true;
-    m.ConnectedEntryName = checkpoint.entry;
-    m.CurrentZone = m.PreviousZone = checkpoint.zone;
-    m.ZoneChanged = checkpoint.zoneChanged;
-    m.ZoneOffset = checkpoint.zoneOffset;
-    m.MonthRolledDuringConnection = checkpoint.monthRolled;
-    m.MonthOffset = checkpoint.monthOffset;
-    // The link is known by its identity; its elapsed time is read afresh.
-    m.LineElapsedSeconds = 0;
-    m.TickTime = checkpoint.lastSeen;
-    OpenSegment(log, m, checkpoint.segmentStart);
-    return slot;
 }
 
 // The row of a segment closed just before the crash, unless the log holds it among the rows
@@ -267,22 +239,58 @@ QDateTime systemLogEnd(qint64 pid, const QDateTime &seen, const QStringList &log
     return QDateTime();
 }
 
-// Where the link of the checkpoint ended: by the hooks' records, else by pppd's line in the
-// system log, else at its last checkpoint.
-QDateTime linkEnd(const ConnectionCheckpoint &checkpoint, const QList<RecordedLink> &links,
-                  const QStringList &logFiles, DialUp &dialUp)
+// The seconds a recorded link lasted: pppd's or the boot clock's count, else its wall span
+// where the library knows none; -1 when it makes no sense.
+qint64 recordedLength(const RecordedLink &link)
 {
-    if (checkpoint.pid <= 0)
-        return checkpoint.lastSeen;
-    const qint64 slack = ConnectionCheckpoints::SlackSeconds;
+    if (link.length >= 0)
+        return qMin(link.length, MaxElapsedSeconds);
+    if (!link.up.isValid() || !link.down.isValid() || link.up > link.down)
+        return -1;
+    return qMin(link.up.secsTo(link.down), MaxElapsedSeconds);
+}
+
+// Where the link of a checkpoint ended, placed after its last checkpoint by the seconds it
+// lasted beyond it, and the remark of the rows booked up to there.
+struct CheckpointEnd
+{
+    QDateTime end;
+    QString remark;
+};
+
+// By the hooks' record of the same link (up to its last heartbeat where no end was seen,
+// but never before the checkpoint), else by pppd's line in the system log, else at its last
+// checkpoint.
+CheckpointEnd linkEnd(const ConnectionCheckpoint &checkpoint, const QList<RecordedLink> &links,
+                      const QStringList &logFiles, DialUp &dialUp)
+{
+    if (checkpoint.link.isNull())
+        return {checkpoint.lastSeen, CaughtUpRemark};
     for (const RecordedLink &link : links) {
-        if (link.pid == checkpoint.pid && link.entry == checkpoint.entry
-            && link.up <= checkpoint.lastSeen.addSecs(slack)
-            && link.down >= checkpoint.lastSeen.addSecs(-slack))
-            return qMax(link.down, checkpoint.lastSeen);
+        if (link.link != checkpoint.link)
+            continue;
+        const qint64 length = recordedLength(link);
+        const QString remark =
+            link.end == RecordedLink::End::LastAlive ? LastAliveRemark : CaughtUpRemark;
+        if (length < 0)
+            return {checkpoint.lastSeen, remark};
+        return {checkpoint.lastSeen.addSecs(qMax<qint64>(0, length - checkpoint.lineElapsed)),
+                remark};
     }
-    const QDateTime logged = systemLogEnd(checkpoint.pid, checkpoint.lastSeen, logFiles, dialUp);
-    return logged.isValid() ? logged : checkpoint.lastSeen;
+    const QDateTime logged =
+        systemLogEnd(checkpoint.link.pid, checkpoint.lastSeen, logFiles, dialUp);
+    return {logged.isValid() ? logged : checkpoint.lastSeen, CaughtUpRemark};
+}
+
+// The line's seconds now, by the boot clock where the link's start on it is known, else by
+// the library's count.
+qint64 lineSecondsNow(const Clock &clock, qint64 upBoot, qint16 hours, qint16 minutes,
+                      qint16 seconds)
+{
+    const qint64 bootNow = clock.bootSeconds();
+    if (upBoot >= 0 && bootNow >= upBoot)
+        return qMin(bootNow - upBoot, MaxElapsedSeconds);
+    return qint64(hours) * 3600 + minutes * 60 + seconds;
 }
 
 } // namespace
@@ -294,71 +302,79 @@ void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
     checkpoints.load(clock.now());
     const QList<RecordedLink> links = dialUp.recordedLinks();
     Replay replay(state, dialUp, store, log, checkpoints);
+    // A checkpoint whose entry has gone: what it booked stays booked, nothing more is.
+    const auto dropCheckpoint = [&checkpoints](const ConnectionCheckpoint &checkpoint) {
+        checkpoints.markBooked(checkpoint.link, checkpoint.lineElapsed);
+        checkpoints.current.reset();
+        checkpoints.save();
+    };
 
     const QDateTime now = clock.now();
     std::optional<ConnectionCheckpoint> stillUp;
-    // When the link still up came up, by the library's elapsed time now.
+    // When the link still up came up, by its length now.
     QDateTime stillUpSince;
     if (checkpoints.current && !checkpoints.current->closedRow.isEmpty())
         writeClosedRow(log, checkpoints.current->closedRow);
     if (checkpoints.current && checkpoints.current->ended) {
         const ConnectionCheckpoint checkpoint = *checkpoints.current;
-        if (restoreTotals(state, checkpoint) >= 0) {
+        if (replay.restoreBooked(checkpoint))
             replay.end(checkpoint.lastSeen);
-        } else {
-            checkpoints.markBooked(checkpoint.pid, checkpoint.lastSeen);
-            checkpoints.current.reset();
-            checkpoints.save();
-        }
+        else
+            dropCheckpoint(checkpoint);
     }
     if (checkpoints.current) {
         const ConnectionCheckpoint checkpoint = *checkpoints.current;
-        qint64 pid = 0;
-        qint64 upMoment = 0;
+        LinkIdentity link;
+        qint64 upBoot = -1;
         QString reported;
         qint16 hours = 0;
         qint16 minutes = 0;
         qint16 seconds = 0;
-        if (checkpoint.pid > 0 && dialUp.getLinkIdentity(checkpoint.entry, pid, upMoment) == 0
-            && pid == checkpoint.pid && sameUpMoment(upMoment, checkpoint.upMoment)
+        if (!checkpoint.link.isNull()
+            && dialUp.followedLink(checkpoint.entry, link, upBoot) == 0 && link == checkpoint.link
             && dialUp.getConnectionTimes(state.PlatformCode, checkpoint.entry, reported, hours,
                                          minutes, seconds) == 0
             && reported == checkpoint.entry) {
             stillUp = checkpoint;
+            stillUp->upBoot = upBoot;
             // In whole seconds, as the ticks count the line's time.
             const QDateTime nowSeconds = now.addMSecs(-now.time().msec());
-            stillUpSince = nowSeconds.addSecs(-(qint64(hours) * 3600 + minutes * 60 + seconds));
+            stillUpSince =
+                nowSeconds.addSecs(-lineSecondsNow(clock, upBoot, hours, minutes, seconds));
+        } else if (replay.resume(checkpoint)) {
+            const CheckpointEnd end = linkEnd(checkpoint, links, state.ModemLogFiles, dialUp);
+            replay.run(checkpoint.entry, checkpoint.link, checkpoint.upBoot,
+                       checkpoint.lastSeen.addSecs(-checkpoint.lineElapsed), checkpoint.lastSeen,
+                       end.end, true, end.remark);
         } else {
-            if (takeUp(state, log, checkpoint) >= 0) {
-                replay.run(checkpoint.entry, checkpoint.pid,
-                           checkpoint.lastSeen.addSecs(-checkpoint.lineElapsed),
-                           checkpoint.lastSeen,
-                           linkEnd(checkpoint, links, state.ModemLogFiles, dialUp), true);
-            } else {
-                checkpoints.markBooked(checkpoint.pid, checkpoint.lastSeen);
-                checkpoints.current.reset();
-                checkpoints.save();
-            }
+            dropCheckpoint(checkpoint);
         }
     }
 
     for (const RecordedLink &link : links) {
-        if (checkpoints.isBooked(link.pid, link.up, link.down) || link.up > link.down
-            || link.down > now || (stillUp && link.entry == stillUp->entry))
+        // A link the ledger knows is booked, whatever the wall clock did since.
+        if (checkpoints.bookedSeconds(link.link)
+            || (stillUp && (link.link.isNull() ? link.entry == stillUp->entry
+                                               : link.link == stillUp->link)))
+            continue;
+        const qint64 length = recordedLength(link);
+        if (length < 0 || !link.up.isValid())
+            continue;
+        const QDateTime down = link.up.addSecs(length);
+        if (down > now)
             continue;
         const int slot = slotWithTariff(state.table, link.entry);
-        if (slot < 0 || !endedAfterLastBooking(state.table.slots[slot], link.down, now))
+        if (slot < 0 || !endedAfterLastBooking(state.table.slots[slot], down, now))
             continue;
-        replay.run(link.entry, link.pid, link.up, link.up, link.down, true);
+        replay.run(link.entry, link.link, -1, link.up, link.up, down, true,
+                   link.end == RecordedLink::End::LastAlive ? LastAliveRemark : CaughtUpRemark);
     }
 
     if (stillUp) {
-        if (takeUp(state, log, *stillUp) >= 0) {
-            replay.run(stillUp->entry, stillUp->pid, stillUpSince, stillUp->lastSeen, now, false);
-        } else {
-            checkpoints.markBooked(stillUp->pid, stillUp->lastSeen);
-            checkpoints.current.reset();
-            checkpoints.save();
-        }
+        if (replay.resume(*stillUp))
+            replay.run(stillUp->entry, stillUp->link, stillUp->upBoot, stillUpSince,
+                       stillUp->lastSeen, now, false);
+        else
+            dropCheckpoint(*stillUp);
     }
 }

@@ -8,18 +8,21 @@ class SettingsStore;
 struct AppState;
 
 // Start-up, before the month rollover and the first tick: books what the line did while
-// Kavelin was not following it.
-// - A checkpointed connection whose link is gone is booked up to its end as the pppd hooks
-//   recorded it or pppd logged it in the system log (the modem log files), else up to its
-//   last checkpoint, and the checkpoint is cleared.
-// - Each link the hooks recorded that is not booked yet, of a known entry with a tariff,
-//   and that ended after the entry's last booking is booked whole.
+// Kavelin was not following it. Links are known by their identity, and what of each is
+// booked by the checkpoints' ledger, so no clock step makes a link booked twice or never.
+// - A checkpointed connection whose link is gone is booked on by the seconds its hooks'
+//   record says it lasted (up to its last heartbeat where no end was recorded), else up to
+//   pppd's line in the system log (the modem log files), else up to its last checkpoint,
+//   and the checkpoint is cleared.
+// - Each link the hooks recorded that the ledger does not know, of a known entry with a
+//   tariff, and that ended after the entry's last booking is booked whole, by its length.
 // - A checkpointed connection whose link is still up is taken up again where it was, so
 //   the monitor follows it on and books it at its hang-up.
 // Each is run through the monitor's own tick at its moments (its start, the turn of every
 // hour, the first second of a month, its end), so it is split at zone changes and the month
 // boundary, priced, corrected from the modem log and rolled as a followed connection is;
-// its rows carry the remark "記録から補完" and the entry's totals are saved at its end.
+// its rows carry the remark "記録から補完", or "最終確認まで補完" where its end was not
+// recorded, and the entry's totals are saved at its end.
 void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
                         SettingsStore &store, ConnectionLog &log,
                         ConnectionCheckpoints &checkpoints);

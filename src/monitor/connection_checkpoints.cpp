@@ -101,12 +101,29 @@ QDateTime readDateTime(const QJsonValue &value)
     return QDateTime::fromString(value.toString(), Qt::ISODate);
 }
 
+QJsonObject linkJson(const LinkIdentity &link)
+{
+    return {{QStringLiteral("boot"), link.bootId},
+            {QStringLiteral("pid"), link.pid},
+            {QStringLiteral("start"), link.startTicks}};
+}
+
+LinkIdentity readLink(const QJsonValue &value)
+{
+    const QJsonObject o = value.toObject();
+    LinkIdentity link;
+    link.bootId = o.value(QStringLiteral("boot")).toString();
+    link.pid = o.value(QStringLiteral("pid")).toInteger();
+    link.startTicks = o.value(QStringLiteral("start")).toInteger();
+    return link;
+}
+
 QJsonObject toJson(const ConnectionCheckpoint &c)
 {
     return {
         {QStringLiteral("entry"), c.entry},
-        {QStringLiteral("pid"), c.pid},
-        {QStringLiteral("upMoment"), c.upMoment},
+        {QStringLiteral("link"), linkJson(c.link)},
+        {QStringLiteral("upBoot"), c.upBoot},
         {QStringLiteral("lastSeen"), dateTimeText(c.lastSeen)},
         {QStringLiteral("bootSeen"), c.bootSeen},
         {QStringLiteral("lineElapsed"), c.lineElapsed},
@@ -135,8 +152,8 @@ std::optional<ConnectionCheckpoint> fromJson(const QJsonObject &o)
 {
     ConnectionCheckpoint c;
     c.entry = o.value(QStringLiteral("entry")).toString();
-    c.pid = o.value(QStringLiteral("pid")).toInteger();
-    c.upMoment = o.value(QStringLiteral("upMoment")).toInteger();
+    c.link = readLink(o.value(QStringLiteral("link")));
+    c.upBoot = o.value(QStringLiteral("upBoot")).toInteger(-1);
     c.lastSeen = readDateTime(o.value(QStringLiteral("lastSeen")));
     c.bootSeen = o.value(QStringLiteral("bootSeen")).toInteger(-1);
     c.lineElapsed = qint32(o.value(QStringLiteral("lineElapsed")).toInteger());
@@ -176,12 +193,16 @@ bool PlausibleCheckpoint(const ConnectionCheckpoint &c, const QDateTime &now)
     // The line's time runs on the boot clock: no link lasted longer than its boot.
     if (c.bootSeen >= 0 && c.lineElapsed > c.bootSeen + slack)
         return false;
-    if (c.bootSeen < -1)
+    if (c.bootSeen < -1 || c.upBoot < -1 || c.link.pid < 0 || c.link.startTicks < 0)
         return false;
-    for (const qint32 offset : {c.zoneOffset, c.monthOffset}) {
-        if (offset < 0 || offset > c.lineElapsed)
-            return false;
-    }
+    // The line came up before it was last seen, on the same boot clock.
+    if (c.upBoot >= 0 && c.bootSeen >= 0 && c.upBoot > c.bootSeen)
+        return false;
+    // Only the offset of the split in force counts: the other may be left from an earlier
+    // connection.
+    const qint32 offset = c.zoneChanged ? c.zoneOffset : c.monthRolled ? c.monthOffset : 0;
+    if (offset < 0 || offset > c.lineElapsed)
+        return false;
     if (now.isValid() && c.lastSeen > now.addSecs(ConnectionCheckpoints::MaxClockStepSeconds))
         return false;
     if (!c.connectionMonth.isValid() || c.connectionMonth.day() != 1)
@@ -235,9 +256,9 @@ void ConnectionCheckpoints::load(const QDateTime &now)
     const QJsonArray links = root.value(QStringLiteral("booked")).toArray();
     for (const QJsonValue &value : links) {
         const QJsonObject link = value.toObject();
-        const BookedLink booking {link.value(QStringLiteral("pid")).toInteger(),
-                                  readDateTime(link.value(QStringLiteral("seen")))};
-        if (booking.pid > 0 && booking.seen.isValid())
+        const LinkBooking booking {readLink(link.value(QStringLiteral("link"))),
+                                   link.value(QStringLiteral("seconds")).toInteger(-1)};
+        if (!booking.link.isNull() && booking.seconds >= 0 && booking.seconds <= MaxElapsedSeconds)
             booked.append(booking);
     }
 }
@@ -275,9 +296,9 @@ bool ConnectionCheckpoints::save()
     if (current)
         root.insert(QStringLiteral("connection"), toJson(*current));
     QJsonArray links;
-    for (const BookedLink &link : booked)
-        links.append(QJsonObject {{QStringLiteral("pid"), link.pid},
-                                  {QStringLiteral("seen"), dateTimeText(link.seen)}});
+    for (const LinkBooking &booking : booked)
+        links.append(QJsonObject {{QStringLiteral("link"), linkJson(booking.link)},
+                                  {QStringLiteral("seconds"), booking.seconds}});
     root.insert(QStringLiteral("booked"), links);
     QSaveFile file(filePath);
     const QByteArray text = QJsonDocument(root).toJson(QJsonDocument::Compact);
@@ -293,23 +314,30 @@ bool ConnectionCheckpoints::save()
     return false;
 }
 
-void ConnectionCheckpoints::markBooked(qint64 pid, const QDateTime &seen)
+void ConnectionCheckpoints::markBooked(const LinkIdentity &link, qint64 seconds)
 {
-    if (pid <= 0)
+    if (link.isNull())
         return;
-    booked.append({pid, seen});
+    LinkBooking booking {link, qMax<qint64>(0, seconds)};
+    for (qsizetype index = 0; index < booked.size(); ++index) {
+        if (booked[index].link == link) {
+            booking.seconds = qMax(booking.seconds, booked[index].seconds);
+            booked.removeAt(index);
+            break;
+        }
+    }
+    booked.append(booking);
     while (booked.size() > BookedLinksKept)
         booked.removeFirst();
 }
 
-bool ConnectionCheckpoints::isBooked(qint64 pid, const QDateTime &up, const QDateTime &down) const
+std::optional<qint64> ConnectionCheckpoints::bookedSeconds(const LinkIdentity &link) const
 {
-    for (const BookedLink &link : booked) {
-        if (link.pid == pid && up.addSecs(-SlackSeconds) <= link.seen
-            && link.seen <= down.addSecs(SlackSeconds))
-            return true;
+    for (const LinkBooking &booking : booked) {
+        if (booking.link == link && !link.isNull())
+            return booking.seconds;
     }
-    return false;
+    return std::nullopt;
 }
 
 void TakeBookedTotals(ConnectionCheckpoint &checkpoint, const ConnectionRecord &record)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connection_record.h"
+#include "dial_up.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -16,14 +17,14 @@ class Prompts;
 struct ConnectionCheckpoint
 {
     QString entry;
-    // The link: its pppd and when it came up (whole seconds of the boot clock), as the library
-    // says; both 0 when it names none.
-    qint64 pid = 0;
-    qint64 upMoment = 0;
+    // The link, null when the library names none, and when it came up in whole seconds of
+    // the boot clock (-1 when not known).
+    LinkIdentity link;
+    qint64 upBoot = -1;
     QDateTime lastSeen;
     // The boot clock's seconds at lastSeen, -1 when not known.
     qint64 bootSeen = -1;
-    // The library's elapsed seconds at lastSeen.
+    // The booked mark: the line's seconds booked up to lastSeen.
     qint32 lineElapsed = 0;
     // The open segment and the split in force.
     QDateTime segmentStart;
@@ -51,15 +52,16 @@ struct ConnectionCheckpoint
     bool ended = false;
 };
 
-// A link whose connection is booked: its pppd, and a moment at which it was up.
-struct BookedLink
+// How many seconds of a link are booked, from its start.
+struct LinkBooking
 {
-    qint64 pid = 0;
-    QDateTime seen;
+    LinkIdentity link;
+    qint64 seconds = 0;
 };
 
 // The file of checkpoints in the user's data folder beside the log, apart from the settings
-// file: the connection in progress and the links lately booked, written whole and
+// file: the connection in progress and the ledger of the links lately booked (how many
+// seconds of each), written whole and
 // atomically (a crash leaves the old or the new file). A save that fails, and a file that
 // is not a regular file, cannot be read or holds what no link could have left, are reported
 // once through prompts (if given); such a file is renamed aside, never read again nor lost.
@@ -70,7 +72,7 @@ public:
     static constexpr int IntervalSeconds = 30;
     // How many booked links are remembered.
     static constexpr int BookedLinksKept = 64;
-    // How far the pppd hooks' moments may lie from what Kavelin saw of the same link.
+    // How far pppd's own log may lie from what Kavelin saw of the same link.
     static constexpr qint64 SlackSeconds = 5;
 
     // The largest file read.
@@ -88,12 +90,13 @@ public:
     bool save();
 
     std::optional<ConnectionCheckpoint> current;
-    QList<BookedLink> booked;
+    QList<LinkBooking> booked;
 
-    // Remembers the link of pppd `pid` that was up at `seen` as booked.
-    void markBooked(qint64 pid, const QDateTime &seen);
-    // Whether a link of pppd `pid` from `up` to `down` is one already booked.
-    bool isBooked(qint64 pid, const QDateTime &up, const QDateTime &down) const;
+    // Marks the first `seconds` of `link` booked; a mark never moves back, so marking again
+    // changes nothing. A null link is not kept.
+    void markBooked(const LinkIdentity &link, qint64 seconds);
+    // The seconds of `link` booked, from its start; none when the ledger does not know it.
+    std::optional<qint64> bookedSeconds(const LinkIdentity &link) const;
 
 private:
     void reject(const QString &path);

@@ -4,6 +4,7 @@ add_library(kavelin_monitor STATIC
   ${CMAKE_CURRENT_LIST_DIR}/budget_guard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/catch_up.cpp
   ${CMAKE_CURRENT_LIST_DIR}/connection_checkpoints.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/followed_connection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/modem_log_correction.cpp
   ${CMAKE_CURRENT_LIST_DIR}/monitor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/status_model.cpp

@@ -3,13 +3,9 @@
 #include "app_state.h"
 #include "charges.h"
 #include "clock.h"
-#include "connection_checkpoints.h"
 #include "connection_log.h"
 #include "dial_up.h"
 #include "event_pump.h"
-#include "modem_log_correction.h"
-#include "record_store.h"
-#include "segment_rows.h"
 #include "status_model.h"
 #include "tariff_zone.h"
 
@@ -18,62 +14,14 @@
 namespace {
 
 const QString ConnectedStatusText = QStringLiteral(u"接続中");
-const QString ZoneChangedRemark = QStringLiteral(u"時間帯変更");
-
-QDate firstOfMonth(const QDate &date)
-{
-    return QDate(date.year(), date.month(), 1);
-}
-
-// The tick lies in a month after the one the followed connection's time is booked in.
-bool bookedMonthOver(const MonitorState &state)
-{
-    return state.ConnectionMonth.isValid()
-        && state.TickTime.date() >= state.ConnectionMonth.addMonths(1);
-}
-
-int zoneAt(const ConnectionRecord &record, const QDateTime &moment)
-{
-    return ApplyHolidayZone(record, moment.date(), ClockZone(moment.time()));
-}
-
-// When the tick's zone began: zones change only on the hour, and not before the last tick.
-QDateTime zoneBoundary(const ConnectionRecord &record, const MonitorState &state,
-                       qint32 lastElapsed)
-{
-    const qint64 sinceLastTick = ElapsedFieldSeconds(state) - lastElapsed;
-    const QTime time = state.TickTime.time();
-    QDateTime boundary(state.TickTime.date(), QTime(time.hour(), 0));
-    while (boundary.secsTo(state.TickTime) + 3600 <= sinceLastTick
-           && zoneAt(record, boundary.addSecs(-1)) == state.CurrentZone)
-        boundary = boundary.addSecs(-3600);
-    return boundary;
-}
-
-// The line's elapsed seconds at `boundary` as this tick counts them: a tick that comes late
-// books the seconds it missed before the split, a clock set forward books no more than the
-// line lasted since the last tick.
-qint32 BoundaryElapsed(const MonitorState &state, const QDateTime &boundary,
-                       qint32 lastElapsed)
-{
-    const qint32 elapsed = ElapsedFieldSeconds(state);
-    const qint64 late = qMax<qint64>(0, boundary.secsTo(state.TickTime));
-    const qint64 lowest = qMin<qint64>(qint64(lastElapsed) + 1, elapsed);
-    return qint32(qBound<qint64>(lowest, elapsed - late, elapsed));
-}
-
-// The moment the line's elapsed time reached `elapsed`, by the tick's.
-QDateTime ElapsedMoment(const MonitorState &state, qint32 elapsed)
-{
-    return state.TickTime.addSecs(-(qint64(ElapsedFieldSeconds(state)) - elapsed));
-}
 
 } // namespace
 
 Monitor::Monitor(AppState &state, const Clock &clock, DialUp &dialUp, EventPump &events,
                  SettingsStore &store, ConnectionLog &log, StatusModel &status, QObject *parent)
-    : QObject(parent), state(state), clock(clock), dialUp(dialUp), events(events), store(store),
-      log(log), status(status), rollover(state.table, log, store, clock)
+    : QObject(parent), state(state), clock(clock), dialUp(dialUp), events(events), log(log),
+      status(status), rollover(state.table, log, store, clock),
+      connection(state, clock, dialUp, store, log, rollover)
 {
     Timer1.setInterval(TickIntervalMs);
     connect(&Timer1, &QTimer::timeout, this, &Monitor::MonitorTick);
@@ -91,7 +39,7 @@ void Monitor::stop()
 
 void Monitor::setCheckpoints(ConnectionCheckpoints *file)
 {
-    checkpoints = file;
+    connection.setCheckpoints(file);
 }
 
 void Monitor::MonitorTick()
@@ -155,51 +103,20 @@ void Monitor::endFollowing()
     m.ZoneChanged = false;
     m.Connected = false;
     m.CurrentEntryName.clear();
+    m.LineUpBoot = -1;
 }
 
 void Monitor::hangUp()
 {
-    MonitorState &m = state.monitor;
-    ConnectionRecord &record = state.table.slots[m.CurrentSlot];
     status.StopMeter();
     status.EnableFigureFrames(false);
-    // The zone whose running values the last booked tick raised, even when a zone boundary
-    // passed since then.
-    m.CurrentZone = m.PreviousZone;
-    const bool monthlyPlan = record.HasMonthlyFee();
-    if (record.TelephoneSeparate())
-        CorrectFromModemLog(m, record, state.ModemLogFiles, dialUp);
-
-    const UsedSegmentRow row = CloseSegmentRow(log, m, ElapsedFieldSeconds(m));
-    commitTotals();
-    commitZone(m.CurrentZone, monthlyPlan);
-    if (monthlyPlan)
-        record.IncludedStaticRate = true;
-    writeCheckpoint(false, row.values(), true);
-    row.appendToLogFile(log);
-    BookConnectionEnd();
+    connection.close();
+    Q_EMIT connectionEnded();
 }
 
 void Monitor::BookConnectionEnd()
 {
-    MonitorState &m = state.monitor;
-    ConnectionRecord &record = state.table.slots[m.CurrentSlot];
-    // The hang-up is first seen in a later month than the connection was booked in: the
-    // entry was last used in that month, and the new month opens now, before the stamp
-    // below would make the entry look current.
-    if (bookedMonthOver(m)) {
-        StampLastAccess(record, m.SegmentStart);
-        rollover.RollOverMonths(m.TickTime);
-    }
-    StampLastAccess(record, clock.now());
-    // Saved now, so a crash loses at most the connection in progress.
-    SaveEntryTotals(state.table, m.CurrentSlot, store);
-    if (checkpoints) {
-        if (checkpoints->current)
-            checkpoints->markBooked(checkpoints->current->pid, m.TickTime);
-        checkpoints->current.reset();
-        checkpoints->save();
-    }
+    connection.bookEnd();
     Q_EMIT connectionEnded();
 }
 
@@ -211,12 +128,12 @@ void Monitor::connected(const QString &reportedName, qint16 hours, qint16 minute
     // Another entry, or a line that came up after the followed one did (it was redialled),
     // without a tick in between: the followed connection has ended.
     if (m.Connected
-        && (reportedName != m.CurrentEntryName || reportedSeconds < m.LineElapsedSeconds)) {
+        && (reportedName != m.CurrentEntryName || reportedSeconds < lastReportedSeconds)) {
         hangUp();
         endFollowing();
         m.CurrentZone = ClockZone(m.TimeOfDay);
     }
-    m.LineElapsedSeconds = reportedSeconds;
+    lastReportedSeconds = reportedSeconds;
     m.ConnectedEntryName = reportedName;
     m.ElapsedHours = hours;
     m.ElapsedMinutes = minutes;
@@ -231,14 +148,11 @@ void Monitor::connected(const QString &reportedName, qint16 hours, qint16 minute
             return;
         }
         // A new month that began after the last idle tick opens before this connection.
-        rollover.RollOverMonths(m.TickTime);
-        m.CurrentSlot = slot;
-        m.CurrentEntryName = reportedName;
-        m.ConnectionMonth = firstOfMonth(m.TickTime.date());
-        commitTotals();
-        OpenSegment(log, m, clock.now());
+        connection.open(slot, reportedName);
         Q_EMIT connectionFollowed();
     }
+    connection.timeLineByBootClock();
+    m.LineElapsedSeconds = ElapsedFieldSeconds(m);
 
     ConnectionRecord &record = state.table.slots[m.CurrentSlot];
     m.CurrentZone = ApplyHolidayZone(record, m.TickTime.date(), m.CurrentZone);
@@ -253,9 +167,9 @@ void Monitor::connected(const QString &reportedName, qint16 hours, qint16 minute
         status.SetStatusText(ConnectedStatusText);
         events.processEvents();
         if (m.PreviousZone != m.CurrentZone)
-            zoneSplit(lastElapsed);
-        if (MonthRollover::RollOverDue(m)) {
-            monthSplit(lastElapsed);
+            connection.zoneSplit(lastElapsed);
+        if (FollowedConnection::RollOverDue(m)) {
+            connection.monthSplit(lastElapsed);
             Q_EMIT monthOpened();
         }
 
@@ -267,97 +181,9 @@ void Monitor::connected(const QString &reportedName, qint16 hours, qint16 minute
         status.ShowChargeFigures(m.SegmentCharge, record.RunningTotalMoney);
         status.ShowConnectionFigures(m, record);
         status.ShowAllEntryTotals(state.table, m.SegmentSeconds, true);
-        saveCheckpoint(firstTick, m.SegmentStart != segmentStart);
+        connection.checkpoint(firstTick, m.SegmentStart != segmentStart);
         events.processEvents();
     }
     m.PreviousZone = m.CurrentZone;
 }
 
-void Monitor::zoneSplit(qint32 lastElapsed)
-{
-    MonitorState &m = state.monitor;
-    ConnectionRecord &record = state.table.slots[m.CurrentSlot];
-    const qint32 boundary =
-        BoundaryElapsed(m, zoneBoundary(record, m, lastElapsed), lastElapsed);
-    // The closed segment runs to the boundary, however late this tick came.
-    BookSegment(record, m.PreviousZone, boundary - 1 - SplitOffset(m), m);
-    const UsedSegmentRow row =
-        CloseSegmentRow(log, m, boundary - SplitOffset(m), ZoneChangedRemark);
-    commitTotals();
-    commitZone(m.PreviousZone, true);
-    m.ZoneChanged = true;
-    m.MonthRolledDuringConnection = false;
-    m.ZoneOffset = boundary - 1;
-    OpenSegment(log, m, ElapsedMoment(m, boundary));
-    writeCheckpoint(false, row.values(), false);
-    row.appendToLogFile(log);
-}
-
-void Monitor::monthSplit(qint32 lastElapsed)
-{
-    MonitorState &m = state.monitor;
-    const QDateTime due(m.ConnectionMonth.addMonths(1), QTime(0, 0, 1));
-    const qint32 boundary =
-        BoundaryElapsed(m, due, qMax(lastElapsed, SplitOffset(m)));
-    BookSegment(state.table.slots[m.CurrentSlot], m.CurrentZone,
-                boundary - 1 - SplitOffset(m), m);
-    rollover.RollOverDuringConnection(m, boundary, ElapsedMoment(m, boundary));
-}
-
-void Monitor::commitTotals()
-{
-    ConnectionRecord &record = state.table.slots[state.monitor.CurrentSlot];
-    record.TotalMoney = record.RunningTotalMoney;
-    record.TotalTime = record.RunningTotalTime;
-}
-
-void Monitor::commitZone(int zone, bool withOverTime)
-{
-    ConnectionRecord &record = state.table.slots[state.monitor.CurrentSlot];
-    record.TotalTimeZoneTime[zone] = record.RunningZoneTime[zone];
-    record.TotalTimeZoneMoney[zone] = record.RunningZoneMoney[zone];
-    if (withOverTime)
-        record.StaticTimeZoneOverTime[zone] = record.RunningZoneOverTime[zone];
-}
-
-void Monitor::saveCheckpoint(bool firstTick, bool boundary)
-{
-    // Due by the moment the file holds, so a connection taken up at start is written on.
-    if (!checkpoints
-        || (!firstTick && !boundary && checkpoints->current
-            && qAbs(checkpoints->current->lastSeen.secsTo(state.monitor.TickTime))
-                   < ConnectionCheckpoints::IntervalSeconds))
-        return;
-    writeCheckpoint(firstTick, QStringList(), false);
-}
-
-void Monitor::writeCheckpoint(bool firstTick, const QStringList &closedRow, bool ended)
-{
-    if (!checkpoints)
-        return;
-    const MonitorState &m = state.monitor;
-    ConnectionCheckpoint checkpoint;
-    if (!firstTick && checkpoints->current) {
-        checkpoint = *checkpoints->current;
-    } else if (dialUp.getLinkIdentity(m.CurrentEntryName, checkpoint.pid, checkpoint.upMoment)
-               != 0) {
-        checkpoint.pid = 0;
-        checkpoint.upMoment = 0;
-    }
-    checkpoint.entry = m.CurrentEntryName;
-    checkpoint.lastSeen = m.TickTime;
-    checkpoint.bootSeen = clock.bootSeconds();
-    checkpoint.lineElapsed = m.LineElapsedSeconds;
-    checkpoint.segmentStart = m.SegmentStart;
-    checkpoint.zone = m.CurrentZone;
-    checkpoint.zoneChanged = m.ZoneChanged;
-    checkpoint.zoneOffset = m.ZoneOffset;
-    checkpoint.monthRolled = m.MonthRolledDuringConnection;
-    checkpoint.monthOffset = m.MonthOffset;
-    checkpoint.connectionMonth = m.ConnectionMonth;
-    TakeBookedTotals(checkpoint, state.table.slots[m.CurrentSlot]);
-    checkpoint.closedRow = closedRow;
-    checkpoint.ended = ended;
-    checkpoints->current = checkpoint;
-    checkpoints->save();
-}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "followed_connection.h"
 #include "rollover.h"
 
 #include <QObject>
@@ -13,6 +14,7 @@ class EventPump;
 class SettingsStore;
 class StatusModel;
 struct AppState;
+struct MonitorState;
 
 // The connection monitor: every tick asks the companion library whether a connection is
 // up, follows a connection of a known entry with a tariff from its first tick to its
@@ -49,6 +51,9 @@ public:
     // in an earlier month), its totals saved, its checkpoint cleared.
     void BookConnectionEnd();
 
+    // The connection followed, for the start's catch-up to resume one from its checkpoint.
+    FollowedConnection &followed() { return connection; }
+
 Q_SIGNALS:
     // A connection is followed from this tick on; its totals before it are committed.
     void connectionFollowed();
@@ -64,26 +69,18 @@ private:
     void connected(const QString &reportedName, qint16 hours, qint16 minutes, qint16 seconds);
     void hangUp();
     void endFollowing();
-    // The splits of the segment in progress at a zone change and at the month's start; the
-    // last tick had booked `lastElapsed` seconds of the line.
-    void zoneSplit(qint32 lastElapsed);
-    void monthSplit(qint32 lastElapsed);
-    void commitTotals();
-    void commitZone(int zone, bool withOverTime);
-    void saveCheckpoint(bool firstTick, bool boundary);
-    // Written before a closed segment's row goes to the log, with that row, so a crash
-    // between the two neither loses the row nor writes it twice.
-    void writeCheckpoint(bool firstTick, const QStringList &closedRow, bool ended);
 
     AppState &state;
     const Clock &clock;
     DialUp &dialUp;
     EventPump &events;
-    SettingsStore &store;
     ConnectionLog &log;
     StatusModel &status;
     MonthRollover rollover;
+    FollowedConnection connection;
     QTimer Timer1;
     bool ticking = false;
-    ConnectionCheckpoints *checkpoints = nullptr;
+    // The library's elapsed seconds at the last connected tick: only a line that came up
+    // later reports less.
+    qint32 lastReportedSeconds = 0;
 };

@@ -29,9 +29,11 @@ struct MonitorState
     double SegmentOverCharge = 0;
     // First day of the month the followed connection's time is booked in.
     QDate ConnectionMonth;
-    // The library's elapsed time at the last connected tick. It runs on a clock that setting
-    // the wall clock does not move, so only a line that came up later reports less.
+    // The line's seconds at the last connected tick, as booked: by the boot clock where its
+    // start on it is known, else the library's count.
     qint32 LineElapsedSeconds = 0;
+    // When the followed line came up, in whole seconds of the boot clock; -1 when not known.
+    qint64 LineUpBoot = -1;
     // The remark every row of the connection carries instead of its own; set while a
     // connection that was not followed is booked from its records.
     QString RowRemark;

@@ -5,7 +5,6 @@ add_library(kavelin_rollover STATIC
   ${CMAKE_CURRENT_LIST_DIR}/reconciliation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rollover.cpp
 )
-target_include_directories(kavelin_rollover PUBLIC ${CMAKE_CURRENT_LIST_DIR}
-  PRIVATE ${PROJECT_SOURCE_DIR}/src/monitor)
+target_include_directories(kavelin_rollover PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(kavelin_rollover PUBLIC Qt6::Core kavelin_records kavelin_log kavelin_dialup
   kavelin_ports)

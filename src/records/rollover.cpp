@@ -2,22 +2,12 @@
 
 #include "clock.h"
 #include "connection_log.h"
-#include "monitor_state.h"
 #include "month_fixed_fees.h"
 #include "opening_charges.h"
 #include "record_store.h"
-#include "segment_rows.h"
 #include "value_text.h"
 
 namespace {
-
-// The entry's stamp already lies in tickTime's month or a later one: that month was opened
-// for it (by a clock that ran ahead), and opening it again would book its fees twice.
-bool monthAlreadyOpened(const ConnectionRecord &record, const QDateTime &tickTime)
-{
-    const QDateTime last = ReadStoredDateTime(record.LastAccessDateAndTime);
-    return last.isValid() && !EarlierMonth(last.date(), tickTime.date());
-}
 
 void zeroZones(ConnectionRecord &record)
 {
@@ -81,68 +71,42 @@ void MonthRollover::RollOverMonths(const QDateTime &tickTime)
         if (!dueForNewMonth(slot, tickTime))
             continue;
         AddMonthSeparator(log, separatorWritten);
-        rollEntry(slot, tickTime);
+        OpenNewMonth(slot, tickTime);
+        SaveConnectionRecord(table, slot, store, clock);
     }
 }
 
-void MonthRollover::rollEntry(int slot, const QDateTime &tickTime)
+bool MonthRollover::MonthAlreadyOpened(const ConnectionRecord &record, const QDateTime &tickTime)
+{
+    const QDateTime last = ReadStoredDateTime(record.LastAccessDateAndTime);
+    return last.isValid() && !EarlierMonth(last.date(), tickTime.date());
+}
+
+void MonthRollover::OpenNewMonth(int slot, const QDateTime &tickTime)
 {
     ConnectionRecord &record = table.slots[slot];
     StampLastAccess(record, tickTime);
     record.TotalBeforeMonthMoney = record.TotalMoney;
     record.TotalBeforeMonthTime = record.TotalTime;
-    StartNewMonth(slot, tickTime);
+    bookOpeningCharges(slot, tickTime);
 }
 
 void MonthRollover::StartNewMonth(int slot, const QDateTime &tickTime)
 {
-    ConnectionRecord &record = table.slots[slot];
-    const int kind = record.RateKind;
-    if (kind >= 0 && kind <= 3) {
-        AddOpeningChargeRows(log, record, tickTime);
-        record.TotalMoney = record.RunningTotalMoney = 0;
-        zeroZones(record);
-        bookFixedFees(record);
-        record.TotalTime = record.RunningTotalTime = 0;
-        record.IncludedStaticRate = true;
-    }
+    bookOpeningCharges(slot, tickTime);
     SaveConnectionRecord(table, slot, store, clock);
 }
 
-bool MonthRollover::RollOverDue(const MonitorState &state)
+void MonthRollover::bookOpeningCharges(int slot, const QDateTime &tickTime)
 {
-    if (!state.ConnectionMonth.isValid())
-        return false;
-    const QDateTime boundary(state.ConnectionMonth.addMonths(1), QTime(0, 0, 1));
-    return state.TickTime >= boundary;
-}
-
-void MonthRollover::RollOverDuringConnection(MonitorState &state, qint32 boundaryElapsed,
-                                             const QDateTime &boundary)
-{
-    const UsedSegmentRow row =
-        CloseSegmentRow(log, state, boundaryElapsed - SplitOffset(state));
-    state.MonthRolledDuringConnection = true;
-    state.ZoneChanged = false;
-
-    bool separatorWritten = false;
-    for (int slot = 0; slot < table.SlotsInUse(); ++slot) {
-        ConnectionRecord &record = table.slots[slot];
-        if (!record.RateSettingFlag || record.EntryName.isEmpty())
-            continue;
-        if (monthAlreadyOpened(record, state.TickTime)) {
-            // The month stays open; the closed segment is booked into it, as at a zone split.
-            CommitRunningCopies(record);
-            continue;
-        }
-        AddMonthSeparator(log, separatorWritten);
-        record.TotalMoney = record.RunningTotalMoney;
-        record.TotalTime = record.RunningTotalTime;
-        rollEntry(slot, state.TickTime);
-    }
-
-    state.MonthOffset = boundaryElapsed - 1;
-    row.appendToLogFile(log);
-    OpenSegment(log, state, boundary);
-    state.ConnectionMonth = QDate(state.TickTime.date().year(), state.TickTime.date().month(), 1);
+    ConnectionRecord &record = table.slots[slot];
+    const int kind = record.RateKind;
+    if (kind < 0 || kind > 3)
+        return;
+    AddOpeningChargeRows(log, record, tickTime);
+    record.TotalMoney = record.RunningTotalMoney = 0;
+    zeroZones(record);
+    bookFixedFees(record);
+    record.TotalTime = record.RunningTotalTime = 0;
+    record.IncludedStaticRate = true;
 }

@@ -9,7 +9,6 @@
 class Clock;
 class ConnectionLog;
 class SettingsStore;
-struct MonitorState;
 
 // The start of a new month: last month's totals, the month's opening charges booked into
 // the totals and the log, time totals from zero, the rolled entry saved in full.
@@ -28,22 +27,19 @@ public:
     // time totals and saves it in full.
     void StartNewMonth(int slot, const QDateTime &tickTime);
 
-    // Whether the followed connection has entered a month after state.ConnectionMonth: its
-    // tick is at or after 00:00:01 of the next month's 1st. A connection whose ticks missed
-    // that second is rolled on its first later tick, and only once.
-    static bool RollOverDue(const MonitorState &state);
+    // Opens tickTime's month for one entry in memory: its stamp, last month's totals, the
+    // opening charges with their rows, time totals from zero. The caller saves it
+    // (SaveConnectionRecord) once whatever must precede the save is written.
+    void OpenNewMonth(int slot, const QDateTime &tickTime);
 
-    // The month split of the followed connection, whose line had lasted boundaryElapsed
-    // seconds at the month's start: closes its segment in the list, rolls every entry with a
-    // tariff whose stamp is not yet in the new month, writes the closed row to the file after
-    // the opening rows, opens a new in-use segment at `boundary` and makes MonthOffset the
-    // split offset.
-    void RollOverDuringConnection(MonitorState &state, qint32 boundaryElapsed,
-                                  const QDateTime &boundary);
+    // The entry's stamp already lies in tickTime's month or a later one: that month was
+    // opened for it (by a clock that ran ahead), and opening it again would book its fees
+    // twice.
+    static bool MonthAlreadyOpened(const ConnectionRecord &record, const QDateTime &tickTime);
 
 private:
     bool dueForNewMonth(int slot, const QDateTime &tickTime);
-    void rollEntry(int slot, const QDateTime &tickTime);
+    void bookOpeningCharges(int slot, const QDateTime &tickTime);
 
     // A slot's LastAccessDateAndTime and its date, as last read.
     struct StampDate

@@ -15,3 +15,5 @@ kavelin_add_test(test_catch_up SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_catch_up.c
 kavelin_add_test(test_connection_checkpoints
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_connection_checkpoints.cpp
   LIBS kavelin_monitor kavelin_test_support)
+kavelin_add_test(test_booking_random SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_booking_random.cpp
+  LIBS kavelin_monitor kavelin_test_support)

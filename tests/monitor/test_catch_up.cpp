@@ -3,7 +3,7 @@
 #include "catch_up.h"
 #include "connection_checkpoints.h"
 #include "file_bytes.h"
-#include "monitor_rig.h"
+#include "kavelin_run.h"
 #include "record_store.h"
 #include "text_forms.h"
 #include "value_text.h"
@@ -17,37 +17,10 @@ namespace {
 
 const QString Entry = QStringLiteral(u"OCN ダイヤルアップ");
 const QString CaughtUp = QStringLiteral(u"記録から補完");
+const QString LastAlive = QStringLiteral(u"最終確認まで補完");
 constexpr qint64 Pid = 4242;
 const QDateTime LastUsed = at(2026, 6, 2, 9, 0, 0);
 const QDateTime Up = at(2026, 6, 3, 10, 0, 0);
-
-// One run of Kavelin on a data folder and a settings store: the table as start-up loads it,
-// the log read back, the catch-up, then the monitor with its checkpoints.
-struct Run
-{
-    Run(const QString &folder, SettingsStore &store, const Clock &clock, FakeDialUp &dialUp,
-        int entryCount)
-        : log(folder), checkpoints(folder), monitor(state, clock, dialUp, events, store, log, status)
-    {
-        state.ProgramFolder = folder;
-        state.ModemLogFiles = dialUp.modemLogFileNames;
-        ReadEntryNames(state.table, store);
-        state.table.EntryCount = entryCount;
-        LoadConnectionTable(state.table, store);
-        log.ReadLogFile();
-        CatchUpConnections(state, clock, dialUp, store, log, checkpoints);
-        monitor.setCheckpoints(&checkpoints);
-    }
-
-    const ConnectionRecord &entry() const { return state.table.slots[0]; }
-
-    AppState state;
-    FakeEventPump events;
-    ConnectionLog log;
-    ConnectionCheckpoints checkpoints;
-    StatusModel status;
-    Monitor monitor;
-};
 
 // The settings store and data folder that outlive each run, and the line.
 struct Machine
@@ -190,8 +163,7 @@ private Q_SLOTS:
 
         machine.tickThrough(*run, at(2026, 6, 3, 18, 59, 0), at(2026, 6, 3, 18, 59, 0));
         QVERIFY(checkpoint());
-        QCOMPARE(checkpoint()->pid, Pid);
-        QCOMPARE(checkpoint()->upMoment, at(2026, 6, 3, 18, 59, 0).toSecsSinceEpoch());
+        QCOMPARE(checkpoint()->link, machine.dialUp.lineLink(Pid));
         QCOMPARE(checkpoint()->lastSeen, at(2026, 6, 3, 18, 59, 0));
         machine.tickThrough(*run, at(2026, 6, 3, 18, 59, 1), at(2026, 6, 3, 18, 59, 29));
         QCOMPARE(checkpoint()->lastSeen, at(2026, 6, 3, 18, 59, 0));
@@ -211,7 +183,7 @@ private Q_SLOTS:
         ConnectionCheckpoints file(machine.folder.path());
         file.load();
         QVERIFY(!file.current);
-        QVERIFY(file.isBooked(Pid, at(2026, 6, 3, 18, 59, 0), at(2026, 6, 3, 19, 0, 5)));
+        QCOMPARE(file.bookedSeconds(machine.dialUp.lineLink(Pid)), std::optional<qint64>(60));
     }
 
     // Kavelin (and pppd with it) is killed 75 s into the call: no record gives its end.
@@ -239,7 +211,7 @@ private Q_SLOTS:
         Machine machine;
         machine.killedInACall(75);
         machine.dialUp.dropLine();
-        machine.dialUp.records = {{Entry, Pid, Up.addSecs(2), Up.addSecs(200)}};
+        machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, Up, Up.addSecs(200))};
         {
             auto run = machine.start(Up.addSecs(300));
             QCOMPARE(run->entry().TotalTime, 200.0);
@@ -281,7 +253,7 @@ private Q_SLOTS:
         const QDateTime down = Up.addSecs(200);
         auto call = [&](Machine &machine, const std::function<void(Run &)> &beforeHangUp) {
             machine.addEntry(2, LastUsed);
-            machine.dialUp.records = {{Entry, Pid, Up, down}};
+            machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, Up, down)};
             auto run = machine.start(Up);
             machine.dialUp.connectLine(Entry, Up);
             machine.tickThrough(*run, Up, down);
@@ -322,7 +294,7 @@ private Q_SLOTS:
         const QDateTime down = at(2026, 6, 3, 19, 1, 0);
         auto prepare = [&](Machine &machine) {
             machine.addEntry(1, LastUsed);
-            machine.dialUp.records = {{Entry, Pid, up, down}};
+            machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, up, down)};
             machine.dialUp.connectLine(Entry, up);
             return machine.start(up);
         };
@@ -401,7 +373,7 @@ private Q_SLOTS:
             machine.tickThrough(*run, up, up.addSecs(killedAfter));
         }
         machine.dialUp.dropLine();
-        machine.dialUp.records = {{Entry, Pid, up, down}};
+        machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, up, down)};
         auto again = machine.start(down.addSecs(300));
 
         QCOMPARE(again->entry().TotalTime, livedRun->entry().TotalTime);
@@ -412,6 +384,253 @@ private Q_SLOTS:
         auto third = machine.start(down.addSecs(900));
         QCOMPARE(third->entry().TotalTime, livedRun->entry().TotalTime);
         QCOMPARE(machine.fileRows().size(), lived.fileRows().size());
+    }
+
+    // Mended: a link was known by its pppd's pid and wall moments, so a clock stepped while
+    // Kavelin was down left the call's record apart from its checkpoint, and the call was
+    // booked up to the checkpoint and then once more whole. Kavelin is killed 40 s into a
+    // 95 s call; the clock is stepped and the call ends while it is down.
+    void bookedOnceByItsLinkWhateverTheClockDid_data()
+    {
+        QTest::addColumn<qint64>("step");
+        QTest::newRow("no step") << qint64(0);
+        QTest::newRow("an hour back") << qint64(-3600);
+        QTest::newRow("an hour ahead") << qint64(3600);
+        QTest::newRow("two days back") << qint64(-2 * 86400);
+        QTest::newRow("two days ahead") << qint64(2 * 86400);
+    }
+
+    void bookedOnceByItsLinkWhateverTheClockDid()
+    {
+        QFETCH(qint64, step);
+        Machine machine;
+        machine.killedInACall(40);
+        machine.dialUp.dropLine();
+        machine.dialUp.records = {
+            machine.dialUp.recordedByLength(Entry, Pid, Up.addSecs(95 + step), 95)};
+        auto run = machine.start(Up.addSecs(300 + step));
+
+        QCOMPARE(run->entry().TotalTime, 95.0);
+        QCOMPARE(run->entry().TotalMoney, 20.0);
+        QCOMPARE(machine.storedTotalTime(), 95.0);
+        const QList<LogRow> rows = machine.fileRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].c1, QStringLiteral("2026/06/03 10:00:00"));
+        QCOMPARE(rows[0].c3, QStringLiteral("000:01:35"));
+        auto again = machine.start(Up.addSecs(900 + step));
+        QCOMPARE(again->entry().TotalTime, 95.0);
+        QCOMPARE(machine.fileRows().size(), 1);
+    }
+
+    // Mended: a booked link was remembered by its pppd's pid and a wall moment, so a call of
+    // the same pid that the clock placed over a booked one was taken for it and never booked.
+    // A link is one only with the same boot, pid and pppd start.
+    void aRecordedLinkIsBookedUnlessItIsTheBookedOne_data()
+    {
+        QTest::addColumn<QString>("bootId");
+        QTest::addColumn<qint64>("startTicks");
+        QTest::addColumn<double>("booked");
+        QTest::newRow("the booked link") << QString() << qint64(0) << 60.0;
+        QTest::newRow("after a reboot") << u"0b7e1a22-boot-two"_qs << qint64(0) << 120.0;
+        QTest::newRow("the pid reused") << QString() << qint64(999001) << 120.0;
+    }
+
+    void aRecordedLinkIsBookedUnlessItIsTheBookedOne()
+    {
+        QFETCH(QString, bootId);
+        QFETCH(qint64, startTicks);
+        QFETCH(double, booked);
+        Machine machine;
+        machine.addEntry(2, LastUsed);
+        machine.dialUp.connectLine(Entry, Up);
+        {
+            auto run = machine.start(Up);
+            machine.tickThrough(*run, Up, Up.addSecs(60));
+            machine.dialUp.dropLine();
+            machine.tickThrough(*run, Up.addSecs(61), Up.addSecs(61));
+            QCOMPARE(machine.storedTotalTime(), 60.0);
+        }
+        if (!bootId.isEmpty())
+            machine.dialUp.bootId = bootId;
+        if (startTicks != 0)
+            machine.dialUp.startTicks = startTicks;
+        machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, Up.addSecs(2), Up.addSecs(62))};
+        auto run = machine.start(Up.addSecs(600));
+
+        QCOMPARE(run->entry().TotalTime, booked);
+        QCOMPARE(machine.storedTotalTime(), booked);
+        QCOMPARE(machine.fileRows().size(), booked > 60 ? 2 : 1);
+    }
+
+    // Mended: the catch-up billed a recorded call's wall span and threw its length away, so
+    // a clock put right during the call billed 600 s as 7,800 s (or nothing, when put back).
+    // The call of 10 yen a minute is made while Kavelin is not running.
+    void recordedCallBilledByItsLengthNotItsWallSpan_data()
+    {
+        QTest::addColumn<qint64>("step");
+        QTest::newRow("no step") << qint64(0);
+        QTest::newRow("put forward two hours") << qint64(7200);
+        QTest::newRow("put back an hour") << qint64(-3600);
+    }
+
+    void recordedCallBilledByItsLengthNotItsWallSpan()
+    {
+        QFETCH(qint64, step);
+        Machine machine;
+        machine.addEntry(2, LastUsed);
+        RecordedLink link = machine.dialUp.recordedByLength(Entry, Pid, Up.addSecs(600), 600);
+        // As the wall clock read at the call's two ends.
+        link.down = Up.addSecs(600 + step);
+        machine.dialUp.records = {link};
+        auto run = machine.start(Up.addSecs(qMax<qint64>(3600, step + 3600)));
+
+        QCOMPARE(run->entry().TotalTime, 600.0);
+        QCOMPARE(run->entry().TotalMoney, 100.0);
+        const QList<LogRow> rows = machine.fileRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0], (LogRow {LogIcon::Used, "2026/06/03 10:00:00", Entry, "000:10:00",
+                                   FormatYen(100), CaughtUp}));
+    }
+
+    // Mended: a link that came up and whose pppd went without a down (SIGKILL, power cut) was
+    // never booked. It is booked to the last evidence that it was alive, its heartbeat or
+    // Kavelin's checkpoint, whichever is later, and its row says so.
+    void upWithoutADownBookedToItsLastEvidence_data()
+    {
+        QTest::addColumn<int>("killedAfter");
+        QTest::addColumn<int>("heartbeat");
+        QTest::addColumn<QString>("duration");
+        QTest::addColumn<double>("money");
+        QTest::newRow("Kavelin not running") << -1 << 100 << "000:01:40" << 20.0;
+        QTest::newRow("heartbeat after the checkpoint") << 75 << 90 << "000:01:30" << 20.0;
+        QTest::newRow("checkpoint after the heartbeat") << 75 << 30 << "000:01:00" << 10.0;
+    }
+
+    void upWithoutADownBookedToItsLastEvidence()
+    {
+        QFETCH(int, killedAfter);
+        QFETCH(int, heartbeat);
+        QFETCH(QString, duration);
+        QFETCH(double, money);
+        Machine machine;
+        if (killedAfter >= 0)
+            machine.killedInACall(killedAfter);
+        else
+            machine.addEntry(2, LastUsed);
+        machine.dialUp.dropLine();
+        machine.dialUp.records = {machine.dialUp.recordedByLength(
+            Entry, Pid, Up.addSecs(heartbeat), heartbeat, RecordedLink::End::LastAlive)};
+        auto run = machine.start(Up.addSecs(600));
+
+        const QList<LogRow> rows = machine.fileRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0], (LogRow {LogIcon::Used, "2026/06/03 10:00:00", Entry, duration,
+                                   FormatYen(money), LastAlive}));
+        QCOMPARE(machine.storedTotalMoney(), money);
+        auto again = machine.start(Up.addSecs(900));
+        QCOMPARE(machine.fileRows().size(), 1);
+        QCOMPARE(again->entry().TotalMoney, money);
+    }
+
+    // Mended: the month split saved the new month's stamp in the settings file before a
+    // checkpoint held it, so a kill right after that save lost the new month's part of the
+    // call (a 25 s call booked as 11 s). Killed in the split's tick after its saves; the call
+    // ends while Kavelin is down and its end is recorded.
+    void killedRightAfterTheMonthSplitsSaveBookedAsIfLived()
+    {
+        const QDateTime up = at(2026, 6, 30, 23, 59, 50);
+        const QDateTime split = at(2026, 7, 1, 0, 0, 1);
+        const QDateTime down = up.addSecs(25);
+        auto prepare = [&](Machine &machine) {
+            machine.addEntry(2, LastUsed);
+            machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, up, down)};
+            machine.dialUp.connectLine(Entry, up);
+            return machine.start(up);
+        };
+        Machine lived;
+        auto livedRun = prepare(lived);
+        lived.tickThrough(*livedRun, up, down);
+        lived.dialUp.dropLine();
+        lived.tickThrough(*livedRun, down.addSecs(1), down.addSecs(1));
+
+        Machine machine;
+        KillPoint kill(machine);
+        {
+            auto run = prepare(machine);
+            machine.tickThrough(*run, up, split.addSecs(-1));
+            const int writes = machine.store.writes;
+            // The first figures shown after the split's saves.
+            connect(&run->status, &StatusModel::textsChanged, [&] { kill.take(); });
+            machine.tickThrough(*run, split, split);
+            QVERIFY(machine.store.writes > writes);
+        }
+        machine.dialUp.dropLine();
+        kill.restore(true);
+        auto again = machine.start(down.addSecs(300));
+
+        QCOMPARE(again->entry().TotalTime, livedRun->entry().TotalTime);
+        QCOMPARE(again->entry().TotalBeforeMonthTime, livedRun->entry().TotalBeforeMonthTime);
+        QCOMPARE(again->entry().TotalMoney, livedRun->entry().TotalMoney);
+        QCOMPARE(again->entry().TotalBeforeMonthMoney, livedRun->entry().TotalBeforeMonthMoney);
+        QCOMPARE(machine.storedTotalTime(), lived.storedTotalTime());
+        QCOMPARE(machine.fileRows().size(), lived.fileRows().size());
+        QCOMPARE(machine.fileRows().last().c3, lived.fileRows().last().c3);
+    }
+
+    // Mended: a call already up when Kavelin started (a dial-on-demand pppd's, whose pid file
+    // is stamped at its start, or one stamped before a clock step) was booked by the
+    // library's count, which fell short of the line's true start. The line is timed by the
+    // boot clock from when it came up.
+    void callUpAtStartBookedFromItsTrueStart_data()
+    {
+        QTest::addColumn<qint64>("countedShort");
+        QTest::newRow("library counts it whole") << qint64(0);
+        QTest::newRow("library counts from a later stamp") << qint64(300);
+        QTest::newRow("library counts nothing before now") << qint64(100000);
+    }
+
+    void callUpAtStartBookedFromItsTrueStart()
+    {
+        QFETCH(qint64, countedShort);
+        Machine machine;
+        machine.clock.bootAt = Up.addSecs(-5000);
+        machine.addEntry(2, LastUsed);
+        machine.dialUp.connectLine(Entry, Up);
+        machine.dialUp.countedShort = countedShort;
+        auto run = machine.start(Up.addSecs(300));
+        machine.tickThrough(*run, Up.addSecs(300), Up.addSecs(360));
+        machine.dialUp.dropLine();
+        machine.tickThrough(*run, Up.addSecs(361), Up.addSecs(361));
+
+        QCOMPARE(run->entry().TotalTime, 360.0);
+        QCOMPARE(run->entry().TotalMoney, 60.0);
+        QCOMPARE(machine.storedTotalTime(), 360.0);
+        QCOMPARE(machine.fileRows().size(), 1);
+        QCOMPARE(machine.fileRows()[0].c3, QStringLiteral("000:06:00"));
+    }
+
+    // Mended: nothing stopped the monitor from counting again a link the start's catch-up
+    // had just booked. The library cannot name the link at the restart, so the catch-up books
+    // the call to its checkpoint; the line is then seen up: only the rest is booked.
+    void linkBookedAtStartIsNotCountedAgain()
+    {
+        Machine machine;
+        machine.killedInACall(75);
+        machine.dialUp.linkPid = 0;
+        auto run = machine.start(Up.addSecs(100));
+        QCOMPARE(run->entry().TotalTime, 60.0);
+        machine.dialUp.linkPid = Pid;
+        machine.tickThrough(*run, Up.addSecs(101), Up.addSecs(180));
+        machine.dialUp.dropLine();
+        machine.tickThrough(*run, Up.addSecs(181), Up.addSecs(181));
+
+        QCOMPARE(run->entry().TotalTime, 180.0);
+        // Each part pays its own started minutes: one, then two.
+        QCOMPARE(run->entry().TotalMoney, 30.0);
+        QCOMPARE(machine.storedTotalTime(), 180.0);
+        const QList<LogRow> rows = machine.fileRows();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[1].c3, QStringLiteral("000:02:00"));
     }
 
     // Mended: the line still up at a restart was taken to have come up at "now" less its
@@ -495,12 +714,12 @@ private Q_SLOTS:
         const QDateTime down = Up.addSecs(200);
         Machine lived;
         lived.addEntry(2, LastUsed);
-        lived.dialUp.records = {{Entry, Pid, Up, down}};
+        lived.dialUp.records = {lived.dialUp.recorded(Entry, Pid, Up, down)};
         lived.start(down.addSecs(300));
 
         Machine machine;
         machine.addEntry(2, LastUsed);
-        machine.dialUp.records = {{Entry, Pid, Up, down}};
+        machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, Up, down)};
         KillPoint kill(machine);
         machine.store.beforeWrite = [&] { kill.take(); };
         machine.start(down.addSecs(300));
@@ -528,7 +747,7 @@ private Q_SLOTS:
         machine.tickThrough(*run, Up.addSecs(181), Up.addSecs(181));
         QCOMPARE(machine.storedTotalTime(), 180.0);
 
-        machine.dialUp.records = {{Entry, Pid, Up.addSecs(1), Up.addSecs(181)}};
+        machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, Up.addSecs(1), Up.addSecs(181))};
         auto again = machine.start(Up.addSecs(600));
         QCOMPARE(again->entry().TotalTime, 180.0);
         const QList<LogRow> rows = machine.fileRows();
@@ -623,7 +842,7 @@ private Q_SLOTS:
         Machine recorded;
         addModemLog(recorded);
         recorded.addEntry(rateKind, LastUsed);
-        recorded.dialUp.records = {{Entry, 777, up, down}};
+        recorded.dialUp.records = {recorded.dialUp.recorded(Entry, 777, up, down)};
         recorded.clock.set(down.addSecs(3600));
         Run run(recorded.folder.path(), recorded.store, recorded.clock, recorded.dialUp, 1);
 
@@ -679,7 +898,7 @@ private Q_SLOTS:
         machine.addEntry(2, LastUsed);
         if (!withTariff)
             machine.store.WriteSetting(KavelinApplication, Entry, "RateSettingFlag", "False");
-        machine.dialUp.records = {{entry, 99, down.addSecs(-600), down}};
+        machine.dialUp.records = {machine.dialUp.recorded(entry, 99, down.addSecs(-600), down)};
         auto run = machine.start(Up.addDays(1));
         QCOMPARE(run->entry().TotalTime, 0.0);
         QVERIFY(machine.fileRows().isEmpty());

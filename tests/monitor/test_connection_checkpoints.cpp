@@ -27,12 +27,14 @@ ConnectionCheckpoint sample()
 {
     ConnectionCheckpoint c;
     c.entry = QStringLiteral(u"OCN ダイヤルアップ");
-    c.pid = 4242;
-    c.upMoment = Seen.addSecs(-40).toSecsSinceEpoch();
+    c.link = {QStringLiteral("5f1c0d7e-boot-one"), 4242, 812345};
+    c.upBoot = 560;
     c.lastSeen = Seen;
     c.bootSeen = 600;
     c.lineElapsed = 40;
-    c.segmentStart = Seen.addSecs(-40);
+    c.segmentStart = Seen.addSecs(-10);
+    c.zoneChanged = true;
+    c.zoneOffset = 29;
     c.connectionMonth = QDate(2026, 6, 1);
     c.totalMoney = 120;
     c.totalTime = 3000;
@@ -96,6 +98,33 @@ private Q_SLOTS:
         QCOMPARE(read.current->bootSeen, 600);
         QCOMPARE(read.current->lineElapsed, 40);
         QCOMPARE(read.current->lastSeen, Seen);
+    }
+
+    // The ledger: a mark never moves back, marking again changes nothing, and each link is
+    // told apart by its boot, pid and start, across a save.
+    void ledgerKeepsTheHighestMarkOfEachLink()
+    {
+        QTemporaryDir folder;
+        ConnectionCheckpoints file(folder.path());
+        const LinkIdentity link = sample().link;
+        LinkIdentity otherBoot = link;
+        otherBoot.bootId = QStringLiteral("0b7e1a22-boot-two");
+        LinkIdentity otherStart = link;
+        otherStart.startTicks += 1;
+        file.markBooked(link, 40);
+        file.markBooked(link, 95);
+        file.markBooked(link, 60);
+        file.markBooked(otherBoot, 7);
+        file.markBooked(LinkIdentity(), 30);
+        QVERIFY(file.save());
+
+        ConnectionCheckpoints read(folder.path());
+        read.load(Seen);
+        QCOMPARE(read.bookedSeconds(link), std::optional<qint64>(95));
+        QCOMPARE(read.bookedSeconds(otherBoot), std::optional<qint64>(7));
+        QCOMPARE(read.bookedSeconds(otherStart), std::nullopt);
+        QCOMPARE(read.bookedSeconds(LinkIdentity()), std::nullopt);
+        QCOMPARE(read.booked.size(), 2);
     }
 
     // Mended: the final flush was not checked, so a full disk replaced the file with an
@@ -171,6 +200,29 @@ private Q_SLOTS:
         QTest::newRow("no month") << sampleWith("connectionMonth", "2026-06-15");
         QTest::newRow("not JSON") << QByteArray("{\"connection\": {\"entry\"");
         QTest::newRow("no entry") << sampleWith("entry", "");
+    }
+
+    // Mended: the offset of a split made in an earlier connection, which the checkpoint
+    // carries though no split is in force, was judged beyond the line: the checkpoint of a
+    // sound call was put aside, and the call booked again from its start in one zone.
+    void offsetOfNoSplitInForceIsNoDamage()
+    {
+        QTemporaryDir folder;
+        FakePrompts prompts;
+        ConnectionCheckpoints file(folder.path(), &prompts);
+        QVERIFY(WriteFileBytes(file.path(), sampleWith("zoneChanged", false)));
+        QVERIFY(WriteFileBytes(file.path(), [&] {
+            QJsonObject root = QJsonDocument::fromJson(FileBytes(file.path())).object();
+            QJsonObject connection = root.value(QStringLiteral("connection")).toObject();
+            connection.insert(QStringLiteral("zoneOffset"), 201);
+            connection.insert(QStringLiteral("monthOffset"), 5000);
+            root.insert(QStringLiteral("connection"), connection);
+            return QJsonDocument(root).toJson();
+        }()));
+        file.load(Seen);
+        QVERIFY(file.current);
+        QCOMPARE(file.current->zoneOffset, 201);
+        QVERIFY(prompts.shown.isEmpty());
     }
 
     void damagedFileRejectedKeptAsideAndToldOnce()

@@ -205,6 +205,36 @@ private Q_SLOTS:
         QCOMPARE(rig.status.allOfTotalConnectMoney(), QStringLiteral(u"￥5,000"));
         QCOMPARE(rig.status.allOfTotalBeforeConnectMoney(), QStringLiteral(u"￥5,000"));
     }
+
+    void rollOverDue_data()
+    {
+        QTest::addColumn<QDate>("month");
+        QTest::addColumn<QDateTime>("tick");
+        QTest::addColumn<bool>("due");
+        const QDate may(2024, 5, 1);
+        QTest::newRow("last second of the month")
+            << may << QDateTime(QDate(2024, 5, 31), QTime(23, 59, 59, 999)) << false;
+        QTest::newRow("first second of the 1st")
+            << may << QDateTime(QDate(2024, 6, 1), QTime(0, 0, 0, 900)) << false;
+        QTest::newRow("00:00:01 of the 1st")
+            << may << QDateTime(QDate(2024, 6, 1), QTime(0, 0, 1)) << true;
+        QTest::newRow("later in the next month")
+            << may << QDateTime(QDate(2024, 6, 3), QTime(12, 0, 0)) << true;
+        QTest::newRow("into a new year")
+            << QDate(2024, 12, 1) << QDateTime(QDate(2025, 1, 1), QTime(0, 0, 2)) << true;
+        QTest::newRow("no connection month")
+            << QDate() << QDateTime(QDate(2024, 6, 1), QTime(0, 0, 1)) << false;
+    }
+    void rollOverDue()
+    {
+        QFETCH(QDate, month);
+        QFETCH(QDateTime, tick);
+        QFETCH(bool, due);
+        MonitorState state;
+        state.ConnectionMonth = month;
+        state.TickTime = tick;
+        QCOMPARE(FollowedConnection::RollOverDue(state), due);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMonthSplit)

@@ -4,7 +4,6 @@
 #include "log_file_rows.h"
 #include "month_fixed_fees.h"
 #include "memory_settings_store.h"
-#include "monitor_state.h"
 #include "opening_charges.h"
 #include "rollover.h"
 #include "value_text.h"
@@ -293,36 +292,6 @@ private Q_SLOTS:
         QCOMPARE(log.model()->rowCount(), 1);
         QCOMPARE(log.model()->rowAt(0).icon, LogIcon::Null);
         QVERIFY(log.model()->logCommandsEnabled());
-    }
-
-    void rollOverDue_data()
-    {
-        QTest::addColumn<QDate>("month");
-        QTest::addColumn<QDateTime>("tick");
-        QTest::addColumn<bool>("due");
-        const QDate may(2024, 5, 1);
-        QTest::newRow("last second of the month")
-            << may << QDateTime(QDate(2024, 5, 31), QTime(23, 59, 59, 999)) << false;
-        QTest::newRow("first second of the 1st")
-            << may << QDateTime(QDate(2024, 6, 1), QTime(0, 0, 0, 900)) << false;
-        QTest::newRow("00:00:01 of the 1st")
-            << may << QDateTime(QDate(2024, 6, 1), QTime(0, 0, 1)) << true;
-        QTest::newRow("later in the next month")
-            << may << QDateTime(QDate(2024, 6, 3), QTime(12, 0, 0)) << true;
-        QTest::newRow("into a new year")
-            << QDate(2024, 12, 1) << QDateTime(QDate(2025, 1, 1), QTime(0, 0, 2)) << true;
-        QTest::newRow("no connection month")
-            << QDate() << QDateTime(QDate(2024, 6, 1), QTime(0, 0, 1)) << false;
-    }
-    void rollOverDue()
-    {
-        QFETCH(QDate, month);
-        QFETCH(QDateTime, tick);
-        QFETCH(bool, due);
-        MonitorState state;
-        state.ConnectionMonth = month;
-        state.TickTime = tick;
-        QCOMPARE(MonthRollover::RollOverDue(state), due);
     }
 };
 

@@ -58,7 +58,8 @@ public:
         lastFollowedName = followedName;
         if (!up)
             return 1;
-        const qint64 elapsed = qMax<qint64>(0, upSince.secsTo(clock.now()));
+        const qint64 elapsed =
+            qMax<qint64>(0, upSince.secsTo(clock.now()) - qMax<qint64>(0, countedShort));
         name = entryName;
         hours = qint16(elapsed / 3600);
         minutes = qint16(elapsed / 60 % 60);
@@ -80,17 +81,45 @@ public:
         disconnected.append(name);
         return 0;
     }
-    // The line up names its pppd linkPid (none when 0) and the moment it came up, counted on
-    // this double's own clock.
-    int getLinkIdentity(const QString &, qint64 &pid, qint64 &upMoment) override
+    // The line up is the link of pppd linkPid (none when 0) in this boot; it came up when
+    // the clock's boot clock read its elapsed time less, or at an unknown moment (-1) where
+    // the clock keeps no boot clock.
+    int followedLink(const QString &, LinkIdentity &link, qint64 &upBoot) override
     {
         if (!up || linkPid <= 0)
             return 1;
-        pid = linkPid;
-        upMoment = upSince.toSecsSinceEpoch() + upMomentSkew;
+        link = lineLink(linkPid);
+        const qint64 bootNow = clock.bootSeconds();
+        upBoot = bootNow >= 0 ? bootNow - qMax<qint64>(0, upSince.secsTo(clock.now())) + upMomentSkew
+                              : -1;
         return 0;
     }
     QList<RecordedLink> recordedLinks() override { return records; }
+
+    // The identity of the link of pppd `pid` in this boot.
+    LinkIdentity lineLink(qint64 pid) const { return {bootId, pid, startTicks}; }
+    // What the hooks record of a link of pppd `pid` that lasted `length` seconds and ended at
+    // `down` on the calendar, which places its start; `end` says how its end is known.
+    RecordedLink recordedByLength(const QString &entry, qint64 pid, const QDateTime &down,
+                                  qint64 length,
+                                  RecordedLink::End end = RecordedLink::End::Down) const
+    {
+        RecordedLink link;
+        link.entry = entry;
+        link.pid = pid;
+        link.link = lineLink(pid);
+        link.length = length;
+        link.down = down;
+        link.up = down.addSecs(-length);
+        link.end = end;
+        return link;
+    }
+    // The same of a link up from `up` to `down` with the wall clock left alone.
+    RecordedLink recorded(const QString &entry, qint64 pid, const QDateTime &up,
+                          const QDateTime &down) const
+    {
+        return recordedByLength(entry, pid, down, up.secsTo(down));
+    }
 
     // Index i of correctModemLogFileName; a null string fails that index.
     QStringList modemLogFileNames;
@@ -101,8 +130,15 @@ public:
     QString lastFollowedName;
     int connectionTimeCalls = 0;
     qint64 linkPid = 0;
-    // Added to the up moment reported, as a process that places the boot a second off does.
+    // Added to the up moment reported on the boot clock, as a process that reads it a
+    // second off does.
     qint64 upMomentSkew = 0;
+    // Seconds the library's count falls short of the line's time, as where it counts from a
+    // pid file stamped after the line came up (a dial-on-demand pppd's, or before a clock
+    // step).
+    qint64 countedShort = 0;
+    QString bootId = QStringLiteral("5f1c0d7e-boot-one");
+    qint64 startTicks = 812345;
     QList<RecordedLink> records;
 
 private:

@@ -1,0 +1,300 @@
+// Random calls, tariffs, kills, restarts and clock steps against a small reference of what
+// each call costs: every call is booked once, to the second and the yen, whatever step a
+// kill interrupted and however the wall clock was set while Kavelin was down.
+#include "booking_reference.h"
+#include "kavelin_run.h"
+#include "file_bytes.h"
+#include "value_text.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString Entry = QStringLiteral(u"ぷらら 市内");
+
+// The data folder, the settings store and the line that outlive each run of Kavelin, and the
+// run in progress, if any. Dropping the run is a kill: only what it wrote stays.
+class World
+{
+public:
+    World() : dialUp(clock) {}
+
+    void addEntry(const BookingReference::Tariff &tariff, const QDateTime &lastUsed)
+    {
+        MonitorRig rig;
+        ConnectionRecord &record = rig.addEntry(Entry, tariff.rateKind);
+        record.NoStaticKind = tariff.unitKind;
+        record.NoStaticRateMoney = tariff.unitMoney;
+        record.TelephoneMoneyNoHoliday = 1;
+        for (int zone = FirstZone; zone <= 3; ++zone) {
+            record.TelephoneKind[zone] = tariff.telephoneKind[zone];
+            record.TelephoneKindUnit[zone] = tariff.telephoneUnit[zone];
+            record.TelephoneMoney[zone] = tariff.telephoneMoney[zone];
+        }
+        clock.set(lastUsed);
+        SaveConnectionRecord(rig.state.table, 0, store, clock);
+        record.LastAccessDateAndTime = GeneralDateTimeText(lastUsed);
+        SaveEntryTotals(rig.state.table, 0, store);
+    }
+
+    void start(const QDateTime &when)
+    {
+        run.reset();
+        clock.set(when);
+        run = std::make_unique<Run>(folder.path(), store, clock, dialUp, 1);
+    }
+    void kill() { run.reset(); }
+    bool running() const { return bool(run); }
+
+    void tick(const QDateTime &when)
+    {
+        clock.set(when);
+        if (run)
+            run->monitor.MonitorTick();
+    }
+
+    // A kill in the middle of a step: what the files and the settings hold at the run's
+    // next write of the settings is all it leaves.
+    void armKillAtNextWrite()
+    {
+        killTaken = false;
+        store.beforeWrite = [this] {
+            if (killTaken)
+                return;
+            killTaken = true;
+            for (const QString &path : {logPath(), checkpointPath()})
+                leftFiles[path] = QFile::exists(path) ? std::optional(FileBytes(path)) : std::nullopt;
+            leftStore = store;
+            leftStore.beforeWrite = nullptr;
+        };
+    }
+    // Kills the run if the armed moment came; without the last row, the kill came a moment
+    // sooner, before the row written just ahead of that write.
+    bool killIfArmedMomentCame(bool withLastRow)
+    {
+        store.beforeWrite = nullptr;
+        if (!killTaken)
+            return false;
+        killTaken = false;
+        run.reset();
+        for (auto it = leftFiles.cbegin(); it != leftFiles.cend(); ++it) {
+            if (!it.value()) {
+                QFile::remove(it.key());
+                continue;
+            }
+            QByteArray bytes = *it.value();
+            if (!withLastRow && it.key() == logPath() && bytes.endsWith("\r\n"))
+                bytes.truncate(bytes.lastIndexOf('\n', bytes.size() - 3) + 1);
+            WriteFileBytes(it.key(), bytes);
+        }
+        store = leftStore;
+        return true;
+    }
+
+    double stored(const char *key) const
+    {
+        return ReadNumber(store.ReadSetting(KavelinApplication, Entry, key, "0"));
+    }
+
+    QTemporaryDir folder;
+    MemorySettingsStore store;
+    FakeClock clock;
+    FakeDialUp dialUp;
+    std::unique_ptr<Run> run;
+
+private:
+    QString logPath() const { return folder.filePath(QStringLiteral(u"ﾛｸﾞ.Csv")); }
+    QString checkpointPath() const { return folder.filePath(ConnectionCheckpoints::FileName()); }
+
+    bool killTaken = false;
+    QHash<QString, std::optional<QByteArray>> leftFiles;
+    MemorySettingsStore leftStore;
+};
+
+BookingReference::Tariff randomTariff(QRandomGenerator &random)
+{
+    BookingReference::Tariff tariff;
+    tariff.rateKind = random.bounded(2) == 0 ? 2 : 3;
+    tariff.unitKind = random.bounded(3);
+    tariff.unitMoney = 1 + random.bounded(30);
+    for (int zone = 1; zone <= 3; ++zone) {
+        tariff.telephoneKind[zone] = random.bounded(2);
+        tariff.telephoneUnit[zone] = 1 + random.bounded(60);
+        tariff.telephoneMoney[zone] = 1 + random.bounded(40);
+    }
+    return tariff;
+}
+
+// A start shortly before a change of zone, or anywhere.
+QDateTime randomStart(QRandomGenerator &random, const QDateTime &after)
+{
+    QDateTime start = after.addSecs(5 + random.bounded(3000));
+    if (random.bounded(2) == 0) {
+        static const int boundaries[] = {8, 19, 23};
+        QDateTime boundary(start.date(), QTime(boundaries[random.bounded(3)], 0));
+        if (boundary <= start)
+            boundary = boundary.addDays(1);
+        start = boundary.addSecs(-1 - random.bounded(300));
+    }
+    return start;
+}
+
+} // namespace
+
+class TestBookingRandom : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyCallBookedOnce_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        for (quint32 seed = 1; seed <= 40; ++seed)
+            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+    }
+
+    void everyCallBookedOnce()
+    {
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed);
+        World world;
+        const BookingReference::Tariff tariff = randomTariff(random);
+        world.addEntry(tariff, QDateTime(QDate(2026, 6, 1), QTime(0, 30)));
+        // What happened, told when a check fails.
+        QStringList story {QStringLiteral("kind %1 unit %2 ￥%3")
+                               .arg(tariff.rateKind)
+                               .arg(tariff.unitKind)
+                               .arg(tariff.unitMoney)};
+        BookingReference::Booking expected;
+        // A call made while Kavelin is down and not booked yet: a clock set back before the
+        // next start would place it in the future, where no record is trusted.
+        bool madeWhileDown = false;
+        // A link the ledger does not know is booked only when it ended after the entry's
+        // last use, which a clock set back leaves ahead: no call is made while Kavelin is down
+        // after that.
+        bool setBack = false;
+        QDateTime cursor(QDate(2026, 6, 10), QTime(6, 0).addSecs(random.bounded(16 * 3600)));
+
+        const int calls = 1 + random.bounded(3);
+        for (int call = 0; call < calls; ++call) {
+            const QDateTime up = randomStart(random, cursor);
+            const qint64 length = 1 + random.bounded(2400);
+            const QDateTime down = up.addSecs(length);
+            world.dialUp.linkPid = random.bounded(2) == 0 ? 3000 : 3000 + call;
+            world.dialUp.startTicks = 70000 + 1000 * call;
+            // 0 followed whole, 1 killed and restarted (more than once at times), 2 made
+            // while Kavelin was down, 3 Kavelin started during the call.
+            int mode = random.bounded(4);
+            if (setBack && mode == 2)
+                mode = 3;
+            const qint64 firstSeen = mode == 3 ? random.bounded(length + 1) : 0;
+            const BookingReference::Booking booking =
+                BookingReference::call(tariff, up, length, firstSeen);
+            expected.seconds += booking.seconds;
+            expected.yen += booking.yen;
+            madeWhileDown = madeWhileDown || mode == 2;
+            story << QStringLiteral("call %1 %2 for %3 s, mode %4, pid %5")
+                         .arg(call)
+                         .arg(up.toString(Qt::ISODate))
+                         .arg(length)
+                         .arg(mode)
+                         .arg(world.dialUp.linkPid);
+
+            if (mode == 2 || mode == 3)
+                world.kill();
+            if ((mode == 0 || mode == 1) && !world.running())
+                world.start(up.addSecs(-1 - random.bounded(60)));
+            world.dialUp.connectLine(Entry, up);
+            QDateTime now = up;
+            if (mode == 3) {
+                now = up.addSecs(firstSeen);
+                world.start(now);
+                story << QStringLiteral("  started at %1").arg(now.toString(Qt::ISODate));
+            }
+            while (mode != 2 && now <= down) {
+                world.tick(now);
+                if (mode == 1 && world.running() && random.bounded(int(qMin<qint64>(length, 600)) + 1) == 0) {
+                    world.kill();
+                    const QDateTime again = now.addSecs(1 + random.bounded(int(length) + 60));
+                    story << QStringLiteral("  killed at %1, started at %2")
+                                 .arg(now.toString(Qt::ISODate), again.toString(Qt::ISODate));
+                    if (again > down) {
+                        world.dialUp.dropLine();
+                        world.dialUp.records.append(
+                            world.dialUp.recordedByLength(Entry, world.dialUp.linkPid, down, length));
+                    }
+                    const bool killInCatchUp = random.bounded(3) == 0;
+                    if (killInCatchUp)
+                        world.armKillAtNextWrite();
+                    world.start(again);
+                    if (world.killIfArmedMomentCame(true)) {
+                        story << QStringLiteral("  killed in the catch-up, started again");
+                        world.start(again);
+                    }
+                    now = again;
+                    continue;
+                }
+                now = now.addSecs(1);
+            }
+            if (now <= down.addSecs(1)) {
+                world.dialUp.dropLine();
+                world.dialUp.records.append(
+                    world.dialUp.recordedByLength(Entry, world.dialUp.linkPid, down, length));
+                const bool killAtHangUp = world.running() && random.bounded(3) == 0;
+                if (killAtHangUp)
+                    world.armKillAtNextWrite();
+                world.tick(down.addSecs(1));
+                const bool withLastRow = random.bounded(2) == 0;
+                if (killAtHangUp && world.killIfArmedMomentCame(withLastRow))
+                    story << QStringLiteral("  killed at the hang-up %1 its row")
+                                 .arg(withLastRow ? "after" : "before");
+                now = down.addSecs(1);
+            }
+            cursor = qMax(now, down.addSecs(1));
+            if (world.running())
+                madeWhileDown = false;
+
+            // Kavelin stopped, and the clock set while it is down.
+            if (random.bounded(4) == 0) {
+                static const qint64 steps[] = {-3600, 3600, -2 * 86400, 2 * 86400};
+                const qint64 step = steps[random.bounded(4)];
+                const QDateTime stepped = cursor.addSecs(step);
+                if (stepped.date() >= QDate(2026, 6, 5) && stepped.date() <= QDate(2026, 6, 25)) {
+                    if (madeWhileDown && step < 0) {
+                        world.start(cursor);
+                        story << QStringLiteral("  Kavelin ran at %1").arg(cursor.toString(Qt::ISODate));
+                    }
+                    world.kill();
+                    madeWhileDown = false;
+                    setBack = setBack || step < 0;
+                    cursor = stepped;
+                    story << QStringLiteral("  clock set by %1 s").arg(step);
+                }
+            }
+        }
+        world.start(cursor.addSecs(10));
+        world.tick(cursor.addSecs(11));
+
+        const QString told = story.join(u'\n');
+        const ConnectionRecord &entry = world.run->entry();
+        QVERIFY2(entry.TotalTime == double(expected.seconds),
+                 qPrintable(QStringLiteral("%1 s booked, %2 s made\n%3")
+                                .arg(entry.TotalTime)
+                                .arg(expected.seconds)
+                                .arg(told)));
+        QVERIFY2(entry.TotalMoney == expected.yen,
+                 qPrintable(QStringLiteral("￥%1 booked, ￥%2 due\n%3")
+                                .arg(entry.TotalMoney)
+                                .arg(expected.yen)
+                                .arg(told)));
+        QCOMPARE(world.stored("TotalTime"), double(expected.seconds));
+        QCOMPARE(world.stored("TotalMoney"), expected.yen);
+        QCOMPARE(entry.TotalBeforeMonthTime, 0.0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBookingRandom)
+#include "test_booking_random.moc"
