@@ -2,13 +2,12 @@
 # code may include which other folder's headers, and which Qt modules a library may link.
 
 # Folders of src/ and the folders whose headers their code may include. The shell composes
-# the program and may include every folder. The month split during a connection still lives
-# in records (rollover.cpp), so records may still include the monitor's headers.
+# the program and may include every folder.
 set(KAVELIN_INCLUDE_RULES
   "ports:"
   "log:"
   "window_kit:"
-  "records:ports,log,monitor"
+  "records:ports,log"
   "monitor:ports,records,log"
   "dialup:ports"
   "usage:records,window_kit"

@@ -6,5 +6,5 @@ add_library(kavelin_rollover STATIC
   ${CMAKE_CURRENT_LIST_DIR}/rollover.cpp
 )
 target_include_directories(kavelin_rollover PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(kavelin_rollover PUBLIC Qt6::Core kavelin_records kavelin_log kavelin_dialup
+target_link_libraries(kavelin_rollover PUBLIC Qt6::Core kavelin_records kavelin_log
   kavelin_ports)
