@@ -6,17 +6,17 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
 // A fixed present, so that what a file is judged by does not depend on the day it runs.
 const QDateTime Now(QDate(2027, 1, 15), QTime(12, 0));
 
+// In place and not synced, so that the fuzzers stay fast.
 bool writeWhole(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 } // namespace
