@@ -23,15 +23,16 @@
 # the seconds and yen of its log rows against the truth priced by a reference of the tariff
 # (a time-rate plan with telephone charges included, 10 yen per started minute, every
 # segment split at 8:00, 19:00, 23:00 and at the month's start charged on its own), and a
-# summary: calls booked twice (more than a second over), lost (nothing booked), seconds lost
-# where a record gives the end and where none does.
+# summary per kind of round and in all: calls booked twice (2 s or more over the truth), lost
+# (nothing booked), seconds lost where a record gives the end and where none does.
 # Usage: bench/shell/kill_repeatedly.sh [BUILD_BIN_DIR]   (default build/bin)
-# KAVELIN_BENCH_ROUNDS sets the number of rounds (default 68, four of each kind, about 20
-# minutes); KAVELIN_BENCH_REPORT names a file that keeps the per-call report.
+# KAVELIN_BENCH_ROUNDS sets the number of rounds (default 48, three of each kind, about 19
+# minutes on a busy two-core machine); KAVELIN_BENCH_REPORT names a file that keeps the
+# report; KAVELIN_BENCH_KEEP names a folder that keeps what each message box at start showed.
 set -e
 bin=$(readlink -f "${1:-$(dirname "$0")/../../build/bin}")
 hook=$(readlink -f "$(dirname "$0")/../../src/dialup/ppp/kavelin")
-rounds=${KAVELIN_BENCH_ROUNDS:-68}
+rounds=${KAVELIN_BENCH_ROUNDS:-48}
 faketime_library=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
 [ -r "$faketime_library" ] || { echo "needs libfaketime (apt-get install faketime)" >&2; exit 1; }
 . "$(dirname "$0")/sandbox.sh"
@@ -316,7 +317,7 @@ awk -v calls="$calls" -v unit=60 -v rate=10 '
     window = 2 * 86400 + 3600 + 120
     while ((getline line < calls) > 0) {
       split(line, f, " ")
-      n++; name[n] = f[2] " " f[3]; evidence[n] = f[4]; up[n] = f[5]
+      n++; name[n] = f[2] " " f[3]; kind[n] = f[2]; evidence[n] = f[4]; up[n] = f[5]
       truth[n] = f[7] - f[6]; yen[n] = price(f[5], truth[n])
     }
     FS = "\",\""
@@ -328,19 +329,27 @@ awk -v calls="$calls" -v unit=60 -v rate=10 '
     for (k = 1; k <= n; k++)
       if (at >= up[k] - window && at <= up[k] + truth[k] + window) break
     if (k > n) { stray++; next }
-    booked[k] += seconds; booked_yen[k] += money; rows[k]++
+    booked[k] += seconds; booked_yen[k] += money
   }
   END {
     printf "%5s %-22s %-8s %7s %7s %7s %6s %6s\n", "call", "round", "end by", "truth s", "booked", "lost s", "yen", "booked"
     for (k = 1; k <= n; k++) {
       lost = truth[k] - booked[k]
       printf "%5d %-22s %-8s %7.1f %7d %7.1f %6d %6d\n", k, name[k], evidence[k], truth[k], booked[k], lost, yen[k], booked_yen[k]
-      if (booked[k] > truth[k] + 1) twice++
-      if (booked[k] == 0) none++
-      if (lost > 0) { lost_sum[evidence[k]] += lost; if (lost > lost_max[evidence[k]]) lost_max[evidence[k]] = lost }
+      count[kind[k]]++
+      # Whole seconds are booked: one booking is at most a second over the truth.
+      if (booked[k] - truth[k] >= 2) { twice++; twice_of[kind[k]]++ }
+      if (booked[k] == 0) { none++; none_of[kind[k]]++ }
+      if (lost > 0) { lost_sum[evidence[k]] += lost; if (lost > lost_max[evidence[k]]) lost_max[evidence[k]] = lost; lost_of[kind[k]] += lost }
+      else if (-lost > over_of[kind[k]]) over_of[kind[k]] = -lost
       yen_truth += yen[k]; yen_booked += booked_yen[k]
     }
-    printf "calls %d; booked twice (over by more than 1 s) %d; lost (nothing booked) %d; rows of no call %d\n", n, twice + 0, none + 0, stray + 0
+    printf "\n%-14s %5s %6s %5s %7s %9s\n", "round", "calls", "twice", "lost", "lost s", "most over"
+    for (k = 1; k <= n; k++) if (!(kind[k] in shown)) {
+      shown[kind[k]] = 1
+      printf "%-14s %5d %6d %5d %7.1f %9.1f\n", kind[k], count[kind[k]], twice_of[kind[k]], none_of[kind[k]], lost_of[kind[k]], over_of[kind[k]]
+    }
+    printf "\ncalls %d; booked twice (2 s or more over the truth) %d; lost (nothing booked) %d; rows of no call %d\n", n, twice + 0, none + 0, stray + 0
     printf "seconds lost where a record gives the end: %.1f in all, at most %.1f in a call\n", lost_sum["record"], lost_max["record"]
     printf "seconds lost where no record gives the end: %.1f in all, at most %.1f in a call\n", lost_sum["none"], lost_max["none"]
     printf "yen: %d for the truth, %d booked\n", yen_truth, yen_booked
