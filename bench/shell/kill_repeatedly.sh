@@ -6,6 +6,8 @@
 #   month-before, month-after  a call across the midnight that opens a month, the same;
 #   rollover                   the clock moved to the 1st at 0-9 h (the idle rollover stamps
 #                              a one-digit hour), then a call killed in its middle;
+#   tariff                     a tariff commit at 9 h through the tariff dialog (keys and a
+#                              click on Xvfb), then a call killed in its middle;
 #   hang-up                    killed 0-0.5 s after the line went down;
 #   twice                      killed and started twice in one call;
 #   pppd-alone                 Kavelin killed, then pppd killed with SIGKILL while Kavelin is
@@ -26,13 +28,13 @@
 # summary per kind of round and in all: calls booked twice (2 s or more over the truth), lost
 # (nothing booked), seconds lost where a record gives the end and where none does.
 # Usage: bench/shell/kill_repeatedly.sh [BUILD_BIN_DIR]   (default build/bin)
-# KAVELIN_BENCH_ROUNDS sets the number of rounds (default 48, three of each kind, about 19
+# KAVELIN_BENCH_ROUNDS sets the number of rounds (default 51, three of each kind, about 20
 # minutes on a busy two-core machine); KAVELIN_BENCH_REPORT names a file that keeps the
 # report; KAVELIN_BENCH_KEEP names a folder that keeps what each message box at start showed.
 set -e
 bin=$(readlink -f "${1:-$(dirname "$0")/../../build/bin}")
 hook=$(readlink -f "$(dirname "$0")/../../src/dialup/ppp/kavelin")
-rounds=${KAVELIN_BENCH_ROUNDS:-48}
+rounds=${KAVELIN_BENCH_ROUNDS:-51}
 faketime_library=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
 [ -r "$faketime_library" ] || { echo "needs libfaketime (apt-get install faketime)" >&2; exit 1; }
 . "$(dirname "$0")/sandbox.sh"
@@ -125,6 +127,38 @@ kill_kavelin() {
   # The window goes with the process; the next start waits for its own.
   while main_window_shown; do sleep 0.05; done
 }
+# A tariff commit as a person makes it: the dialog opened from the menu (Alt+S, R), its
+# "disconnect at the budget" box clicked (no budget is set, so nothing else changes) and OK
+# (Alt+O). Waits until the settings file holds the change; counts a commit that was not made.
+failed_commits=0
+commit_tariff() {
+  before=$(grep -i '^BudgetHangUp=' "$ini" || true)
+  for id in $(xdotool search --pid "$kavelin_pid" --name '^Kavelin$' 2>/dev/null); do
+    xwininfo -id "$id" 2>/dev/null | grep -q "Width: 564" && xdotool windowfocus "$id" 2>/dev/null || true
+  done
+  xdotool key alt+s
+  sleep 0.3
+  xdotool key r
+  n=0
+  dialog=""
+  while [ -z "$dialog" ] && [ "$n" -lt 100 ]; do
+    sleep 0.1
+    n=$((n + 1))
+    dialog=$(for id in $(xdotool search --pid "$kavelin_pid" --class kavelin 2>/dev/null); do
+      xwininfo -id "$id" 2>/dev/null | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+        /Width:/ { w = $2 } /Map State: IsViewable/ { v = 1 } END { if (v && w == 682) print x, y }'
+    done)
+  done
+  if [ -n "$dialog" ]; then
+    set -- $dialog
+    xdotool mousemove $(($1 + 52)) $(($2 + 333)) click 1
+    sleep 0.3
+    xdotool key alt+o
+    n=0
+    while [ "$(grep -i '^BudgetHangUp=' "$ini" || true)" = "$before" ] && [ "$n" -lt 100 ]; do sleep 0.1; n=$((n + 1)); done
+  fi
+  [ "$(grep -i '^BudgetHangUp=' "$ini" || true)" != "$before" ] || failed_commits=$((failed_commits + 1))
+}
 # The call's line up for $1 seconds (0: until killed). The truth: its up moment on the boot
 # clock and on the faked calendar; a watcher notes the boot moment its pid file goes.
 line_up() {
@@ -192,7 +226,7 @@ totals_match_log() {
   }
 }
 
-kinds="zone-before zone-after month-before month-after rollover hang-up twice pppd-alone step-call+1h step-call-1h step-call+2d step-call-2d step-down+1h step-down-1h step-down+2d step-down-2d"
+kinds="zone-before zone-after month-before month-after rollover tariff hang-up twice pppd-alone step-call+1h step-call-1h step-call+2d step-call-2d step-down+1h step-down-1h step-down+2d step-down-2d"
 kind_count=$(echo $kinds | wc -w)
 parse_failures=0
 apart=0
@@ -206,7 +240,7 @@ while [ "$round" -lt "$rounds" ]; do
   cycle=$(((round - 1) / kind_count))
   case $kind in
     zone-* | month-*) case $((cycle % 3)) in 0) variant=still-up ;; 1) variant=alone ;; 2) variant=both ;; esac ;;
-    rollover | step-down*) if [ $((cycle % 2)) -eq 0 ]; then variant=still-up; else variant=alone; fi ;;
+    rollover | tariff | step-down*) if [ $((cycle % 2)) -eq 0 ]; then variant=still-up; else variant=alone; fi ;;
     *) variant=- ;;
   esac
   evidence=record
@@ -231,6 +265,14 @@ while [ "$round" -lt "$rounds" ]; do
       month=$(awk -v t="$(fake_now)" 'BEGIN { print strftime("%Y/%m", t) }')
       n=0
       until grep -q "LastAccessDateAndTime=\"$month" "$ini" || [ "$n" -gt 100 ]; do sleep 0.1; n=$((n + 1)); done
+      line_up 12
+      at_call_second 6
+      kill_kavelin
+      if [ "$variant" = alone ]; then line_ended; start_kavelin; else start_kavelin; line_ended; fi
+      ;;
+    tariff)
+      show_time $(($(next_moment midday) - 3 * 3600))
+      commit_tariff
       line_up 12
       at_call_second 6
       kill_kavelin
@@ -354,5 +396,5 @@ awk -v calls="$calls" -v unit=60 -v rate=10 '
     printf "seconds lost where no record gives the end: %.1f in all, at most %.1f in a call\n", lost_sum["none"], lost_max["none"]
     printf "yen: %d for the truth, %d booked\n", yen_truth, yen_booked
   }' "$data/ﾛｸﾞ.Csv" | tee "${KAVELIN_BENCH_REPORT:-/dev/null}"
-echo "rounds: $rounds; settings file failed to parse: $parse_failures times; totals apart from the log: $apart times; message boxes at start: $boxes"
+echo "rounds: $rounds; settings file failed to parse: $parse_failures times; totals apart from the log: $apart times; message boxes at start: $boxes; tariff commits not made: $failed_commits"
 cat "$sandbox/boxes" 2>/dev/null || true
