@@ -13,13 +13,10 @@
 # that checkpoints, not only the call's start, are put to the test.
 set -e
 bin=$(readlink -f "${1:-$(dirname "$0")/../../build/bin}")
-hook=$(readlink -f "$(dirname "$0")/../../src/dialup/ppp/kavelin")
+install_hook=$(readlink -f "$(dirname "$0")/../../src/dialup/ppp/install_sandbox_hook.sh")
 kills=${KAVELIN_BENCH_KILLS:-100}
 . "$(dirname "$0")/sandbox.sh"
-for folder in ip-up.d ip-down.d; do
-  mkdir -p "$SELVIC_ROOT/etc/ppp/$folder"
-  cp "$hook" "$SELVIC_ROOT/etc/ppp/$folder/kavelin"
-done
+"$install_hook" "$SELVIC_ROOT" "$bin"
 write_settings 1 0 "$(date +%Y/%m/%d) 00:00:00"
 
 start_kavelin() {

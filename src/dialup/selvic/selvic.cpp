@@ -8,6 +8,7 @@
 #include "peer_list.h"
 #include "ppp_links.h"
 #include "pppd_process.h"
+#include "process_stat.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -94,6 +95,16 @@ int32_t writeName(char *buffer, int32_t size, int32_t *needed, std::string_view 
         return name.empty() ? Success : TooSmall;
     WriteBufferText(buffer, static_cast<std::size_t>(size), name);
     return name.size() < static_cast<std::size_t>(size) ? Success : TooSmall;
+}
+
+// A copy of the link at index of the last Selvic_CorrectLinkRecords; false when none.
+bool listedLink(int32_t index, LinkRecord &link)
+{
+    const std::lock_guard lock(linkRecordsMutex);
+    if (index < 0 || static_cast<std::size_t>(index) >= listedLinks.size())
+        return false;
+    link = listedLinks[static_cast<std::size_t>(index)];
+    return true;
 }
 
 } // namespace
@@ -268,10 +279,9 @@ int32_t Selvic_GetLinkRecord(int32_t index, char *buffer, int32_t *pid, int64_t 
 {
     try {
         WriteBufferText(buffer, SELVIC_LINK_ENTRY_SIZE, "");
-        const std::lock_guard lock(linkRecordsMutex);
-        if (index < 0 || static_cast<std::size_t>(index) >= listedLinks.size())
+        LinkRecord link;
+        if (!listedLink(index, link))
             return NotFound;
-        const LinkRecord &link = listedLinks[static_cast<std::size_t>(index)];
         WriteBufferText(buffer, SELVIC_LINK_ENTRY_SIZE, link.entry);
         if (pid)
             *pid = static_cast<int32_t>(link.pid);
@@ -287,18 +297,57 @@ int32_t Selvic_GetLinkRecord(int32_t index, char *buffer, int32_t *pid, int64_t 
     }
 }
 
-int32_t Selvic_GetLinkIdentity(const char *followedName, int32_t *pid, int64_t *upMoment)
+int32_t Selvic_GetRecordedLink(int32_t index, char *buffer, char *bootId, int32_t *pid,
+                               int64_t *startTicks, int64_t *upMoment, int64_t *downMoment,
+                               int64_t *length, int32_t *end)
 {
     try {
+        if (bootId)
+            WriteBufferText(bootId, SELVIC_BOOT_ID_SIZE, "");
+        const int32_t result =
+            Selvic_GetLinkRecord(index, buffer, pid, upMoment, downMoment, nullptr);
+        LinkRecord link;
+        if (result != Success || !listedLink(index, link))
+            return result;
+        if (bootId)
+            WriteBufferText(bootId, SELVIC_BOOT_ID_SIZE, link.bootId);
+        if (startTicks)
+            *startTicks = static_cast<int64_t>(link.startTicks);
+        if (length)
+            *length = link.length;
+        if (end)
+            *end = link.end == LinkRecord::End::Down ? SELVIC_LINK_END_DOWN
+                                                     : SELVIC_LINK_END_LAST_ALIVE;
+        return Success;
+    } catch (...) {
+        return Failed;
+    }
+}
+
+int32_t Selvic_GetLinkIdentity(const char *followedName, int32_t *pid, int64_t *upMoment)
+{
+    return Selvic_GetFollowedLink(followedName, nullptr, pid, nullptr, upMoment);
+}
+
+int32_t Selvic_GetFollowedLink(const char *followedName, char *bootId, int32_t *pid,
+                               int64_t *startTicks, int64_t *upBoot)
+{
+    try {
+        if (bootId)
+            WriteBufferText(bootId, SELVIC_BOOT_ID_SIZE, "");
         const std::vector<PppLink> links = FindPppLinks();
         int32_t linksUp = 0;
         const PppLink *shown = shownLink(links, followedName, linksUp);
         if (!shown)
             return NotFound;
+        if (bootId)
+            WriteBufferText(bootId, SELVIC_BOOT_ID_SIZE, ReadBootId());
         if (pid)
             *pid = static_cast<int32_t>(shown->pid);
-        if (upMoment)
-            *upMoment = static_cast<int64_t>(shown->upSince);
+        if (startTicks)
+            *startTicks = static_cast<int64_t>(shown->startTicks);
+        if (upBoot)
+            *upBoot = static_cast<int64_t>(shown->upSince);
         return Success;
     } catch (...) {
         return Failed;
