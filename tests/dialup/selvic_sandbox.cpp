@@ -75,6 +75,23 @@ bool InstallLinkHook(const QString &etcPpp, const QString &root, const QString &
     return true;
 }
 
+QByteArray CurrentBootId()
+{
+    QFile file(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+}
+
+qint64 StartTicksOf(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray stat = file.readAll();
+    // The command name in parentheses may hold blanks; fields follow the last ')', from field 3.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 19 ? fields[19].toLongLong() : -1;
+}
+
 bool SelvicSandbox::setupPeer(const QString &name, const QStringList &words) const
 {
     QProcess setup;

@@ -44,6 +44,12 @@ private:
 // the stand-in pppd at standIn besides Debian's pppd where that is not empty.
 bool InstallLinkHook(const QString &etcPpp, const QString &root, const QString &standIn);
 
+// This boot's id, as /proc/sys/kernel/random/boot_id holds it.
+QByteArray CurrentBootId();
+// When the process started, in clock ticks after boot (field 22 of /proc/PID/stat); -1
+// when it cannot be read.
+qint64 StartTicksOf(qint64 pid);
+
 // The C calls with blank-filled buffers; texts are what stands before the first NUL.
 struct ConnectionTimes
 {

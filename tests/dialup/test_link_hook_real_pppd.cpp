@@ -76,22 +76,6 @@ bool isAlive(pid_t pid)
     return pid > 0 && kill(pid, 0) == 0 && QFile::exists(QStringLiteral("/proc/%1/exe").arg(pid));
 }
 
-QByteArray currentBootId()
-{
-    QFile file(QStringLiteral("/proc/sys/kernel/random/boot_id"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
-}
-
-qint64 startTicksOf(pid_t pid)
-{
-    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray stat = file.readAll();
-    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 19 ? fields[19].toLongLong() : -1;
-}
-
 // Every file under folder with its mode and content, links not followed.
 QMap<QString, QByteArray> stateUnder(const QString &folder)
 {
@@ -201,7 +185,7 @@ private Q_SLOTS:
         const Recorded link = recordedLinks().first();
         QCOMPARE(link.entry, QByteArray("isp"));
         QCOMPARE(link.pid, int(pppd));
-        QCOMPARE(link.bootId, currentBootId());
+        QCOMPARE(link.bootId, CurrentBootId());
         QCOMPARE(link.end, SELVIC_LINK_END_DOWN);
         QVERIFY2(link.length >= 0 && link.length <= sinceCall.elapsed() / 1000 + 1,
                  qPrintable(QString::number(link.length)));
@@ -214,7 +198,7 @@ private Q_SLOTS:
         QVERIFY(m_namespace->call("isp"));
         pid_t pppd = 0;
         QTRY_VERIFY_WITH_TIMEOUT((pppd = m_namespace->unitPid(0)) > 0, kTimeoutMs);
-        const qint64 ticks = startTicksOf(pppd);
+        const qint64 ticks = StartTicksOf(pppd);
         QTRY_VERIFY_WITH_TIMEOUT(!isAlive(pppd), kTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(recordedLinks().size(), 1, kTimeoutMs);
         QCOMPARE(recordedLinks().first().startTicks, ticks);

@@ -91,30 +91,6 @@ QSet<QString> filesUnder(const QString &folder)
     return files;
 }
 
-QByteArray currentBootId()
-{
-    QFile file(QStringLiteral("/proc/sys/kernel/random/boot_id"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
-}
-
-qint64 bootSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    return now.tv_sec;
-}
-
-// Field 22 of /proc/PID/stat: when the process started, in clock ticks after boot.
-qint64 startTicksOf(qint64 pid)
-{
-    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray stat = file.readAll();
-    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 19 ? fields[19].toLongLong() : -1;
-}
-
 // A records line of the current format.
 QByteArray line(const char *kind, const QByteArray &bootId, qint64 pid, qint64 ticks, qint64 boot,
                 qint64 wall, qint64 length, const QByteArray &entry)
@@ -189,14 +165,14 @@ class TestPppHooks : public QObject
         if (pid)
             *pid = pppd->processId();
         if (ticks)
-            *ticks = startTicksOf(pppd->processId());
+            *ticks = StartTicksOf(pppd->processId());
         return pppd->waitForFinished(20000) && pppd->exitStatus() == QProcess::NormalExit;
     }
 
     QString heartbeatFile(qint64 pid, qint64 ticks)
     {
         return sandbox->path(QStringLiteral("/var/lib/kavelin/beat-%1-%2-%3")
-                                 .arg(QString::fromLatin1(currentBootId()))
+                                 .arg(QString::fromLatin1(CurrentBootId()))
                                  .arg(pid)
                                  .arg(ticks));
     }
@@ -220,7 +196,7 @@ private Q_SLOTS:
         QCOMPARE(links.size(), 1);
         QCOMPARE(links[0].entry, QByteArray("OCN ダイヤルアップ"));
         QCOMPARE(links[0].pid, int(pid));
-        QCOMPARE(links[0].bootId, currentBootId());
+        QCOMPARE(links[0].bootId, CurrentBootId());
         QCOMPARE(links[0].startTicks, ticks);
         QCOMPARE(links[0].connectTime, 2);
         QCOMPARE(links[0].length, 2);
@@ -444,7 +420,7 @@ private Q_SLOTS:
         QProcess *pppd = sandbox->dial("provider", {"--delay", "0.2"});
         QVERIFY(pppd->waitForStarted(10000));
         const qint64 pid = pppd->processId();
-        const qint64 ticks = startTicksOf(pid);
+        const qint64 ticks = StartTicksOf(pid);
         // Stamped once it holds its file's lock.
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(heartbeatFile(pid, ticks)).size() > 0, 10000);
         QElapsedTimer alive;
@@ -501,7 +477,7 @@ private Q_SLOTS:
         QTest::newRow("up alone, pppd gone, no heartbeat")
             << up << QByteArray() << 1 << qint64(0) << qint64(50000) << SELVIC_LINK_END_LAST_ALIVE;
         QTest::newRow("up alone of a running pppd")
-            << line("up", currentBootId(), getpid(), startTicksOf(getpid()), 1000, 50000, -1, "isp")
+            << line("up", CurrentBootId(), getpid(), StartTicksOf(getpid()), 1000, 50000, -1, "isp")
             << QByteArray() << 0 << qint64(0) << qint64(0) << 0;
     }
 
@@ -543,7 +519,7 @@ private Q_SLOTS:
                     + line("down", OtherBoot, pid, 77, 160, longAgo + 60, 60, "old");
         const QByteArray recent = line("up", OtherBoot, 555, 88, 100, lately, -1, "recent")
                                   + line("down", OtherBoot, 555, 88, 190, lately + 90, 90, "recent");
-        const QByteArray running = line("up", currentBootId(), getpid(), startTicksOf(getpid()),
+        const QByteArray running = line("up", CurrentBootId(), getpid(), StartTicksOf(getpid()),
                                         0, longAgo, -1, "running");
         QVERIFY(sandbox->writeFile(RecordsFile, text + running + recent));
         const QString oldBeat = "/var/lib/kavelin/beat-" + OtherBoot + "-1000-77";
