@@ -3,7 +3,9 @@
 #include "link_event.h"
 #include "process_stat.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <set>
