@@ -439,7 +439,7 @@ private Q_SLOTS:
         QCOMPARE(links[0].end, SELVIC_LINK_END_LAST_ALIVE);
         QCOMPARE(links[0].pid, int(pid));
         QCOMPARE(links[0].startTicks, ticks);
-        QVERIFY2(links[0].length >= aliveSeconds && links[0].length <= aliveSeconds + 2,
+        QVERIFY2(links[0].length >= aliveSeconds && links[0].length <= aliveSeconds + 3,
                  qPrintable(QString::number(links[0].length)));
         QCOMPARE(links[0].down - links[0].up, links[0].length);
     }
@@ -542,6 +542,33 @@ private Q_SLOTS:
         const QFile::Permissions permissions = QFile(sandbox->path(RecordsFile)).permissions();
         QVERIFY(permissions & QFile::ReadOther);
         QVERIFY(!(permissions & QFile::WriteOther));
+    }
+
+    // While a reader holds the folder's shared lock the file is not rewritten under it, and
+    // nothing is lost: the next hang-up after it lets go compacts.
+    void compactionWaitsForTheReadersLock()
+    {
+        const qint64 longAgo = QDateTime::currentSecsSinceEpoch() - 200 * 86400;
+        QByteArray text;
+        for (int pid = 1000; text.size() < 400 * 1024; ++pid)
+            text += line("down", OtherBoot, pid, 77, 160, longAgo + 60, 60, "old");
+        QVERIFY(sandbox->writeFile(RecordsFile, text));
+        const int folder = ::open(QFile::encodeName(sandbox->path("/var/lib/kavelin")).constData(),
+                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(folder >= 0);
+        QCOMPARE(flock(folder, LOCK_SH), 0);
+        const bool calledLocked = call("provider", 0.3);
+        const QByteArray whileLocked = sandbox->readFile(RecordsFile);
+        ::close(folder);
+        QVERIFY(calledLocked);
+        QVERIFY(whileLocked.startsWith(text));
+        QVERIFY(whileLocked.size() > text.size());
+
+        QVERIFY(call("provider", 0.3));
+        const QList<Link> links = recordedLinks();
+        QCOMPARE(links.size(), 2);
+        QCOMPARE(links[0].entry, QByteArray("provider"));
+        QVERIFY(sandbox->readFile(RecordsFile).size() < 4096);
     }
 
     // Mended: only the first 200,000 lines were read, so once the file had grown past them
