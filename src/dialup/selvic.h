@@ -19,6 +19,12 @@
 #define SELVIC_CONNECTION_NAME_SIZE 255
 #define SELVIC_LOG_RECORD_SIZE 150
 #define SELVIC_LINK_ENTRY_SIZE 256
+/* A boot id (/proc/sys/kernel/random/boot_id) and its NUL. */
+#define SELVIC_BOOT_ID_SIZE 37
+/* How a recorded link's end is known: the ip-down hook saw it, or its pppd is gone without
+ * one and it ended when it was last seen alive (its heartbeat, else its up). */
+#define SELVIC_LINK_END_DOWN 0
+#define SELVIC_LINK_END_LAST_ALIVE 1
 /* A name of up to 255 bytes, the longest a peer file's name can be, and its NUL. */
 #define SELVIC_NAME_SIZE 256
 /* The buffer was too small for the whole name: *needed tells the size that holds it. */
@@ -68,23 +74,41 @@ SELVIC_API int32_t Selvic_GetConnectionTimesSized(int32_t platformCode, const ch
                                                   int16_t *seconds, int32_t *status);
 
 /* Reads the records that Kavelin's pppd hooks (ip-up.d and ip-down.d) keep under
- * var/lib/kavelin of the root. 0: *count holds the number of links that came up and went
- * down, kept for Selvic_GetLinkRecord. Otherwise *lastError holds an errno value. */
+ * var/lib/kavelin of the root. 0: *count holds the number of links that came up and ended,
+ * kept for Selvic_GetLinkRecord and Selvic_GetRecordedLink. Otherwise *lastError holds an
+ * errno value. */
 SELVIC_API int32_t Selvic_CorrectLinkRecords(int32_t *count, int32_t *lastError);
 
 /* index 0 to count-1 of the last Selvic_CorrectLinkRecords, in the order the links ended.
  * 0: buffer (SELVIC_LINK_ENTRY_SIZE bytes) holds the link's entry, *pid its pppd, *upMoment
- * and *downMoment when it came up and went down (seconds since the epoch), *connectTime
+ * and *downMoment when it came up and ended (seconds since the epoch), *connectTime
  * pppd's connect time in seconds (-1 when not known). */
 SELVIC_API int32_t Selvic_GetLinkRecord(int32_t index, char *buffer, int32_t *pid,
                                         int64_t *upMoment, int64_t *downMoment,
                                         int32_t *connectTime);
 
+/* Selvic_GetLinkRecord with the link's identity and length. 0: bootId (SELVIC_BOOT_ID_SIZE
+ * bytes) holds the boot it ran in and *startTicks its pppd's start in clock ticks after that
+ * boot (empty and 0 for records of the hooks' first format), *length the seconds it was up,
+ * from the boot clock or pppd's checked connect time (-1 when not known), *upMoment the end
+ * less the length where that is known, *end a SELVIC_LINK_END_ value. */
+SELVIC_API int32_t Selvic_GetRecordedLink(int32_t index, char *buffer, char *bootId,
+                                          int32_t *pid, int64_t *startTicks, int64_t *upMoment,
+                                          int64_t *downMoment, int64_t *length, int32_t *end);
+
 /* The link Selvic_GetConnectionTimes reports for followedName. 0: *pid holds its pppd and
- * *upMoment when it came up, in whole seconds of the boot clock (CLOCK_BOOTTIME), which a
- * wall-clock step does not move; together they name that link in this boot. */
+ * *upMoment when it came up, in whole seconds of the boot clock (CLOCK_BOOTTIME), not
+ * seconds since the epoch. The pair names the link within one boot only: after a reboot
+ * another link may have the same pid and up second. Selvic_GetFollowedLink names it whole. */
 SELVIC_API int32_t Selvic_GetLinkIdentity(const char *followedName, int32_t *pid,
                                           int64_t *upMoment);
+
+/* The link Selvic_GetConnectionTimes reports for followedName, named whatever the clocks and
+ * reboots do. 0: bootId (SELVIC_BOOT_ID_SIZE bytes) holds this boot's id, *pid its pppd,
+ * *startTicks that pppd's start in clock ticks after boot, and *upBoot when the link came
+ * up in whole seconds of the boot clock. */
+SELVIC_API int32_t Selvic_GetFollowedLink(const char *followedName, char *bootId, int32_t *pid,
+                                          int64_t *startTicks, int64_t *upBoot);
 
 #ifdef __cplusplus
 }

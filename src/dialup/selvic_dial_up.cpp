@@ -21,6 +21,9 @@ struct SelvicFunctions
     decltype(&Selvic_CorrectLinkRecords) correctLinkRecords = nullptr;
     decltype(&Selvic_GetLinkRecord) getLinkRecord = nullptr;
     decltype(&Selvic_GetLinkIdentity) getLinkIdentity = nullptr;
+    // Optional: a link named by its boot and its pppd's start, and a record's length.
+    decltype(&Selvic_GetFollowedLink) getFollowedLink = nullptr;
+    decltype(&Selvic_GetRecordedLink) getRecordedLink = nullptr;
     // Optional: names longer than the six calls' buffers hold.
     decltype(&Selvic_GetDupNameSized) getDupNameSized = nullptr;
     decltype(&Selvic_GetConnectionTimesSized) getConnectionTimesSized = nullptr;
@@ -116,6 +119,8 @@ std::unique_ptr<SelvicDialUp> SelvicDialUp::load(const QString &programFolder, Q
     resolve(handle, "Selvic_CorrectLinkRecords", functions->correctLinkRecords, optional);
     resolve(handle, "Selvic_GetLinkRecord", functions->getLinkRecord, optional);
     resolve(handle, "Selvic_GetLinkIdentity", functions->getLinkIdentity, optional);
+    resolve(handle, "Selvic_GetFollowedLink", functions->getFollowedLink, optional);
+    resolve(handle, "Selvic_GetRecordedLink", functions->getRecordedLink, optional);
     resolve(handle, "Selvic_GetDupNameSized", functions->getDupNameSized, optional);
     resolve(handle, "Selvic_GetConnectionTimesSized", functions->getConnectionTimesSized, optional);
     QString path = file;
@@ -235,6 +240,73 @@ int SelvicDialUp::getLinkIdentity(const QString &followedName, qint64 &pid, qint
     return result;
 }
 
+int SelvicDialUp::followedLink(const QString &followedName, LinkIdentity &link, qint64 &upBoot)
+{
+    if (!m_functions->getFollowedLink)
+        return 1;
+    const QByteArray followed = followedName.toLocal8Bit();
+    QByteArray bootId = blankBuffer(SELVIC_BOOT_ID_SIZE);
+    int32_t pid = 0;
+    int64_t startTicks = 0;
+    int64_t up = 0;
+    const int result = m_functions->getFollowedLink(followed.constData(), bootId.data(), &pid,
+                                                    &startTicks, &up);
+    if (result == 0) {
+        link = {textBeforeNul(bootId), pid, startTicks};
+        upBoot = up;
+    }
+    return result;
+}
+
+namespace {
+
+// A record through the call that knows its identity and length.
+bool readRecordedLink(const SelvicFunctions &functions, int32_t index, RecordedLink &link)
+{
+    QByteArray entry = blankBuffer(SELVIC_LINK_ENTRY_SIZE);
+    QByteArray bootId = blankBuffer(SELVIC_BOOT_ID_SIZE);
+    int32_t pid = 0;
+    int64_t startTicks = 0;
+    int64_t up = 0;
+    int64_t down = 0;
+    int64_t length = -1;
+    int32_t end = SELVIC_LINK_END_DOWN;
+    if (functions.getRecordedLink(index, entry.data(), bootId.data(), &pid, &startTicks, &up,
+                                  &down, &length, &end)
+        != 0)
+        return false;
+    link.entry = textBeforeNul(entry);
+    link.pid = pid;
+    link.link = {textBeforeNul(bootId), pid, startTicks};
+    link.up = QDateTime::fromSecsSinceEpoch(up);
+    link.down = QDateTime::fromSecsSinceEpoch(down);
+    link.length = length;
+    link.end = end == SELVIC_LINK_END_LAST_ALIVE ? RecordedLink::End::LastAlive
+                                                 : RecordedLink::End::Down;
+    return true;
+}
+
+// A record through the first call: pppd's connect time is its length where it has one.
+bool readLinkRecord(const SelvicFunctions &functions, int32_t index, RecordedLink &link)
+{
+    QByteArray entry = blankBuffer(SELVIC_LINK_ENTRY_SIZE);
+    int32_t pid = 0;
+    int64_t up = 0;
+    int64_t down = 0;
+    int32_t connectTime = -1;
+    if (functions.getLinkRecord(index, entry.data(), &pid, &up, &down, &connectTime) != 0)
+        return false;
+    link.entry = textBeforeNul(entry);
+    link.pid = pid;
+    link.link = {QString(), pid, 0};
+    link.length = connectTime >= 0 ? connectTime : -1;
+    link.down = QDateTime::fromSecsSinceEpoch(down);
+    link.up = link.length >= 0 ? link.down.addSecs(-link.length) : QDateTime::fromSecsSinceEpoch(up);
+    return true;
+}
+
+} // namespace
+
 QList<RecordedLink> SelvicDialUp::recordedLinks()
 {
     QList<RecordedLink> links;
@@ -244,16 +316,12 @@ QList<RecordedLink> SelvicDialUp::recordedLinks()
         || m_functions->correctLinkRecords(&count, &error) != 0)
         return links;
     for (int32_t index = 0; index < count; ++index) {
-        QByteArray buffer = blankBuffer(SELVIC_LINK_ENTRY_SIZE);
-        int32_t pid = 0;
-        int64_t up = 0;
-        int64_t down = 0;
-        int32_t connectTime = 0;
-        if (m_functions->getLinkRecord(index, buffer.data(), &pid, &up, &down, &connectTime) != 0)
-            continue;
-        links.append({.entry = textBeforeNul(buffer), .pid = pid,
-                      .up = QDateTime::fromSecsSinceEpoch(up),
-                      .down = QDateTime::fromSecsSinceEpoch(down)});
+        RecordedLink link;
+        const bool read = m_functions->getRecordedLink
+                              ? readRecordedLink(*m_functions, index, link)
+                              : readLinkRecord(*m_functions, index, link);
+        if (read)
+            links.append(link);
     }
     return links;
 }

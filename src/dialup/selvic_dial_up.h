@@ -38,6 +38,7 @@ public:
                           const QString &searchText, QString &line) override;
     int disconnectDup(int platformCode, const QString &name) override;
     int getLinkIdentity(const QString &followedName, qint64 &pid, qint64 &upMoment) override;
+    int followedLink(const QString &followedName, LinkIdentity &link, qint64 &upBoot) override;
     QList<RecordedLink> recordedLinks() override;
 
 private:

@@ -46,6 +46,52 @@ QByteArray SelvicSandbox::readFile(const QString &systemPath) const
     return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
 }
 
+bool SelvicSandbox::installHooks() const
+{
+    return InstallLinkHook(path("/etc/ppp"), m_root.path(), QStringLiteral(KAVELIN_FAKE_PPPD));
+}
+
+bool InstallLinkHook(const QString &etcPpp, const QString &root, const QString &standIn)
+{
+    QFile templateFile(QStringLiteral(KAVELIN_HOOK_TEMPLATE));
+    if (!templateFile.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray script = templateFile.readAll();
+    script.replace("@KAVELIN_LINK_HOOK@", KAVELIN_LINK_HOOK);
+    script.replace("@KAVELIN_HOOK_ROOT@", QFile::encodeName(root));
+    script.replace("@KAVELIN_HOOK_STAND_IN@",
+                   standIn.isEmpty() ? QByteArray() : "'" + QFile::encodeName(standIn) + "'");
+    for (const char *folder : {"/ip-up.d", "/ip-down.d"}) {
+        const QString target = etcPpp + QLatin1String(folder) + "/kavelin";
+        QFile hook(target);
+        if (!QDir().mkpath(etcPpp + QLatin1String(folder))
+            || !hook.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || hook.write(script) != script.size()
+            || !hook.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                    | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                                    | QFile::ExeOther))
+            return false;
+    }
+    return true;
+}
+
+QByteArray CurrentBootId()
+{
+    QFile file(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+}
+
+qint64 StartTicksOf(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray stat = file.readAll();
+    // The command name in parentheses may hold blanks; fields follow the last ')', from field 3.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 19 ? fields[19].toLongLong() : -1;
+}
+
 bool SelvicSandbox::setupPeer(const QString &name, const QStringList &words) const
 {
     QProcess setup;

@@ -23,6 +23,10 @@ public:
     bool writeFile(const QString &systemPath, const QByteArray &bytes) const;
     QByteArray readFile(const QString &systemPath) const;
 
+    // Kavelin's pppd hook in the root's etc/ppp/ip-up.d and ip-down.d, as an install makes
+    // it, recording under this root and accepting the stand-in pppd.
+    bool installHooks() const;
+
     // kavelin-fake-pppd --setup call NAME, with more of its words.
     bool setupPeer(const QString &name, const QStringList &words = {}) const;
     // Starts kavelin-fake-pppd call NAME under the root; it dies with the sandbox.
@@ -34,6 +38,17 @@ private:
     QTemporaryDir m_root;
     std::vector<std::unique_ptr<QProcess>> m_processes;
 };
+
+// Kavelin's pppd hook, made from its template as an install makes it, into
+// etcPpp/ip-up.d/kavelin and etcPpp/ip-down.d/kavelin: recording under root, and accepting
+// the stand-in pppd at standIn besides Debian's pppd where that is not empty.
+bool InstallLinkHook(const QString &etcPpp, const QString &root, const QString &standIn);
+
+// This boot's id, as /proc/sys/kernel/random/boot_id holds it.
+QByteArray CurrentBootId();
+// When the process started, in clock ticks after boot (field 22 of /proc/PID/stat); -1
+// when it cannot be read.
+qint64 StartTicksOf(qint64 pid);
 
 // The C calls with blank-filled buffers; texts are what stands before the first NUL.
 struct ConnectionTimes

@@ -1,5 +1,5 @@
-// Kavelin's pppd hook, the real script run as pppd and Debian's ip-up run it, and
-// libselvic's reading of its records.
+// Kavelin's pppd hook as an install makes it, run by the stand-in pppd as Debian's ip-up runs
+// it, and libselvic's reading of its records.
 #include "selvic.h"
 #include "selvic_sandbox.h"
 
@@ -13,6 +13,10 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <ctime>
+#include <sys/file.h>
 
 #include <atomic>
 #include <cstring>
@@ -32,6 +36,10 @@ struct Link
     qint64 up = 0;
     qint64 down = 0;
     int connectTime = 0;
+    QByteArray bootId;
+    int64_t startTicks = -1;
+    int64_t length = -2;
+    int end = -1;
 };
 
 QList<Link> recordedLinks()
@@ -56,6 +64,17 @@ QList<Link> recordedLinks()
         link.up = up;
         link.down = down;
         link.connectTime = connectTime;
+        char bootId[SELVIC_BOOT_ID_SIZE];
+        std::memset(bootId, ' ', sizeof bootId);
+        int32_t endKind = -1;
+        if (Selvic_GetRecordedLink(index, buffer, bootId, &pid, &link.startTicks, &up, &down,
+                                   &link.length, &endKind)
+            != 0)
+            break;
+        link.bootId = BeforeNul(bootId, sizeof bootId);
+        link.up = up;
+        link.down = down;
+        link.end = endKind;
         links.append(link);
     }
     return links;
@@ -72,6 +91,46 @@ QSet<QString> filesUnder(const QString &folder)
     return files;
 }
 
+// A records line of the current format.
+QByteArray line(const char *kind, const QByteArray &bootId, qint64 pid, qint64 ticks, qint64 boot,
+                qint64 wall, qint64 length, const QByteArray &entry)
+{
+    return "kavelin2 " + QByteArray(kind) + ' ' + bootId + ' ' + QByteArray::number(pid) + ' '
+           + QByteArray::number(ticks) + ' ' + QByteArray::number(boot) + ' '
+           + QByteArray::number(wall) + ' ' + (length < 0 ? "-" : QByteArray::number(length))
+           + ' ' + entry.toHex() + '\n';
+}
+
+const QByteArray OtherBoot = "0b4bd7b6-1111-4222-8333-000000000001";
+
+struct FileState
+{
+    QByteArray content;
+    mode_t mode = 0;
+    friend bool operator==(const FileState &, const FileState &) = default;
+};
+
+FileState fileState(const QString &path)
+{
+    FileState state;
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) == 0)
+        state.mode = status.st_mode;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        state.content = file.readAll();
+    return state;
+}
+
+bool tryLock(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const bool locked = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return locked;
+}
+
 } // namespace
 
 class TestPppHooks : public QObject
@@ -80,18 +139,8 @@ class TestPppHooks : public QObject
 
     std::unique_ptr<SelvicSandbox> sandbox;
 
-    // The hook in the root's ip-up.d and ip-down.d, as the install puts it in /etc/ppp.
-    void installHooks()
-    {
-        for (const char *folder : {"/etc/ppp/ip-up.d", "/etc/ppp/ip-down.d"}) {
-            QDir().mkpath(sandbox->path(folder));
-            const QString target = sandbox->path(QString::fromLatin1(folder) + "/kavelin");
-            QVERIFY(QFile::copy(QStringLiteral(KAVELIN_PPP_HOOK), target));
-        }
-    }
-
-    // Runs the hooks of one folder as Debian's ip-up does: run-parts with the arguments,
-    // in a working folder of its own, with only the given environment.
+    // Runs the hooks of one folder as Debian's ip-up does, but from this process rather than
+    // from a pppd: run-parts with the arguments and only the given environment.
     int runHooks(const char *folder, const QStringList &environment, const QString &workingFolder)
     {
         QProcess process;
@@ -105,12 +154,27 @@ class TestPppHooks : public QObject
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
 
-    QStringList linkEnvironment(const QByteArray &entry, const QByteArray &pid = "4242")
+    // One call of the stand-in pppd, to its end; its pid and start.
+    bool call(const QString &entry, double seconds, qint64 *pid = nullptr, qint64 *ticks = nullptr)
     {
-        return {"PATH=/usr/sbin:/usr/bin:/sbin:/bin",
-                "SELVIC_ROOT=" + sandbox->path(QString()),
-                "PPPD_PID=" + QString::fromLatin1(pid), "IFNAME=ppp0",
-                "CALL_FILE=" + QString::fromUtf8(entry), "DEVICE=/dev/ttyS0"};
+        if (!sandbox->setupPeer(entry))
+            return false;
+        QProcess *pppd = sandbox->dial(entry, {"--delay", "0.2", "--duration", QString::number(seconds)});
+        if (!pppd->waitForStarted(10000))
+            return false;
+        if (pid)
+            *pid = pppd->processId();
+        if (ticks)
+            *ticks = StartTicksOf(pppd->processId());
+        return pppd->waitForFinished(20000) && pppd->exitStatus() == QProcess::NormalExit;
+    }
+
+    QString heartbeatFile(qint64 pid, qint64 ticks)
+    {
+        return sandbox->path(QStringLiteral("/var/lib/kavelin/beat-%1-%2-%3")
+                                 .arg(QString::fromLatin1(CurrentBootId()))
+                                 .arg(pid)
+                                 .arg(ticks));
     }
 
 private Q_SLOTS:
@@ -118,127 +182,200 @@ private Q_SLOTS:
     {
         sandbox = std::make_unique<SelvicSandbox>();
         QVERIFY(sandbox->isValid());
-        installHooks();
+        QVERIFY(sandbox->installHooks());
     }
     void cleanup() { sandbox.reset(); }
 
     void fakePppdRunsTheHooksAndTheLinkIsRecorded()
     {
-        QVERIFY(sandbox->setupPeer("OCN ダイヤルアップ"));
-        QProcess *pppd = sandbox->dial("OCN ダイヤルアップ", {"--delay", "0.2", "--duration", "2"});
-        const qint64 pid = pppd->processId();
-        QVERIFY(pppd->waitForFinished(20000));
+        qint64 pid = 0;
+        qint64 ticks = 0;
+        QVERIFY(call("OCN ダイヤルアップ", 2, &pid, &ticks));
 
         const QList<Link> links = recordedLinks();
         QCOMPARE(links.size(), 1);
         QCOMPARE(links[0].entry, QByteArray("OCN ダイヤルアップ"));
         QCOMPARE(links[0].pid, int(pid));
-        QVERIFY(qAbs(links[0].down - links[0].up - 2) <= 1);
+        QCOMPARE(links[0].bootId, CurrentBootId());
+        QCOMPARE(links[0].startTicks, ticks);
         QCOMPARE(links[0].connectTime, 2);
-        const QFile::Permissions permissions = QFile(sandbox->path(RecordsFile)).permissions();
-        QVERIFY(permissions & QFile::ReadOther);
-        QVERIFY(!(permissions & QFile::WriteOther));
-    }
-
-    void linkWithoutItsDownRecordIsNotAnEndedLink()
-    {
-        QTemporaryDir work;
-        QCOMPARE(runHooks("/etc/ppp/ip-up.d", linkEnvironment("provider"), work.path()), 0);
-        QVERIFY(sandbox->readFile(RecordsFile).startsWith("kavelin1 up 4242 "));
-        QVERIFY(recordedLinks().isEmpty());
-        QCOMPARE(runHooks("/etc/ppp/ip-down.d", linkEnvironment("provider") << "CONNECT_TIME=7",
-                          work.path()),
-                 0);
-        const QList<Link> links = recordedLinks();
-        QCOMPARE(links.size(), 1);
-        QCOMPARE(links[0].entry, QByteArray("provider"));
-        QCOMPARE(links[0].connectTime, 7);
-    }
-
-    void hostileEnvironmentWritesOnlyWholeRecords_data()
-    {
-        QTest::addColumn<QByteArray>("entry");
-        QTest::addColumn<QByteArray>("pid");
-        QTest::addColumn<QByteArray>("connectTime");
-        QTest::addColumn<bool>("recorded");
-        QTest::newRow("quotes") << QByteArray("it's \"mine\"") << QByteArray("4242")
-                                << QByteArray("60") << true;
-        QTest::newRow("newline") << QByteArray("a\nkavelin1 down 1 1 1 41") << QByteArray("4242")
-                                 << QByteArray("60") << true;
-        QTest::newRow("parent folder") << QByteArray("../../../../tmp/kavelin-escape")
-                                       << QByteArray("4242") << QByteArray("60") << true;
-        QTest::newRow("commands") << QByteArray("$(touch pwned) `touch pwned2`; touch pwned3")
-                                  << QByteArray("4242") << QByteArray("60") << true;
-        QTest::newRow("10000 bytes") << QByteArray(10000, 'x') << QByteArray("4242")
-                                     << QByteArray("60") << false;
-        QTest::newRow("pid with a command") << QByteArray("provider")
-                                            << QByteArray("1; touch pwned") << QByteArray("60")
-                                            << false;
-        QTest::newRow("pid with a path") << QByteArray("provider") << QByteArray("../4242")
-                                         << QByteArray("60") << false;
-        QTest::newRow("connect time with a newline")
-            << QByteArray("provider") << QByteArray("4242") << QByteArray("60\nkavelin1 up 1 1 - 41")
-            << true;
-    }
-
-    void hostileEnvironmentWritesOnlyWholeRecords()
-    {
-        QFETCH(QByteArray, entry);
-        QFETCH(QByteArray, pid);
-        QFETCH(QByteArray, connectTime);
-        QFETCH(bool, recorded);
-        QTemporaryDir work;
-        const QSet<QString> before = filesUnder(sandbox->path(QString()));
-
-        QCOMPARE(runHooks("/etc/ppp/ip-up.d", linkEnvironment(entry, pid), work.path()), 0);
-        QCOMPARE(runHooks("/etc/ppp/ip-down.d",
-                          linkEnvironment(entry, pid) << "CONNECT_TIME=" + QString::fromUtf8(connectTime),
-                          work.path()),
-                 0);
-        // A well-behaved link after the hostile one is read whole.
-        QCOMPARE(runHooks("/etc/ppp/ip-up.d", linkEnvironment("provider", "77"), work.path()), 0);
-        QCOMPARE(runHooks("/etc/ppp/ip-down.d", linkEnvironment("provider", "77") << "CONNECT_TIME=5",
-                          work.path()),
-                 0);
-
-        QVERIFY(filesUnder(work.path()).isEmpty());
-        QVERIFY(!QFile::exists("/tmp/kavelin-escape"));
-        QSet<QString> after = filesUnder(sandbox->path(QString()));
-        after.remove(QStringLiteral("var/lib/kavelin/links"));
-        QCOMPARE(after, before);
-
+        QCOMPARE(links[0].length, 2);
+        QCOMPARE(links[0].end, SELVIC_LINK_END_DOWN);
+        QCOMPARE(links[0].down - links[0].up, 2);
         const QList<QByteArray> lines = sandbox->readFile(RecordsFile).split('\n');
-        QCOMPARE(lines.size(), recorded ? 5 : 3);
-        QVERIFY(lines.last().isEmpty());
+        QCOMPARE(lines.size(), 3);
         for (qsizetype i = 0; i + 1 < lines.size(); ++i)
-            QVERIFY2(QRegularExpression("^kavelin1 (up|down) [0-9]+ [0-9]+ ([0-9]+|-) [0-9a-f]+$")
+            QVERIFY2(QRegularExpression("^kavelin2 (up|down) [0-9a-f-]{36} [0-9]+ [0-9]+ [0-9]+ [0-9]+ ([0-9]+|-) [0-9a-f]+$")
                          .match(QString::fromLatin1(lines[i]))
                          .hasMatch(),
                      lines[i].constData());
-
-        const QList<Link> links = recordedLinks();
-        QCOMPARE(links.size(), recorded ? 2 : 1);
-        if (recorded)
-            QCOMPARE(links[0].entry, entry);
-        QCOMPARE(links.last().entry, QByteArray("provider"));
-        QCOMPARE(links.last().pid, 77);
+        const QFile::Permissions permissions = QFile(sandbox->path(RecordsFile)).permissions();
+        QVERIFY(permissions & QFile::ReadOther);
+        QVERIFY(!(permissions & QFile::WriteOther));
+        // Its heartbeat ended with it.
+        QVERIFY(QFile::exists(heartbeatFile(pid, ticks)));
+        QTRY_VERIFY_WITH_TIMEOUT(tryLock(heartbeatFile(pid, ticks)), 10000);
     }
 
-    void hookNeverFails_data()
+    // Mended: the hook took its root, entry, pid and length from variables that any dialer
+    // can set with pppd's "set" option. Run by anything but its pppd, it now writes nothing.
+    void hooksRunOutsidePppdRecordNothing_data()
     {
-        QTest::addColumn<QString>("root");
-        QTest::newRow("relative root") << QStringLiteral("relative/root");
-        QTest::newRow("root that cannot be written") << QStringLiteral("/proc/kavelin");
+        QTest::addColumn<QStringList>("environment");
+        QTest::newRow("a link's variables") << QStringList{"PPPD_PID=4242", "CALL_FILE=provider",
+                                                           "CONNECT_TIME=60", "IFNAME=ppp0"};
+        QTest::newRow("another root") << QStringList{"SELVIC_ROOT=/tmp/kavelin-elsewhere",
+                                                     "PPPD_PID=1", "CALL_FILE=provider"};
+        QTest::newRow("commands") << QStringList{"CALL_FILE=$(touch pwned) `touch pwned2`",
+                                                 "PPPD_PID=1; touch pwned3", "LINKNAME=x"};
     }
 
-    void hookNeverFails()
+    void hooksRunOutsidePppdRecordNothing()
     {
-        QFETCH(QString, root);
+        QFETCH(QStringList, environment);
         QTemporaryDir work;
-        QStringList environment = linkEnvironment("provider");
-        environment.replaceInStrings(QRegularExpression("^SELVIC_ROOT=.*"), "SELVIC_ROOT=" + root);
+        const QSet<QString> before = filesUnder(sandbox->path(QString()));
+        environment << "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
         QCOMPARE(runHooks("/etc/ppp/ip-up.d", environment, work.path()), 0);
+        QCOMPARE(runHooks("/etc/ppp/ip-down.d", environment, work.path()), 0);
         QVERIFY(filesUnder(work.path()).isEmpty());
+        QVERIFY(!QFile::exists("/tmp/kavelin-elsewhere"));
+        QCOMPARE(filesUnder(sandbox->path(QString())), before);
+    }
+
+    void entryNamesAreRecordedWhole_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("quotes") << QStringLiteral("it's \"mine\"");
+        QTest::newRow("commands") << QStringLiteral("$(touch pwned) `touch pwned2`; touch pwned3");
+        QTest::newRow("blanks and Japanese") << QStringLiteral("ぷらら 夜間 ");
+    }
+
+    void entryNamesAreRecordedWhole()
+    {
+        QFETCH(QString, entry);
+        QVERIFY(call(entry, 0.5));
+        QVERIFY(call("provider", 0.5));
+        const QList<Link> links = recordedLinks();
+        QCOMPARE(links.size(), 2);
+        QCOMPARE(QString::fromUtf8(links[0].entry), entry);
+        QCOMPARE(links[1].entry, QByteArray("provider"));
+        QVERIFY(!QFile::exists(sandbox->path("/pwned")));
+        QVERIFY(!QFile::exists("/pwned"));
+    }
+
+    // Mended: the hook checked for a link, then appended, then ran chmod through the path,
+    // so a records file or folder swapped for a link in between made another file readable
+    // and wrote into it. Each of these places is refused now, and nothing outside changes.
+    void refusedRecordsPlacesChangeNothing_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::newRow("records file is a link") << QStringLiteral("file link");
+        QTest::newRow("records file has a second name") << QStringLiteral("hard link");
+        QTest::newRow("records file is another user's") << QStringLiteral("file owner");
+        QTest::newRow("records file writable by others") << QStringLiteral("file mode");
+        QTest::newRow("records folder is a link") << QStringLiteral("folder link");
+        QTest::newRow("records folder is another user's") << QStringLiteral("folder owner");
+        QTest::newRow("records folder writable by others") << QStringLiteral("folder mode");
+        QTest::newRow("records folder writable by its group") << QStringLiteral("folder group");
+    }
+
+    void refusedRecordsPlacesChangeNothing()
+    {
+        QFETCH(QString, place);
+        const QString folder = sandbox->path("/var/lib/kavelin");
+        const QString file = sandbox->path(RecordsFile);
+        const QString victim = sandbox->path("/etc/shadow");
+        const QString victimFolder = sandbox->path("/etc/victim");
+        QVERIFY(sandbox->writeFile("/etc/shadow", "root:secret:1::::::\n"));
+        QVERIFY(QFile::setPermissions(victim, QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(QDir().mkpath(victimFolder));
+        QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
+        const QByteArray folderName = QFile::encodeName(folder);
+        const QByteArray fileName = QFile::encodeName(file);
+        if (place.startsWith("folder link")) {
+            QVERIFY(QFile::link(victimFolder, folder));
+        } else {
+            QVERIFY(QDir().mkpath(folder));
+            if (place == "folder owner")
+                QCOMPARE(::chown(folderName.constData(), 65534, 65534), 0);
+            if (place == "folder mode")
+                QCOMPARE(::chmod(folderName.constData(), 0757), 0);
+            if (place == "folder group")
+                QCOMPARE(::chmod(folderName.constData(), 0775), 0);
+        }
+        if (place == "file link")
+            QVERIFY(QFile::link(victim, file));
+        if (place == "hard link")
+            QCOMPARE(::link(QFile::encodeName(victim).constData(), fileName.constData()), 0);
+        if (place == "file owner" || place == "file mode") {
+            QVERIFY(sandbox->writeFile(RecordsFile, QByteArray()));
+            if (place == "file owner")
+                QCOMPARE(::chown(fileName.constData(), 65534, 65534), 0);
+            else
+                QCOMPARE(::chmod(fileName.constData(), 0666), 0);
+        }
+        const FileState victimBefore = fileState(victim);
+        const FileState fileBefore = fileState(file);
+
+        QVERIFY(call("provider", 0.5));
+        QCOMPARE(fileState(victim), victimBefore);
+        QCOMPARE(fileState(file), fileBefore);
+        QVERIFY(QDir(victimFolder).isEmpty());
+        QVERIFY(recordedLinks().isEmpty());
+    }
+
+    // A loop swapping the records file, or its folder, between the real thing and a link to
+    // another file while links come and go: nothing outside the records changes.
+    void swappingLinksChangeNothingOutside_data()
+    {
+        QTest::addColumn<bool>("swapFolder");
+        QTest::newRow("records file") << false;
+        QTest::newRow("records folder") << true;
+    }
+
+    void swappingLinksChangeNothingOutside()
+    {
+        QFETCH(bool, swapFolder);
+        QVERIFY(sandbox->writeFile("/etc/shadow", "root:secret:1::::::\n"));
+        const QString victim = sandbox->path("/etc/shadow");
+        QVERIFY(QFile::setPermissions(victim, QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(QDir().mkpath(sandbox->path("/var/lib/kavelin")));
+        const QByteArray target = QFile::encodeName(
+            sandbox->path(swapFolder ? "/var/lib/kavelin" : RecordsFile));
+        const QByteArray aside = target + ".real";
+        const QByteArray link = target + ".link";
+        const QByteArray victimTarget = QFile::encodeName(swapFolder ? sandbox->path("/etc") : victim);
+        if (swapFolder)
+            QVERIFY(QDir().rename(QString::fromUtf8(target), QString::fromUtf8(aside)));
+        else
+            QVERIFY(sandbox->writeFile(RecordsFile + ".real", QByteArray()));
+        QVERIFY(sandbox->setupPeer("provider"));
+        const FileState victimBefore = fileState(victim);
+        const QSet<QString> etcBefore = filesUnder(sandbox->path("/etc"));
+
+        std::atomic<bool> done = false;
+        std::thread swapper([&] {
+            for (bool toLink = true; !done; toLink = !toLink) {
+                if (toLink) {
+                    ::symlink(victimTarget.constData(), link.constData());
+                    ::rename(link.constData(), target.constData());
+                } else {
+                    ::rename(target.constData(), link.constData());
+                    ::unlink(link.constData());
+                    ::rename(aside.constData(), target.constData());
+                    ::rename(target.constData(), aside.constData());
+                }
+            }
+        });
+        bool called = true;
+        for (int i = 0; i < 6 && called; ++i)
+            called = call("provider", 0.3);
+        done = true;
+        swapper.join();
+        QVERIFY(called);
+        QCOMPARE(fileState(victim), victimBefore);
+        QCOMPARE(filesUnder(sandbox->path("/etc")), etcBefore);
     }
 
     // Mended: a FIFO in place of the records file held the hook, and pppd with it, for
@@ -248,11 +385,11 @@ private Q_SLOTS:
         const QString path = sandbox->path(RecordsFile);
         QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
         QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0644), 0);
-        // Should anything wait on the FIFO, a writer and a reader come after 5 s, so the
+        // Should anything wait on the FIFO, a writer and a reader come after 8 s, so the
         // test fails rather than hangs.
         std::atomic<bool> done = false;
         std::thread release([&done, name = QFile::encodeName(path)] {
-            for (int i = 0; i < 50 && !done; ++i)
+            for (int i = 0; i < 80 && !done; ++i)
                 usleep(100000);
             for (const int flags : {O_WRONLY | O_NONBLOCK, O_RDONLY | O_NONBLOCK}) {
                 const int fd = done ? -1 : ::open(name.constData(), flags);
@@ -262,19 +399,176 @@ private Q_SLOTS:
         });
         QElapsedTimer timer;
         timer.start();
-        const QTemporaryDir work;
-        const int hookResult = runHooks("/etc/ppp/ip-up.d", linkEnvironment("provider"),
-                                        work.path());
+        const bool called = call("provider", 0.5);
         const QList<Link> links = recordedLinks();
         const qint64 took = timer.elapsed();
         done = true;
         release.join();
-        QCOMPARE(hookResult, 0);
+        QVERIFY(called);
         QVERIFY(links.isEmpty());
-        QVERIFY2(took < 4000, qPrintable(QString::number(took)));
+        QVERIFY2(took < 7000, qPrintable(QString::number(took)));
         struct stat status {};
         QCOMPARE(::lstat(QFile::encodeName(path).constData(), &status), 0);
         QVERIFY(S_ISFIFO(status.st_mode));
+    }
+
+    // Mended: a link whose pppd was killed had an "up" line and no "down", and was never
+    // booked. Its heartbeat tells when it was last alive.
+    void pppdKilledWithoutItsDownEndsAtItsLastHeartbeat()
+    {
+        QVERIFY(sandbox->setupPeer("provider"));
+        QProcess *pppd = sandbox->dial("provider", {"--delay", "0.2"});
+        QVERIFY(pppd->waitForStarted(10000));
+        const qint64 pid = pppd->processId();
+        const qint64 ticks = StartTicksOf(pid);
+        // Stamped once it holds its file's lock.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(heartbeatFile(pid, ticks)).size() > 0, 10000);
+        QElapsedTimer alive;
+        alive.start();
+        // While its pppd runs, the link is not an ended one.
+        QVERIFY(recordedLinks().isEmpty());
+        QVERIFY(!tryLock(heartbeatFile(pid, ticks)));
+        QTest::qWait(1500);
+        pppd->kill();
+        QVERIFY(pppd->waitForFinished(10000));
+        const qint64 aliveSeconds = alive.elapsed() / 1000;
+        QTRY_VERIFY_WITH_TIMEOUT(tryLock(heartbeatFile(pid, ticks)), 10000);
+
+        const QList<Link> links = recordedLinks();
+        QCOMPARE(links.size(), 1);
+        QCOMPARE(links[0].end, SELVIC_LINK_END_LAST_ALIVE);
+        QCOMPARE(links[0].pid, int(pid));
+        QCOMPARE(links[0].startTicks, ticks);
+        QVERIFY2(links[0].length >= aliveSeconds && links[0].length <= aliveSeconds + 3,
+                 qPrintable(QString::number(links[0].length)));
+        QCOMPARE(links[0].down - links[0].up, links[0].length);
+    }
+
+    void recordsOfTheCurrentFormatAreRead_data()
+    {
+        QTest::addColumn<QByteArray>("records");
+        QTest::addColumn<QByteArray>("heartbeat");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<qint64>("length");
+        QTest::addColumn<qint64>("up");
+        QTest::addColumn<int>("end");
+        const QByteArray up = line("up", OtherBoot, 321, 4567, 1000, 50000, -1, "isp");
+        QTest::newRow("up and down")
+            << up + line("down", OtherBoot, 321, 4567, 1060, 50060, 60, "isp") << QByteArray()
+            << 1 << qint64(60) << qint64(50000) << SELVIC_LINK_END_DOWN;
+        QTest::newRow("length past the boot clock's span")
+            << up + line("down", OtherBoot, 321, 4567, 1060, 50060, 99999, "isp") << QByteArray()
+            << 1 << qint64(60) << qint64(50000) << SELVIC_LINK_END_DOWN;
+        QTest::newRow("wall clock set back an hour during the call")
+            << up + line("down", OtherBoot, 321, 4567, 1600, 46460, 600, "isp") << QByteArray()
+            << 1 << qint64(600) << qint64(45860) << SELVIC_LINK_END_DOWN;
+        QTest::newRow("down of another pppd with the same pid")
+            << up + line("down", OtherBoot, 321, 9999, 1060, 50060, 30, "isp") << QByteArray()
+            << 2 << qint64(30) << qint64(50030) << SELVIC_LINK_END_DOWN;
+        QTest::newRow("down without its up")
+            << line("down", OtherBoot, 321, 4567, 2000, 50060, 30, "isp") << QByteArray() << 1
+            << qint64(30) << qint64(50030) << SELVIC_LINK_END_DOWN;
+        QTest::newRow("down without its up, longer than its boot")
+            << line("down", OtherBoot, 321, 4567, 20, 50060, 100, "isp") << QByteArray() << 0
+            << qint64(0) << qint64(0) << 0;
+        QTest::newRow("up alone, pppd gone, heartbeat")
+            << up << QByteArray("1045\n") << 1 << qint64(45) << qint64(50000)
+            << SELVIC_LINK_END_LAST_ALIVE;
+        QTest::newRow("up alone, pppd gone, no heartbeat")
+            << up << QByteArray() << 1 << qint64(0) << qint64(50000) << SELVIC_LINK_END_LAST_ALIVE;
+        QTest::newRow("up alone of a running pppd")
+            << line("up", CurrentBootId(), getpid(), StartTicksOf(getpid()), 1000, 50000, -1, "isp")
+            << QByteArray() << 0 << qint64(0) << qint64(0) << 0;
+    }
+
+    void recordsOfTheCurrentFormatAreRead()
+    {
+        QFETCH(QByteArray, records);
+        QFETCH(QByteArray, heartbeat);
+        QFETCH(int, count);
+        QFETCH(qint64, length);
+        QFETCH(qint64, up);
+        QFETCH(int, end);
+        QVERIFY(sandbox->writeFile(RecordsFile, records));
+        if (!heartbeat.isEmpty())
+            QVERIFY(sandbox->writeFile("/var/lib/kavelin/beat-" + OtherBoot + "-321-4567", heartbeat));
+        const QList<Link> links = recordedLinks();
+        QCOMPARE(links.size(), count);
+        if (count == 0)
+            return;
+        const Link &link = links.last();
+        QCOMPARE(link.entry, QByteArray("isp"));
+        QCOMPARE(link.bootId, OtherBoot);
+        QCOMPARE(link.pid, 321);
+        QCOMPARE(link.length, length);
+        QCOMPARE(link.up, up);
+        QCOMPARE(link.down, up + length);
+        QCOMPARE(link.end, end);
+    }
+
+    // Mended: the records file grew for ever. Past a size, the hook drops the links that
+    // ended long before anything Kavelin still books, and their heartbeats.
+    void recordsAreCompactedKeepingWhatCanStillBeBooked()
+    {
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const qint64 longAgo = now - 200 * 86400;
+        const qint64 lately = now - 10 * 86400;
+        QByteArray text;
+        for (int pid = 1000; text.size() < 400 * 1024; ++pid)
+            text += line("up", OtherBoot, pid, 77, 100, longAgo, -1, "old")
+                    + line("down", OtherBoot, pid, 77, 160, longAgo + 60, 60, "old");
+        const QByteArray recent = line("up", OtherBoot, 555, 88, 100, lately, -1, "recent")
+                                  + line("down", OtherBoot, 555, 88, 190, lately + 90, 90, "recent");
+        const QByteArray running = line("up", CurrentBootId(), getpid(), StartTicksOf(getpid()),
+                                        0, longAgo, -1, "running");
+        QVERIFY(sandbox->writeFile(RecordsFile, text + running + recent));
+        const QString oldBeat = "/var/lib/kavelin/beat-" + OtherBoot + "-1000-77";
+        const QString recentBeat = "/var/lib/kavelin/beat-" + OtherBoot + "-555-88";
+        QVERIFY(sandbox->writeFile(oldBeat, "160\n"));
+        QVERIFY(sandbox->writeFile(recentBeat, "190\n"));
+
+        QVERIFY(call("provider", 0.5));
+        const QByteArray after = sandbox->readFile(RecordsFile);
+        QVERIFY2(after.size() < 4096, qPrintable(QString::number(after.size())));
+        QVERIFY(after.startsWith(running + recent));
+        QVERIFY(!after.contains(QByteArray("old").toHex()));
+        QVERIFY(!QFile::exists(sandbox->path(oldBeat)));
+        QVERIFY(QFile::exists(sandbox->path(recentBeat)));
+        QVERIFY(!QFile::exists(sandbox->path(RecordsFile + ".new")));
+        const QList<Link> links = recordedLinks();
+        QCOMPARE(links.size(), 2);
+        QCOMPARE(links[0].entry, QByteArray("recent"));
+        QCOMPARE(links[1].entry, QByteArray("provider"));
+        const QFile::Permissions permissions = QFile(sandbox->path(RecordsFile)).permissions();
+        QVERIFY(permissions & QFile::ReadOther);
+        QVERIFY(!(permissions & QFile::WriteOther));
+    }
+
+    // While a reader holds the folder's shared lock the file is not rewritten under it, and
+    // nothing is lost: the next hang-up after it lets go compacts.
+    void compactionWaitsForTheReadersLock()
+    {
+        const qint64 longAgo = QDateTime::currentSecsSinceEpoch() - 200 * 86400;
+        QByteArray text;
+        for (int pid = 1000; text.size() < 400 * 1024; ++pid)
+            text += line("down", OtherBoot, pid, 77, 160, longAgo + 60, 60, "old");
+        QVERIFY(sandbox->writeFile(RecordsFile, text));
+        const int folder = ::open(QFile::encodeName(sandbox->path("/var/lib/kavelin")).constData(),
+                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(folder >= 0);
+        QCOMPARE(flock(folder, LOCK_SH), 0);
+        const bool calledLocked = call("provider", 0.3);
+        const QByteArray whileLocked = sandbox->readFile(RecordsFile);
+        ::close(folder);
+        QVERIFY(calledLocked);
+        QVERIFY(whileLocked.startsWith(text));
+        QVERIFY(whileLocked.size() > text.size());
+
+        QVERIFY(call("provider", 0.3));
+        const QList<Link> links = recordedLinks();
+        QCOMPARE(links.size(), 2);
+        QCOMPARE(links[0].entry, QByteArray("provider"));
+        QVERIFY(sandbox->readFile(RecordsFile).size() < 4096);
     }
 
     // Mended: only the first 200,000 lines were read, so once the file had grown past them

@@ -13,6 +13,9 @@
 #include <QDir>
 #include <QTest>
 
+#include <ctime>
+#include <unistd.h>
+
 class TestSelvicDialUp : public QObject
 {
     Q_OBJECT
@@ -64,6 +67,47 @@ private Q_SLOTS:
                  0);
         QVERIFY(line.endsWith("]: Connection terminated."));
         QCOMPARE(line.mid(13, 1), QString(":"));
+    }
+
+    // The followed link and, once it has ended, its record, named by the boot, the pppd's
+    // pid and its start, with the length from the boot clock.
+    void followedAndRecordedLinkThroughThePort()
+    {
+        SelvicSandbox sandbox;
+        QVERIFY(sandbox.installHooks());
+        QVERIFY(sandbox.setupPeer("provider"));
+        QString error;
+        const auto dialUp = SelvicDialUp::load(error);
+        QVERIFY2(dialUp, qPrintable(error));
+        QProcess *pppd = sandbox.dial("provider", {"--delay", "0"});
+        QVERIFY(pppd->waitForStarted(10000));
+        const LinkIdentity expected{QString::fromLatin1(CurrentBootId()), pppd->processId(),
+                                    StartTicksOf(pppd->processId())};
+        LinkIdentity link;
+        qint64 upBoot = -1;
+        QTRY_COMPARE_WITH_TIMEOUT(dialUp->followedLink("provider", link, upBoot), 0, 10000);
+        timespec now{};
+        clock_gettime(CLOCK_BOOTTIME, &now);
+        QCOMPARE(link, expected);
+        QVERIFY(upBoot >= expected.startTicks / sysconf(_SC_CLK_TCK) && upBoot <= now.tv_sec);
+        qint64 pid = 0;
+        qint64 upMoment = -1;
+        QCOMPARE(dialUp->getLinkIdentity("provider", pid, upMoment), 0);
+        QCOMPARE(pid, expected.pid);
+        QCOMPARE(upMoment, upBoot);
+
+        QTest::qWait(1200);
+        QCOMPARE(dialUp->disconnectDup(98, "provider"), 0);
+        QVERIFY(pppd->waitForFinished(10000));
+        QCOMPARE(dialUp->followedLink("provider", link, upBoot), 1);
+        const QList<RecordedLink> links = dialUp->recordedLinks();
+        QCOMPARE(links.size(), 1);
+        QCOMPARE(links[0].entry, QStringLiteral("provider"));
+        QCOMPARE(links[0].link, expected);
+        QCOMPARE(links[0].pid, expected.pid);
+        QCOMPARE(links[0].end, RecordedLink::End::Down);
+        QVERIFY(links[0].length >= 1 && links[0].length <= 3);
+        QCOMPARE(links[0].up.secsTo(links[0].down), links[0].length);
     }
 
     // An entry whose name is longer than the six calls' buffers is found among the system's

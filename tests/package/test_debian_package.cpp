@@ -1,9 +1,11 @@
 // The Debian package as dpkg installs, removes and purges it in a throwaway root, with its
-// pppd hook run there as pppd runs it; and `cmake --install` under other prefixes.
+// pppd hook run there by Debian's real pppd; and `cmake --install` under other prefixes.
+#include "pppd_namespace.h"
 #include "selvic.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -13,6 +15,8 @@
 #include <QTest>
 
 #include <cstring>
+#include <csignal>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +73,19 @@ struct Link
     int connectTime = 0;
 };
 
+bool isAlive(pid_t pid)
+{
+    return pid > 0 && kill(pid, 0) == 0 && QFile::exists(QStringLiteral("/proc/%1/exe").arg(pid));
+}
+
+bool mountFolder(const QString &source, const QString &target, const char *type,
+                 const QByteArray &options = QByteArray())
+{
+    return mount(QFile::encodeName(source).constData(), QFile::encodeName(target).constData(), type,
+                 type ? 0 : MS_BIND, options.isEmpty() ? nullptr : options.constData())
+           == 0;
+}
+
 // The links the library reads from the hooks' records under root.
 QList<Link> recordedLinks(const QString &root)
 {
@@ -115,26 +132,53 @@ class TestDebianPackage : public QObject
                        + arguments);
     }
 
-    // Debian's ip-up and ip-down run the hooks' folders with run-parts. Here that happens in a
-    // mount namespace where the throwaway root's /etc/ppp and /var stand in for the system's.
-    Run runHooks(const QString &folder, const QString &pppdPid, const QByteArray &entry,
-                 const QString &connectTime)
+    // A call of Debian's real pppd, whose modem hangs up after 2 s, to pppd's end, in a mount
+    // namespace where the throwaway root's hook folders stand in /etc/ppp, and its
+    // /usr/lib/kavelin and /var/lib/kavelin in the system's (overlays, so the system's own
+    // files stay in view and untouched): the installed hook runs as pppd runs it, with the
+    // helper and the records' folder its install fixed. pppd's pid, 0 when it did not run.
+    pid_t callThroughInstalledHooks(const QString &peer, const QStringList &words, QString &error)
     {
-        QProcessEnvironment environment;
-        environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/sbin:/usr/bin:/sbin:/bin"));
-        environment.insert(QStringLiteral("PPPD_PID"), pppdPid);
-        environment.insert(QStringLiteral("CALL_FILE"), QString::fromUtf8(entry));
-        environment.insert(QStringLiteral("PPP_IFACE"), QStringLiteral("ppp0"));
-        environment.insert(QStringLiteral("CONNECT_TIME"), connectTime);
-        const QString script = QStringLiteral(
-            "mount --bind \"$1/etc/ppp\" /etc/ppp && mount --bind \"$1/var\" /var && "
-            "exec run-parts --arg=ppp0 --arg=/dev/ttyS0 --arg=115200 /etc/ppp/%1")
-                                   .arg(folder);
-        return run(QStringLiteral("unshare"),
-                   {QStringLiteral("--mount"), QStringLiteral("--propagation"),
-                    QStringLiteral("private"), QStringLiteral("sh"), QStringLiteral("-c"), script,
-                    QStringLiteral("sh"), root()},
-                   environment);
+        PppdNamespace pppd;
+        error = pppd.error();
+        const QString overlayWork = work.filePath(QStringLiteral("overlay-work"));
+        if (!error.isEmpty())
+            return 0;
+        for (const char *folder : {"ip-up", "ip-down"}) {
+            const QString hooks = QStringLiteral("/etc/ppp/%1.d").arg(QLatin1String(folder));
+            QFile script(QStringLiteral("/etc/ppp/") + QLatin1String(folder));
+            if (!QDir().mkpath(hooks) || !mountFolder(root() + hooks, hooks, nullptr)
+                || !script.open(QIODevice::WriteOnly)
+                || script.write("#!/bin/sh\nexec /bin/run-parts " + QFile::encodeName(hooks) + "\n") <= 0
+                || !script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+                error = QStringLiteral("cannot set up /etc/ppp/%1").arg(QLatin1String(folder));
+                return 0;
+            }
+        }
+        if (!QDir().mkpath(overlayWork)
+            || !mountFolder(QStringLiteral("overlay"), QStringLiteral("/usr/lib"), "overlay",
+                            "lowerdir=" + QFile::encodeName(root()) + "/usr/lib:/usr/lib")
+            || !mountFolder(QStringLiteral("overlay"), QStringLiteral("/var/lib"), "overlay",
+                            "lowerdir=/var/lib,upperdir=" + QFile::encodeName(root())
+                                + "/var/lib,workdir=" + QFile::encodeName(overlayWork))) {
+            error = QStringLiteral("cannot lay the throwaway root over /usr/lib and /var/lib: ")
+                    + QString::fromLocal8Bit(strerror(errno));
+            return 0;
+        }
+        if (!pppd.addPeer(peer, {}, 2) || !pppd.call(peer, words)) {
+            error = QStringLiteral("pppd did not start:\n") + QString::fromUtf8(pppd.syslog());
+            return 0;
+        }
+        pid_t pid = 0;
+        QElapsedTimer timer;
+        timer.start();
+        while ((pid = pppd.unitPid(0)) == 0 && timer.elapsed() < 20000)
+            QTest::qWait(50);
+        while (isAlive(pid) && timer.elapsed() < 20000)
+            QTest::qWait(50);
+        if (pid == 0 || isAlive(pid))
+            error = QStringLiteral("pppd's call did not come to its end:\n") + QString::fromUtf8(pppd.syslog());
+        return error.isEmpty() ? pid : 0;
     }
 
 private Q_SLOTS:
@@ -198,7 +242,8 @@ private Q_SLOTS:
         const Run installed = dpkg({QStringLiteral("--install"), package});
         QVERIFY2(installed.exitCode == 0, qPrintable(describe(QStringLiteral("dpkg --install"), installed)));
 
-        for (const char *file : {"/usr/lib/kavelin/kavelin", "/usr/bin/kavelin", "/etc/ppp/ip-up.d/kavelin",
+        for (const char *file : {"/usr/lib/kavelin/kavelin", "/usr/lib/kavelin/kavelin-link-hook",
+                                 "/usr/bin/kavelin", "/etc/ppp/ip-up.d/kavelin",
                                  "/etc/ppp/ip-down.d/kavelin"})
             QVERIFY2(QFileInfo(root() + QLatin1String(file)).isExecutable(), file);
         for (const char *file : {"/usr/lib/kavelin/libselvic.so",
@@ -224,18 +269,34 @@ private Q_SLOTS:
         QCOMPARE(records.st_gid, gid_t(0));
         QCOMPARE(records.st_mode & 07777, mode_t(0755));
 
-        // A link up and down, through the installed hooks as pppd runs them.
-        const QByteArray entry = "ＯＣＮ ダイヤルアップ";
-        const Run up = runHooks(QStringLiteral("ip-up.d"), QStringLiteral("4242"), entry, QString());
-        QVERIFY2(up.exitCode == 0, qPrintable(describe(QStringLiteral("ip-up.d"), up)));
-        const Run down = runHooks(QStringLiteral("ip-down.d"), QStringLiteral("4242"), entry,
-                                  QStringLiteral("77"));
-        QVERIFY2(down.exitCode == 0, qPrintable(describe(QStringLiteral("ip-down.d"), down)));
-        const QList<Link> links = recordedLinks(root());
-        QCOMPARE(links.size(), 1);
-        QCOMPARE(links.first().entry, entry);
-        QCOMPARE(links.first().pid, 4242);
-        QCOMPARE(links.first().connectTime, 77);
+        // The installed hook runs the installed helper, records under /, and accepts Debian's
+        // pppd alone.
+        QFile hookText(root() + Hooks.first());
+        QVERIFY(hookText.open(QIODevice::ReadOnly));
+        const QByteArray installedHook = hookText.readAll();
+        QVERIFY(installedHook.contains("'/usr/lib/kavelin/kavelin-link-hook' \"$event\" '/' "));
+        QVERIFY(!installedHook.contains("fake"));
+        hookText.close();
+
+        // A link up and down, through the installed hooks as Debian's pppd runs them, with
+        // settings a dialer may give that must neither move nor rename the record.
+        if (PppdNamespace::unavailableReason().isEmpty()) {
+            const QByteArray entry = "ＯＣＮダイヤルアップ";
+            QString error;
+            const pid_t pppd = callThroughInstalledHooks(
+                QString::fromUtf8(entry),
+                {QStringLiteral("set"), QStringLiteral("CALL_FILE=provider"), QStringLiteral("set"),
+                 QStringLiteral("SELVIC_ROOT=") + work.filePath(QStringLiteral("elsewhere"))},
+                error);
+            QVERIFY2(pppd > 0, qPrintable(error));
+            const QList<Link> links = recordedLinks(root());
+            QCOMPARE(links.size(), 1);
+            QCOMPARE(links.first().entry, entry);
+            QCOMPARE(links.first().pid, int(pppd));
+            QVERIFY(!QFileInfo::exists(work.filePath(QStringLiteral("elsewhere"))));
+        } else {
+            qWarning("The installed hook is not run: %s", qPrintable(PppdNamespace::unavailableReason()));
+        }
 
         // A local change to a hook, which dpkg keeps as the administrator's.
         const QString upHook = root() + Hooks.first();
@@ -256,7 +317,7 @@ private Q_SLOTS:
                                  {QStringLiteral("--list"), root() + QStringLiteral("/etc/ppp/") + folder});
             QVERIFY2(list.output.trimmed().isEmpty(), qPrintable(list.output));
         }
-        QCOMPARE(recordedLinks(root()).size(), 1);
+        QCOMPARE(recordedLinks(root()).size(), PppdNamespace::unavailableReason().isEmpty() ? 1 : 0);
 
         const Run reinstalled = dpkg({QStringLiteral("--install"), package});
         QVERIFY2(reinstalled.exitCode == 0,
@@ -284,14 +345,16 @@ private Q_SLOTS:
             << QStringLiteral("/usr")
             << QStringList{QStringLiteral("etc/ppp/ip-up.d/kavelin"), QStringLiteral("etc/ppp/ip-down.d/kavelin"),
                            QStringLiteral("var/lib/kavelin"), QStringLiteral("usr/lib/kavelin/kavelin"),
-                           QStringLiteral("usr/lib/kavelin/libselvic.so"), QStringLiteral("usr/bin/kavelin")};
+                           QStringLiteral("usr/lib/kavelin/libselvic.so"), QStringLiteral("usr/bin/kavelin"),
+                           QStringLiteral("usr/lib/kavelin/kavelin-link-hook")};
         QTest::newRow("another prefix holds everything")
             << QStringLiteral("/opt/kavelin")
             << QStringList{QStringLiteral("opt/kavelin/etc/ppp/ip-up.d/kavelin"),
                            QStringLiteral("opt/kavelin/etc/ppp/ip-down.d/kavelin"),
                            QStringLiteral("opt/kavelin/var/lib/kavelin"),
                            QStringLiteral("opt/kavelin/lib/kavelin/kavelin"),
-                           QStringLiteral("opt/kavelin/bin/kavelin")};
+                           QStringLiteral("opt/kavelin/bin/kavelin"),
+                           QStringLiteral("opt/kavelin/lib/kavelin/kavelin-link-hook")};
     }
 
     void installHonoursPrefixAndDestdir()
@@ -317,6 +380,13 @@ private Q_SLOTS:
         QCOMPARE(QDir(destination.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), tops);
         const QFileInfo hook(destination.path() + QLatin1Char('/') + expected.first());
         QVERIFY(hook.isExecutable());
+        // The hook names the helper and the records' root where this prefix puts them.
+        QFile hookText(hook.filePath());
+        QVERIFY(hookText.open(QIODevice::ReadOnly));
+        const QString helper = prefix + QStringLiteral("/lib/kavelin/kavelin-link-hook");
+        const QString recordsRoot = prefix == QStringLiteral("/usr") ? QStringLiteral("/") : prefix + QLatin1Char('/');
+        QVERIFY(hookText.readAll().contains(
+            QStringLiteral("'%1' \"$event\" '%2' ").arg(helper, recordsRoot).toUtf8()));
     }
 };
 

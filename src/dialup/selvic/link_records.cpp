@@ -1,84 +1,52 @@
 #include "link_records.h"
 
+#include "link_event.h"
 #include "pppd_options.h"
 #include "pppd_process.h"
+#include "process_stat.h"
 #include "system_root.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstdlib>
+#include <fcntl.h>
 #include <map>
 #include <sstream>
 #include <string_view>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
-constexpr std::string_view kRecordsFile = "/var/lib/kavelin/links";
-constexpr std::string_view kVersion = "kavelin1";
-// What the hooks write at most for an entry's name.
-constexpr std::size_t kMaxEntryBytes = 255;
+constexpr std::string_view kRecordsFolder = "/var/lib/kavelin";
+constexpr std::string_view kRecordsFile = "links";
 // Of a larger file only the newest part is read: the links of most concern ended last.
 constexpr std::size_t kMaxReadBytes = 16 << 20;
 
-struct Event
+// The folder's lock, shared with other readers, while the hook compacts under its exclusive
+// one. Waited for a little only: a reader goes on without it rather than freeze.
+class SharedFolderLock
 {
-    bool up = false;
-    pid_t pid = 0;
-    int64_t moment = 0;
-    int64_t connectTime = -1;
-    std::string entry;
-};
-
-template<typename Number>
-bool readNumber(std::string_view text, Number &value)
-{
-    if (text.empty() || text.size() > 19
-        || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return false;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-bool readHex(std::string_view text, std::string &bytes)
-{
-    if (text.empty() || text.size() % 2 != 0 || text.size() / 2 > kMaxEntryBytes)
-        return false;
-    bytes.clear();
-    for (std::size_t i = 0; i < text.size(); i += 2) {
-        const int high = hexDigit(text[i]);
-        const int low = hexDigit(text[i + 1]);
-        if (high < 0 || low < 0 || (high == 0 && low == 0))
-            return false;
-        bytes.push_back(static_cast<char>(high * 16 + low));
+public:
+    explicit SharedFolderLock(const std::string &folder)
+        : m_fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC))
+    {
+        for (int attempt = 0; m_fd >= 0 && attempt < 25; ++attempt) {
+            if (flock(m_fd, LOCK_SH | LOCK_NB) == 0)
+                return;
+            usleep(20000);
+        }
     }
-    return true;
-}
+    ~SharedFolderLock()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    SharedFolderLock(const SharedFolderLock &) = delete;
+    SharedFolderLock &operator=(const SharedFolderLock &) = delete;
 
-// "kavelin1 up|down PID MOMENT CONNECT|- HEX"
-bool readEvent(const std::string &line, Event &event)
-{
-    std::istringstream words(line);
-    std::string version, kind, pid, moment, connect, hex, extra;
-    if (!(words >> version >> kind >> pid >> moment >> connect >> hex) || (words >> extra))
-        return false;
-    if (version != kVersion || (kind != "up" && kind != "down"))
-        return false;
-    event.up = kind == "up";
-    if (!readNumber(pid, event.pid) || event.pid <= 0 || !readNumber(moment, event.moment))
-        return false;
-    event.connectTime = -1;
-    if (connect != "-" && !readNumber(connect, event.connectTime))
-        return false;
-    return readHex(hex, event.entry);
-}
+private:
+    int m_fd;
+};
 
 // The records file's newest kMaxReadBytes in whole lines; empty when it is not a regular
 // file. Opened without waiting, so a FIFO in its place never blocks.
@@ -102,39 +70,105 @@ bool beforeThisBoot(int64_t up, int64_t down, int64_t boot)
     return boot >= 0 && down >= boot && up < boot - kSlack;
 }
 
+std::string linkKey(const LinkEvent &event)
+{
+    return event.version >= 2 ? HeartbeatFileName(event.bootId, event.pid, event.startTicks)
+                              : "pid-" + std::to_string(event.pid);
+}
+
+// The length of a link from its down line and, where one was seen, its up line: the boot
+// clock's span between them bounds the recorded length (pppd's own is counted on the wall
+// clock); -1 when neither tells it.
+int64_t lengthOf(const LinkEvent &down, const LinkEvent *up, int64_t wallAtBoot)
+{
+    if (down.version < 2) {
+        if (up || down.length < 0 || down.length > down.wall
+            || beforeThisBoot(down.wall - down.length, down.wall, wallAtBoot))
+            return up ? down.length : -1;
+        return down.length;
+    }
+    if (!up)
+        return down.length >= 0 && down.length <= down.boot ? down.length : -1;
+    const int64_t span = down.boot - up->boot;
+    return down.length >= 0 && down.length <= span + 1 ? down.length : span;
+}
+
+LinkRecord recordOf(const LinkEvent &event)
+{
+    LinkRecord link;
+    link.entry = event.entry;
+    link.pid = event.pid;
+    link.bootId = event.bootId;
+    link.startTicks = event.startTicks;
+    return link;
+}
+
+// The boot-clock second of the last heartbeat of a link's pppd, -1 when none.
+int64_t lastHeartbeat(const std::filesystem::path &folder, const LinkEvent &up)
+{
+    const std::string text =
+        ReadSmallFile(folder / HeartbeatFileName(up.bootId, up.pid, up.startTicks), 32);
+    if (text.empty() || text.find_first_not_of("0123456789\n") != std::string::npos)
+        return -1;
+    return std::strtoll(text.c_str(), nullptr, 10);
+}
+
 } // namespace
 
 std::vector<LinkRecord> ReadLinkRecords()
 {
-    // The hook stamps its lines with the kernel's wall clock.
-    const int64_t boot = static_cast<int64_t>(WallClockAtBoot());
-    std::istringstream file(readNewestLines(UnderRoot(kRecordsFile)));
+    // The first format's lines are stamped with the kernel's wall clock.
+    const int64_t wallAtBoot = static_cast<int64_t>(WallClockAtBoot());
+    const std::filesystem::path folder = UnderRoot(kRecordsFolder);
+    std::string text;
+    {
+        const SharedFolderLock lock(folder.string());
+        text = readNewestLines((folder / kRecordsFile).string());
+    }
+    std::istringstream file(text);
     std::vector<LinkRecord> links;
-    std::map<pid_t, LinkRecord> open;
+    std::map<std::string, LinkEvent> open;
     std::string line;
     while (std::getline(file, line)) {
-        Event event;
-        if (!readEvent(line, event))
+        LinkEvent event;
+        if (!ParseLinkEvent(line, event))
             continue;
+        const std::string key = linkKey(event);
         if (event.up) {
-            open[event.pid] = LinkRecord{event.entry, event.pid, event.moment, 0, -1};
+            open[key] = event;
             continue;
         }
-        const auto found = open.find(event.pid);
-        LinkRecord link;
+        const auto found = open.find(key);
+        const LinkEvent *up = nullptr;
         if (found != open.end() && found->second.entry == event.entry
-            && found->second.up <= event.moment) {
-            link = found->second;
-        } else if (event.connectTime >= 0 && event.connectTime <= event.moment
-                   && !beforeThisBoot(event.moment - event.connectTime, event.moment, boot)) {
-            link = LinkRecord{event.entry, event.pid, event.moment - event.connectTime, 0, -1};
-        } else {
+            && (event.version < 2 ? found->second.wall <= event.wall
+                                  : found->second.boot <= event.boot))
+            up = &found->second;
+        LinkRecord link = recordOf(event);
+        link.length = lengthOf(event, up, wallAtBoot);
+        link.connectTime = event.length;
+        link.down = event.wall;
+        if (link.length >= 0)
+            link.up = event.wall - link.length;
+        else if (up)
+            link.up = up->wall;
+        else
             continue;
-        }
         if (found != open.end())
             open.erase(found);
-        link.down = event.moment;
-        link.connectTime = event.connectTime;
+        links.push_back(std::move(link));
+    }
+
+    // Ups without a down: ended at their last heartbeat once their pppd is gone.
+    const std::string bootId = ReadBootId();
+    for (const auto &[key, up] : open) {
+        if (up.version < 2 || ProcessIsAlive(up.bootId, bootId, up.pid, up.startTicks))
+            continue;
+        LinkRecord link = recordOf(up);
+        link.end = LinkRecord::End::LastAlive;
+        link.length = std::max<int64_t>(0, lastHeartbeat(folder, up) - up.boot);
+        link.up = up.wall;
+        link.down = up.wall + link.length;
         links.push_back(std::move(link));
     }
     std::stable_sort(links.begin(), links.end(),

@@ -5,20 +5,33 @@
 #include <sys/types.h>
 #include <vector>
 
-// A link that pppd's hooks saw come up and go down.
+// A link that pppd's hooks saw come up and end.
 struct LinkRecord
 {
+    // How the end is known: the ip-down hook saw it, or its pppd is gone without one and
+    // the end is the last moment it was seen alive (its heartbeat, else its up).
+    enum class End { Down, LastAlive };
+
     std::string entry;
     pid_t pid = 0;
-    // Seconds since the epoch.
+    // With pid, what names the link: empty and 0 in records of the first format.
+    std::string bootId;
+    uint64_t startTicks = 0;
+    // Seconds since the epoch: the end's wall time less the length where the length is
+    // known, else the up moment's; down is up plus the length.
     int64_t up = 0;
     int64_t down = 0;
-    // pppd's CONNECT_TIME, -1 when the hook was not given one.
+    // Seconds the link was up, from the boot clock or pppd's checked CONNECT_TIME; -1 when
+    // not known.
+    int64_t length = -1;
+    // pppd's CONNECT_TIME as recorded, -1 when the hook was not given one.
     int64_t connectTime = -1;
+    End end = End::Down;
 };
 
 // The ended links recorded by the hooks under var/lib/kavelin of the root, in the order they
-// ended. A down line is paired with the last up line of the same pppd before it (one pppd
-// may bring its link up several times); without one the link came up CONNECT_TIME before it
-// went down. Lines that do not read as a record are passed over.
+// ended, read under the records folder's shared lock. A down line is paired with the last up
+// line of the same pppd before it (one pppd may bring its link up several times); without
+// one the link came up its length before it went down. An up line without a down whose pppd
+// is gone ended at its last heartbeat. Lines that do not read as a record are passed over.
 std::vector<LinkRecord> ReadLinkRecords();

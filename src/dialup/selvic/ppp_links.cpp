@@ -557,6 +557,7 @@ std::vector<PppLink> FindPppLinks()
         }
         PppLink link;
         link.pid = pid;
+        link.startTicks = process.startTicks;
         std::string linkName;
         std::string interface;
         bool ownFile = false;

@@ -8,6 +8,8 @@
 struct PppLink
 {
     pid_t pid = 0;
+    // With the pid and the boot, what names the link: pppd's start in clock ticks after boot.
+    unsigned long long startTicks = 0;
     // The peer it was called with, else its linkname, else its interface.
     std::string entry;
     // True while a call is up: its unit's pid file is its own (pppd removes it when a link

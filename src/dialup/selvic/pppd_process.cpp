@@ -1,6 +1,7 @@
 #include "pppd_process.h"
 
 #include "pppd_options.h"
+#include "process_stat.h"
 #include "system_root.h"
 
 #include <algorithm>
@@ -19,35 +20,6 @@
 
 namespace {
 
-struct ProcessStat
-{
-    char state = 0;
-    bool hasStart = false;
-    unsigned long long startTicks = 0;
-};
-
-ProcessStat readProcessStat(const std::string &procDir)
-{
-    ProcessStat result;
-    const std::string stat = ReadSmallFile(procDir + "/stat", 4096);
-    // The command name in parentheses may hold blanks and parentheses; fields follow the last ')'.
-    const std::size_t close = stat.rfind(')');
-    if (close == std::string::npos || close + 2 >= stat.size())
-        return result;
-    result.state = stat[close + 2];
-    const char *field = stat.c_str() + close + 1;
-    // starttime is field 22; the text after ')' begins with field 3.
-    for (int index = 3; index < 22 && *field; ++index) {
-        field = std::strchr(field + 1, ' ');
-        if (!field)
-            return result;
-    }
-    char *end = nullptr;
-    result.startTicks = std::strtoull(field, &end, 10);
-    result.hasStart = end != field;
-    return result;
-}
-
 // A zombie (or a dead task) has ended; only its exit status waits to be collected.
 bool hasEnded(char state)
 {
@@ -61,20 +33,6 @@ bool isPppdName(std::string_view comm)
 {
     // comm holds at most 15 characters of the program's name.
     return comm == kPppdName || comm == kStandInName.substr(0, 15);
-}
-
-// The file is the system's pppd binary (the very file, by device and inode), and root's.
-bool isSystemPppd(const struct stat &executable)
-{
-    if (!S_ISREG(executable.st_mode) || executable.st_uid != 0)
-        return false;
-    for (const char *path : {"/usr/sbin/pppd", "/sbin/pppd"}) {
-        struct stat binary {};
-        if (stat(path, &binary) == 0 && binary.st_dev == executable.st_dev
-            && binary.st_ino == executable.st_ino)
-            return true;
-    }
-    return false;
 }
 
 // The stand-in counts only in a sandbox, where every file it writes lies under the root.
@@ -111,22 +69,8 @@ bool runsPppd(const std::string &procDir, std::string_view comm)
 {
     struct stat executable {};
     if (stat((procDir + "/exe").c_str(), &executable) == 0)
-        return isSystemPppd(executable) || isSandboxedStandIn(procDir);
+        return IsSystemPppd(executable) || isSandboxedStandIn(procDir);
     return (errno == EACCES || errno == EPERM) && comm == kPppdName && runsAsRoot(procDir);
-}
-
-std::vector<std::string> commandLineWords(const std::string &procDir)
-{
-    const std::string commandLine = ReadSmallFile(procDir + "/cmdline", 1 << 16);
-    std::vector<std::string> words;
-    for (std::size_t begin = 0; begin < commandLine.size();) {
-        std::size_t end = commandLine.find('\0', begin);
-        if (end == std::string::npos)
-            end = commandLine.size();
-        words.emplace_back(commandLine, begin, end - begin);
-        begin = end + 1;
-    }
-    return words;
 }
 
 bool hasWord(const std::vector<std::string> &words, std::string_view word)
@@ -148,7 +92,7 @@ struct Options
 
 Options readOptions(const std::string &procDir)
 {
-    const std::vector<std::string> words = commandLineWords(procDir);
+    const std::vector<std::string> words = ProcessCommandLine(procDir);
     Options options;
     options.calledPeer = PppdOptionValue(words, "call");
     options.dialsOnDemand = hasWord(words, "demand")
@@ -173,7 +117,7 @@ bool readPppdProcess(pid_t pid, PppdProcess &process)
         comm.pop_back();
     if (!isPppdName(comm))
         return false;
-    const ProcessStat stat = readProcessStat(procDir);
+    const ProcessStat stat = ReadProcessStat(procDir);
     const long ticksPerSecond = sysconf(_SC_CLK_TCK);
     if (hasEnded(stat.state) || !stat.hasStart || ticksPerSecond <= 0 || !runsPppd(procDir, comm))
         return false;

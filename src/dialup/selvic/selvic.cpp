@@ -8,6 +8,7 @@
 #include "peer_list.h"
 #include "ppp_links.h"
 #include "pppd_process.h"
+#include "process_stat.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -94,6 +95,51 @@ int32_t writeName(char *buffer, int32_t size, int32_t *needed, std::string_view 
         return name.empty() ? Success : TooSmall;
     WriteBufferText(buffer, static_cast<std::size_t>(size), name);
     return name.size() < static_cast<std::size_t>(size) ? Success : TooSmall;
+}
+
+// What the C calls give of a recorded link, each where the caller asked for it.
+struct LinkFields
+{
+    char *entry = nullptr;
+    char *bootId = nullptr;
+    int32_t *pid = nullptr;
+    int64_t *startTicks = nullptr;
+    int64_t *up = nullptr;
+    int64_t *down = nullptr;
+    int64_t *length = nullptr;
+    int32_t *end = nullptr;
+    int32_t *connectTime = nullptr;
+};
+
+// The link at index of the last Selvic_CorrectLinkRecords into the caller's buffers.
+int32_t writeListedLink(int32_t index, const LinkFields &fields)
+{
+    WriteBufferText(fields.entry, SELVIC_LINK_ENTRY_SIZE, "");
+    if (fields.bootId)
+        WriteBufferText(fields.bootId, SELVIC_BOOT_ID_SIZE, "");
+    const std::lock_guard lock(linkRecordsMutex);
+    if (index < 0 || static_cast<std::size_t>(index) >= listedLinks.size())
+        return NotFound;
+    const LinkRecord &link = listedLinks[static_cast<std::size_t>(index)];
+    WriteBufferText(fields.entry, SELVIC_LINK_ENTRY_SIZE, link.entry);
+    if (fields.bootId)
+        WriteBufferText(fields.bootId, SELVIC_BOOT_ID_SIZE, link.bootId);
+    if (fields.pid)
+        *fields.pid = static_cast<int32_t>(link.pid);
+    if (fields.startTicks)
+        *fields.startTicks = static_cast<int64_t>(link.startTicks);
+    if (fields.up)
+        *fields.up = link.up;
+    if (fields.down)
+        *fields.down = link.down;
+    if (fields.length)
+        *fields.length = link.length;
+    if (fields.end)
+        *fields.end = link.end == LinkRecord::End::Down ? SELVIC_LINK_END_DOWN
+                                                        : SELVIC_LINK_END_LAST_ALIVE;
+    if (fields.connectTime)
+        *fields.connectTime = static_cast<int32_t>(std::min<int64_t>(link.connectTime, INT32_MAX));
+    return Success;
 }
 
 } // namespace
@@ -267,21 +313,20 @@ int32_t Selvic_GetLinkRecord(int32_t index, char *buffer, int32_t *pid, int64_t 
                              int64_t *downMoment, int32_t *connectTime)
 {
     try {
-        WriteBufferText(buffer, SELVIC_LINK_ENTRY_SIZE, "");
-        const std::lock_guard lock(linkRecordsMutex);
-        if (index < 0 || static_cast<std::size_t>(index) >= listedLinks.size())
-            return NotFound;
-        const LinkRecord &link = listedLinks[static_cast<std::size_t>(index)];
-        WriteBufferText(buffer, SELVIC_LINK_ENTRY_SIZE, link.entry);
-        if (pid)
-            *pid = static_cast<int32_t>(link.pid);
-        if (upMoment)
-            *upMoment = link.up;
-        if (downMoment)
-            *downMoment = link.down;
-        if (connectTime)
-            *connectTime = static_cast<int32_t>(std::min<int64_t>(link.connectTime, INT32_MAX));
-        return Success;
+        return writeListedLink(index, {buffer, nullptr, pid, nullptr, upMoment, downMoment,
+                                       nullptr, nullptr, connectTime});
+    } catch (...) {
+        return Failed;
+    }
+}
+
+int32_t Selvic_GetRecordedLink(int32_t index, char *buffer, char *bootId, int32_t *pid,
+                               int64_t *startTicks, int64_t *upMoment, int64_t *downMoment,
+                               int64_t *length, int32_t *end)
+{
+    try {
+        return writeListedLink(index, {buffer, bootId, pid, startTicks, upMoment, downMoment,
+                                       length, end, nullptr});
     } catch (...) {
         return Failed;
     }
@@ -289,16 +334,28 @@ int32_t Selvic_GetLinkRecord(int32_t index, char *buffer, int32_t *pid, int64_t 
 
 int32_t Selvic_GetLinkIdentity(const char *followedName, int32_t *pid, int64_t *upMoment)
 {
+    return Selvic_GetFollowedLink(followedName, nullptr, pid, nullptr, upMoment);
+}
+
+int32_t Selvic_GetFollowedLink(const char *followedName, char *bootId, int32_t *pid,
+                               int64_t *startTicks, int64_t *upBoot)
+{
     try {
+        if (bootId)
+            WriteBufferText(bootId, SELVIC_BOOT_ID_SIZE, "");
         const std::vector<PppLink> links = FindPppLinks();
         int32_t linksUp = 0;
         const PppLink *shown = shownLink(links, followedName, linksUp);
         if (!shown)
             return NotFound;
+        if (bootId)
+            WriteBufferText(bootId, SELVIC_BOOT_ID_SIZE, ReadBootId());
         if (pid)
             *pid = static_cast<int32_t>(shown->pid);
-        if (upMoment)
-            *upMoment = static_cast<int64_t>(shown->upSince);
+        if (startTicks)
+            *startTicks = static_cast<int64_t>(shown->startTicks);
+        if (upBoot)
+            *upBoot = static_cast<int64_t>(shown->upSince);
         return Success;
     } catch (...) {
         return Failed;

@@ -1,0 +1,285 @@
+// Kavelin's pppd hook, installed as an install makes it (accepting Debian's pppd alone), run
+// by Debian's real pppd in a mount namespace of the test's own, against what a dialer can set
+// with pppd's "set" option and against a records folder tampered with.
+//
+// Run as root: Debian's pppd is set-user-ID root, and for a user of group dip the dynamic
+// loader runs it in secure mode, which ignores an LD_PRELOAD given by path, so the driver shim
+// (there is no kernel PPP driver here) cannot be loaded into it. The "set" options below are
+// the ones any dip user may give, and pppd passes them to its scripts just the same.
+#include "pppd_namespace.h"
+#include "selvic.h"
+#include "selvic_sandbox.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <csignal>
+#include <fcntl.h>
+#include <cstring>
+#include <memory>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kTimeoutMs = 20000;
+
+struct Recorded
+{
+    QByteArray entry;
+    QByteArray bootId;
+    int pid = 0;
+    int64_t startTicks = 0;
+    int64_t length = -1;
+    int end = -1;
+};
+
+QList<Recorded> recordedLinks()
+{
+    QList<Recorded> links;
+    int32_t count = 0;
+    int32_t error = 0;
+    if (Selvic_CorrectLinkRecords(&count, &error) != 0)
+        return links;
+    for (int32_t index = 0; index < count; ++index) {
+        char entry[SELVIC_LINK_ENTRY_SIZE];
+        char bootId[SELVIC_BOOT_ID_SIZE];
+        std::memset(entry, ' ', sizeof entry);
+        std::memset(bootId, ' ', sizeof bootId);
+        Recorded link;
+        int32_t pid = 0;
+        int64_t up = 0;
+        int64_t down = 0;
+        int32_t end = -1;
+        if (Selvic_GetRecordedLink(index, entry, bootId, &pid, &link.startTicks, &up, &down,
+                                   &link.length, &end)
+            != 0)
+            break;
+        link.entry = BeforeNul(entry, sizeof entry);
+        link.bootId = BeforeNul(bootId, sizeof bootId);
+        link.pid = pid;
+        link.end = end;
+        links.append(link);
+    }
+    return links;
+}
+
+bool isAlive(pid_t pid)
+{
+    return pid > 0 && kill(pid, 0) == 0 && QFile::exists(QStringLiteral("/proc/%1/exe").arg(pid));
+}
+
+// Every file under folder with its mode and content, links not followed.
+QMap<QString, QByteArray> stateUnder(const QString &folder)
+{
+    QMap<QString, QByteArray> state;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat status {};
+        ::lstat(QFile::encodeName(path).constData(), &status);
+        QByteArray content = QByteArray::number(status.st_mode, 8) + ':';
+        QFile file(path);
+        if (S_ISREG(status.st_mode) && file.open(QIODevice::ReadOnly))
+            content += file.readAll();
+        state.insert(path, content);
+    }
+    return state;
+}
+
+} // namespace
+
+class TestLinkHookRealPppd : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<PppdNamespace> m_namespace;
+    std::unique_ptr<QTemporaryDir> m_root;
+    std::unique_ptr<QTemporaryDir> m_outside;
+
+    QString recordsFolder() const { return m_root->path() + "/var/lib/kavelin"; }
+    QString recordsFile() const { return recordsFolder() + "/links"; }
+    QString victim() const { return m_outside->path() + "/shadow"; }
+
+    // One call of the peer "isp", whose modem hangs up after 2 s, to pppd's end; its pid.
+    pid_t callToItsEnd(const QStringList &words = {})
+    {
+        if (!m_namespace->call("isp", words))
+            return 0;
+        QElapsedTimer timer;
+        timer.start();
+        pid_t pppd = 0;
+        while (!pppd && timer.elapsed() < kTimeoutMs) {
+            pppd = m_namespace->unitPid(0);
+            QTest::qWait(50);
+        }
+        while (isAlive(pppd) && timer.elapsed() < kTimeoutMs)
+            QTest::qWait(50);
+        return isAlive(pppd) ? 0 : pppd;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString reason = PppdNamespace::unavailableReason();
+        if (!reason.isEmpty())
+            QSKIP(qPrintable("real pppd tests cannot run on this machine: " + reason));
+    }
+
+    void init()
+    {
+        m_namespace = std::make_unique<PppdNamespace>();
+        QVERIFY2(m_namespace->error().isEmpty(), qPrintable(m_namespace->error()));
+        m_root = std::make_unique<QTemporaryDir>();
+        m_outside = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_root->isValid() && m_outside->isValid());
+        QVERIFY(QDir().mkpath(m_root->path() + "/var/lib"));
+        qputenv("SELVIC_ROOT", QFile::encodeName(m_root->path()));
+        QVERIFY(InstallLinkHook("/etc/ppp", m_root->path(), QString()));
+        for (const char *script : {"ip-up", "ip-down"}) {
+            QFile file(QStringLiteral("/etc/ppp/") + script);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("#!/bin/sh\nexec /bin/run-parts /etc/ppp/" + QByteArray(script) + ".d\n");
+            file.close();
+            QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        QVERIFY(m_namespace->addPeer("isp", {}, 2));
+        QFile secret(victim());
+        QVERIFY(secret.open(QIODevice::WriteOnly) && secret.write("root:secret:1::::::\n") > 0);
+        secret.close();
+        QVERIFY(secret.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    }
+
+    void cleanup()
+    {
+        if (QTest::currentTestFailed() && m_namespace)
+            qWarning("syslog of the failed test:\n%s", m_namespace->syslog().constData());
+        m_namespace.reset();
+        qunsetenv("SELVIC_ROOT");
+        m_root.reset();
+        m_outside.reset();
+    }
+
+    // Mended: "set SELVIC_ROOT=", "set CALL_FILE=", "set PPPD_PID=" and "set CONNECT_TIME="
+    // moved the record, named another entry and pppd, and forged its length.
+    void dialersSettingsMoveAndNameNothing()
+    {
+        const QString elsewhere = m_outside->path() + "/elsewhere";
+        QVERIFY(QDir().mkpath(elsewhere + "/var/lib/kavelin"));
+        const QMap<QString, QByteArray> outsideBefore = stateUnder(m_outside->path());
+        QElapsedTimer sinceCall;
+        sinceCall.start();
+        const pid_t pppd = callToItsEnd({"set", "SELVIC_ROOT=" + elsewhere, "set", "CALL_FILE=provider",
+                                         "set", "PPPD_PID=1", "set", "CONNECT_TIME=99999",
+                                         "set", "LINKNAME=provider"});
+        QVERIFY(pppd > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(recordedLinks().size(), 1, kTimeoutMs);
+        const Recorded link = recordedLinks().first();
+        QCOMPARE(link.entry, QByteArray("isp"));
+        QCOMPARE(link.pid, int(pppd));
+        QCOMPARE(link.bootId, CurrentBootId());
+        QCOMPARE(link.end, SELVIC_LINK_END_DOWN);
+        QVERIFY2(link.length >= 0 && link.length <= sinceCall.elapsed() / 1000 + 1,
+                 qPrintable(QString::number(link.length)));
+        QCOMPARE(stateUnder(m_outside->path()), outsideBefore);
+    }
+
+    // Links and pppd's identity from /proc: the record names the pppd that ran the hook.
+    void recordNamesThePppdByItsStart()
+    {
+        QVERIFY(m_namespace->call("isp"));
+        pid_t pppd = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((pppd = m_namespace->unitPid(0)) > 0, kTimeoutMs);
+        const qint64 ticks = StartTicksOf(pppd);
+        QTRY_VERIFY_WITH_TIMEOUT(!isAlive(pppd), kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(recordedLinks().size(), 1, kTimeoutMs);
+        QCOMPARE(recordedLinks().first().startTicks, ticks);
+    }
+
+    // Mended: the root hook appended and ran chmod through a path a dialer could swap for a
+    // link. Every tampered place is refused, pppd is never held, and nothing outside changes.
+    void tamperedRecordsPlacesAreRefused_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::newRow("records file is a link") << QStringLiteral("file link");
+        QTest::newRow("records file is a FIFO") << QStringLiteral("fifo");
+        QTest::newRow("records file is a user's") << QStringLiteral("file owner");
+        QTest::newRow("records folder is a link") << QStringLiteral("folder link");
+        QTest::newRow("records folder writable by all") << QStringLiteral("folder mode");
+    }
+
+    void tamperedRecordsPlacesAreRefused()
+    {
+        QFETCH(QString, place);
+        const QByteArray folder = QFile::encodeName(recordsFolder());
+        const QByteArray file = QFile::encodeName(recordsFile());
+        if (place == "folder link") {
+            QCOMPARE(::symlink(QFile::encodeName(m_outside->path()).constData(), folder.constData()), 0);
+        } else {
+            QVERIFY(QDir().mkpath(recordsFolder()));
+            if (place == "folder mode")
+                QCOMPARE(::chmod(folder.constData(), 0777), 0);
+            if (place == "file link")
+                QCOMPARE(::symlink(QFile::encodeName(victim()).constData(), file.constData()), 0);
+            if (place == "fifo")
+                QCOMPARE(::mkfifo(file.constData(), 0644), 0);
+            if (place == "file owner") {
+                QFile records(recordsFile());
+                QVERIFY(records.open(QIODevice::WriteOnly));
+                records.close();
+                QCOMPARE(::chown(file.constData(), 65534, 65534), 0);
+            }
+        }
+        const QMap<QString, QByteArray> outsideBefore = stateUnder(m_outside->path());
+        const QMap<QString, QByteArray> recordsBefore = stateUnder(recordsFolder());
+        QVERIFY(callToItsEnd() > 0);
+        QCOMPARE(stateUnder(m_outside->path()), outsideBefore);
+        QCOMPARE(stateUnder(recordsFolder()), recordsBefore);
+    }
+
+    // A loop swapping the records file between a file and a link to another file while
+    // links come and go (the attack that turned a mode-600 file into 644 with a line added).
+    void swappingTheRecordsFileForALinkChangesNothingOutside()
+    {
+        QVERIFY(QDir().mkpath(recordsFolder()));
+        const QByteArray target = QFile::encodeName(recordsFile());
+        const QByteArray link = target + ".link";
+        const QByteArray aside = target + ".real";
+        const QByteArray victimPath = QFile::encodeName(victim());
+        const QMap<QString, QByteArray> outsideBefore = stateUnder(m_outside->path());
+        std::atomic<bool> done = false;
+        std::thread swapper([&] {
+            for (bool toLink = true; !done; toLink = !toLink) {
+                if (toLink) {
+                    ::symlink(victimPath.constData(), link.constData());
+                    ::rename(link.constData(), target.constData());
+                } else {
+                    ::rename(target.constData(), link.constData());
+                    ::unlink(link.constData());
+                    const int fd = ::open(aside.constData(), O_WRONLY | O_CREAT, 0644);
+                    if (fd >= 0)
+                        ::close(fd);
+                    ::rename(aside.constData(), target.constData());
+                }
+            }
+        });
+        pid_t last = 1;
+        for (int i = 0; i < 3 && last > 0; ++i)
+            last = callToItsEnd();
+        done = true;
+        swapper.join();
+        QVERIFY(last > 0);
+        QCOMPARE(stateUnder(m_outside->path()), outsideBefore);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLinkHookRealPppd)
+#include "test_link_hook_real_pppd.moc"
