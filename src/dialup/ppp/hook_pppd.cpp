@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,7 +41,8 @@ std::string linkEntry(const std::string &procDir, pid_t pid, const std::string &
         return {};
     std::uint32_t hashSize = 0;
     std::map<pid_t, PppdRecord> records;
-    if (ReadPppdDatabase(database, hashSize, records) != PppdDatabaseState::Read)
+    std::vector<char> bytes;
+    if (ReadPppdDatabase(database, hashSize, records, bytes) != PppdDatabaseState::Read)
         return {};
     const auto found = records.find(pid);
     return found != records.end() && found->second.linkName == linkName ? std::string(linkName)
