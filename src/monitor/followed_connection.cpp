@@ -88,11 +88,13 @@ void FollowedConnection::open(int slot, const QString &name)
     if (dialUp.followedLink(name, link, m.LineUpBoot) != 0)
         m.LineUpBoot = -1;
     // A link the ledger knows was booked as far as it says (the start's catch-up took it
-    // for gone): only the seconds after that are booked, as after a split.
-    const std::optional<qint64> booked = checkpoints ? checkpoints->bookedSeconds(link) : std::nullopt;
-    if (booked && *booked > 0) {
+    // for gone): only the seconds after that are booked, as after a split. A mark beyond the
+    // line's time is another link of the same pppd (it redialled).
+    const std::optional<qint64> booked =
+        checkpoints ? checkpoints->bookedSeconds(link) : std::nullopt;
+    if (booked && *booked > 0 && *booked <= ElapsedFieldSeconds(m)) {
         m.ZoneChanged = true;
-        m.ZoneOffset = qint32(qMin<qint64>(*booked, ElapsedFieldSeconds(m)));
+        m.ZoneOffset = qint32(*booked);
     }
     commitTotals();
     OpenSegment(log, m, clock.now());

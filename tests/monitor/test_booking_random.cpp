@@ -66,7 +66,8 @@ public:
                 return;
             killTaken = true;
             for (const QString &path : {logPath(), checkpointPath()})
-                leftFiles[path] = QFile::exists(path) ? std::optional(FileBytes(path)) : std::nullopt;
+                leftFiles[path] =
+                    QFile::exists(path) ? std::optional(FileBytes(path)) : std::nullopt;
             leftStore = store;
             leftStore.beforeWrite = nullptr;
         };
@@ -208,6 +209,12 @@ private Q_SLOTS:
             if ((mode == 0 || mode == 1) && !world.running())
                 world.start(up.addSecs(-1 - random.bounded(60)));
             world.dialUp.connectLine(Entry, up);
+            // The line goes down, and the hooks record it.
+            const auto lineEnds = [&] {
+                world.dialUp.dropLine();
+                world.dialUp.records.append(
+                    world.dialUp.recordedByLength(Entry, world.dialUp.linkPid, down, length));
+            };
             QDateTime now = up;
             if (mode == 3) {
                 now = up.addSecs(firstSeen);
@@ -216,16 +223,15 @@ private Q_SLOTS:
             }
             while (mode != 2 && now <= down) {
                 world.tick(now);
-                if (mode == 1 && world.running() && random.bounded(int(qMin<qint64>(length, 600)) + 1) == 0) {
+                // About one kill in a call, at any tick.
+                const int killOdds = int(qMin<qint64>(length, 600)) + 1;
+                if (mode == 1 && world.running() && random.bounded(killOdds) == 0) {
                     world.kill();
                     const QDateTime again = now.addSecs(1 + random.bounded(int(length) + 60));
                     story << QStringLiteral("  killed at %1, started at %2")
                                  .arg(now.toString(Qt::ISODate), again.toString(Qt::ISODate));
-                    if (again > down) {
-                        world.dialUp.dropLine();
-                        world.dialUp.records.append(
-                            world.dialUp.recordedByLength(Entry, world.dialUp.linkPid, down, length));
-                    }
+                    if (again > down)
+                        lineEnds();
                     const bool killInCatchUp = random.bounded(3) == 0;
                     if (killInCatchUp)
                         world.armKillAtNextWrite();
@@ -240,9 +246,7 @@ private Q_SLOTS:
                 now = now.addSecs(1);
             }
             if (now <= down.addSecs(1)) {
-                world.dialUp.dropLine();
-                world.dialUp.records.append(
-                    world.dialUp.recordedByLength(Entry, world.dialUp.linkPid, down, length));
+                lineEnds();
                 const bool killAtHangUp = world.running() && random.bounded(3) == 0;
                 if (killAtHangUp)
                     world.armKillAtNextWrite();
@@ -265,7 +269,8 @@ private Q_SLOTS:
                 if (stepped.date() >= QDate(2026, 6, 5) && stepped.date() <= QDate(2026, 6, 25)) {
                     if (madeWhileDown && step < 0) {
                         world.start(cursor);
-                        story << QStringLiteral("  Kavelin ran at %1").arg(cursor.toString(Qt::ISODate));
+                        story << QStringLiteral("  Kavelin ran at %1")
+                                     .arg(cursor.toString(Qt::ISODate));
                     }
                     world.kill();
                     madeWhileDown = false;

@@ -90,8 +90,9 @@ public:
             return 1;
         link = lineLink(linkPid);
         const qint64 bootNow = clock.bootSeconds();
-        upBoot = bootNow >= 0 ? bootNow - qMax<qint64>(0, upSince.secsTo(clock.now())) + upMomentSkew
-                              : -1;
+        upBoot = bootNow >= 0
+            ? bootNow - qMax<qint64>(0, upSince.secsTo(clock.now())) + upMomentSkew
+            : -1;
         return 0;
     }
     QList<RecordedLink> recordedLinks() override { return records; }
