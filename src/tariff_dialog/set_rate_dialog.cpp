@@ -799,7 +799,7 @@ void frmSetRate::showChoices()
     }
     check(noHoliday_, form.noHolidayTicked());
     check(budgetHangUp_, form.budgetHangUpTicked());
-    // The overtime's place is kept for the monthly plans only.
+    // The rate kind decides which frames keep their place.
     showFrames();
 }
 

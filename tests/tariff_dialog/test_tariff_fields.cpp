@@ -24,6 +24,7 @@ private Q_SLOTS:
     void fixedChargeHidesTheUnitFrame();
     void tabSwitchStoresAndLoads();
     void tabTenStandsForSlotNine();
+    void eachChangeIsToldForTheFieldsItTouches();
     void leavingAnEmptiedTabClearsAnEntryWithoutTariff();
     void leavingAnEmptiedTabKeepsAnEntryWithTariff();
     void noEntryShowsOneExplainedTabAndAllowsNothing();
@@ -305,6 +306,34 @@ void TestTariffFields::tabSwitchStoresAndLoads()
     QVERIFY(!m.applyEnabled()); // disabled after every switch
     QVERIFY(m.tabChanged(1));  // yet OK still commits it
     QCOMPARE(fx.store.writes, 0);
+}
+
+void TestTariffFields::eachChangeIsToldForTheFieldsItTouches()
+{
+    // The widgets follow what the form tells; a field it does not name keeps its text.
+    TariffFixture fx;
+    TariffDialogModel &m = fx.openMonthlyPlan(2000, 10, 0);
+    QList<TariffFieldRef> told;
+    int frameChanges = 0;
+    connect(&m.form(), &TariffForm::fieldChanged, this, [&told](TariffFieldRef field) { told << field; });
+    connect(&m.form(), &TariffForm::framesChanged, this, [&frameChanges] { ++frameChanges; });
+    m.typeText(F::StaticRateMonthMoney, 0, "2500");
+    m.typeText(F::TelephoneMoney, 2, "5");
+    QCOMPARE(told, (QList<TariffFieldRef> {{F::StaticRateMonthMoney, 0}, {F::TelephoneMoney, 2}}));
+    QCOMPARE(frameChanges, 0);
+
+    // A new total of 3 hours: the total and the initial rows, which offer up to it; no
+    // overtime within the included 10 hours.
+    told.clear();
+    m.typeText(F::InitHH, 0, "3");
+    QCOMPARE(told.first(), (TariffFieldRef {F::InitHH, 0}));
+    for (int row = 0; row < 4; ++row) {
+        for (F part : {F::InitTMoneyHH, F::InitTMoneyMM, F::InitTMoneySS})
+            QVERIFY(told.contains(TariffFieldRef {part, row}));
+    }
+    for (const TariffFieldRef &field : told.mid(1))
+        QVERIFY(field.field >= F::InitTMoneyHH && field.field <= F::InitTMoneySS);
+    QCOMPARE(m.form().offered(F::InitTMoneyHH, 0).last(), QString("3"));
 }
 
 void TestTariffFields::tabTenStandsForSlotNine()
