@@ -73,7 +73,7 @@ struct Known
 };
 
 // Tells whether anything may have changed in the pid folders since they were last scanned,
-// so that an unchanged scan is not made again, without a system call but one read. inotify
+// so that an unchanged scan is not made again, at the cost of one read. inotify
 // reports every pid file made, written, renamed or removed in a watched folder; the folder's
 // own parent is watched for the folder being made, replaced or removed, and for a folder not
 // there, its nearest ancestor there for the next folder on its way being made. Without
@@ -105,9 +105,9 @@ public:
     }
 
 private:
-    static constexpr std::uint32_t kFolderEvents = IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB
-                                                   | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO;
-    static constexpr std::uint32_t kPathEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
+    static constexpr std::uint32_t kPathEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO
+                                                 | IN_DELETE_SELF | IN_MOVE_SELF;
+    static constexpr std::uint32_t kFolderEvents = kPathEvents | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE;
     static constexpr std::uint32_t kGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED
                                            | IN_Q_OVERFLOW;
 
