@@ -86,24 +86,25 @@ void StatusModel::ShowConnectionFigures(const MonitorState &state, const Connect
 void StatusModel::ShowAllEntryTotals(const ConnectionTable &table, qint32 extraSeconds,
                                      bool running)
 {
-    qint64 time = extraSeconds;
-    double money = 0;
-    qint64 beforeTime = 0;
-    double beforeMoney = 0;
+    EntrySums sums;
+    sums.time = extraSeconds;
     for (int slot = 0; slot < table.SlotsInUse(); ++slot) {
         const ConnectionRecord &record = table.slots[slot];
         if (record.EntryName.isEmpty())
             continue;
-        time += qint64(record.TotalTime);
-        money += running ? record.RunningTotalMoney : record.TotalMoney;
-        beforeTime += qint64(record.TotalBeforeMonthTime);
-        beforeMoney += record.TotalBeforeMonthMoney;
+        sums.time += qint64(record.TotalTime);
+        sums.money += running ? record.RunningTotalMoney : record.TotalMoney;
+        sums.beforeTime += qint64(record.TotalBeforeMonthTime);
+        sums.beforeMoney += record.TotalBeforeMonthMoney;
     }
+    if (shownSums == sums)
+        return;
+    shownSums = sums;
     Texts next = texts;
-    next.allOfTotalConnectTimes = FormatDuration(time);
-    next.allOfTotalConnectMoney = FormatYen(money);
-    next.allOfTotalBeforeConnectTimes = FormatDuration(beforeTime);
-    next.allOfTotalBeforeConnectMoney = FormatYen(beforeMoney);
+    next.allOfTotalConnectTimes = FormatDuration(sums.time);
+    next.allOfTotalConnectMoney = FormatYen(sums.money);
+    next.allOfTotalBeforeConnectTimes = FormatDuration(sums.beforeTime);
+    next.allOfTotalBeforeConnectMoney = FormatYen(sums.beforeMoney);
     setTexts(next);
 }
 

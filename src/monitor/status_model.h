@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <optional>
+
 struct MonitorState;
 
 // What the upper half of the main window shows: the label texts of the connection panel and
@@ -112,6 +114,17 @@ private:
         bool operator==(const Texts &) const = default;
     };
 
+    // What the all-entries panel was last drawn from: an idle tick that changes none of it
+    // formats nothing.
+    struct EntrySums
+    {
+        qint64 time = 0;
+        double money = 0;
+        qint64 beforeTime = 0;
+        double beforeMoney = 0;
+        bool operator==(const EntrySums &) const = default;
+    };
+
     void setTexts(const Texts &next);
     void setCaption(const QString &text);
     void showPicture(int picture);
@@ -119,6 +132,7 @@ private:
     void statusTextChangedFrom(const QString &before);
 
     Texts texts;
+    std::optional<EntrySums> shownSums;
     bool framesEnabled = false;
     QTimer Timer2;
     int MeterFrame = 0;
