@@ -63,6 +63,21 @@ main_window_of_shown() {
   return 1
 }
 
+# Waits for the main window of kavelin $1, looking every $2 s up to $3 times; when it does
+# not show or kavelin ends, prints kavelin's output (file $4) and exits.
+wait_for_main_window() {
+  waited=0
+  until main_window_of_shown "$1"; do
+    sleep "$2"
+    waited=$((waited + 1))
+    if [ "$waited" -gt "$3" ] || ! kill -0 "$1" 2>/dev/null; then
+      echo "the main window of kavelin $1 did not show; its output:" >&2
+      cat "$4" >&2
+      exit 1
+    fi
+  done
+}
+
 # Median and range of the numbers on standard input, scaled by $1 and printed with format
 # $2: "median (min-max)".
 median_range() {

@@ -29,16 +29,7 @@ start_kavelin() {
   start=$(now)
   (cd "$data" && KAVELIN_TICK_TIMES="$ticks" exec "$bin/kavelin" > "$sandbox/kavelin.out" 2>&1) &
   kavelin_pid=$!
-  waited=0
-  until main_window_of_shown "$kavelin_pid"; do
-    sleep 0.05
-    waited=$((waited + 1))
-    if [ "$waited" -gt 1200 ] || ! kill -0 "$kavelin_pid" 2>/dev/null; then
-      echo "the main window of kavelin $kavelin_pid did not show; its output:" >&2
-      cat "$sandbox/kavelin.out" >&2
-      exit 1
-    fi
-  done
+  wait_for_main_window "$kavelin_pid" 0.05 1200 "$sandbox/kavelin.out"
   awk -v a="$(now)" -v b="$start" 'BEGIN { print a - b }' >> "$1"
 }
 stop_kavelin() {

@@ -16,16 +16,7 @@ ticks="$sandbox/ticks"
 (cd "$data" && KAVELIN_TICK_TIMES="$ticks" exec valgrind --tool=callgrind --instr-atstart=no \
   --callgrind-out-file="$sandbox/callgrind.out" "$bin/kavelin" > "$sandbox/kavelin.out" 2>&1) &
 kavelin_pid=$!
-waited=0
-until main_window_of_shown "$kavelin_pid"; do
-  sleep 0.5
-  waited=$((waited + 1))
-  if [ "$waited" -gt 600 ] || ! kill -0 "$kavelin_pid" 2>/dev/null; then
-    echo "the main window of kavelin $kavelin_pid did not show under valgrind; its output:" >&2
-    cat "$sandbox/kavelin.out" >&2
-    exit 1
-  fi
-done
+wait_for_main_window "$kavelin_pid" 0.5 600 "$sandbox/kavelin.out"
 sleep 5
 
 # Instructions per tick over one window, printed with $1.
