@@ -293,6 +293,17 @@ qint64 lineSecondsNow(const Clock &clock, qint64 upBoot, qint16 hours, qint16 mi
     return qint64(hours) * 3600 + minutes * 60 + seconds;
 }
 
+// Where the replay of a link still up takes it up again: when, by today's wall clock, the
+// line had lasted what its checkpoint booked. A wall clock set since the checkpoint moves
+// that moment away from the one the checkpoint holds; the replay then ticks the line's own
+// seconds, not the days or hours the clock skipped. Within a second, the two processes
+// read the same moment.
+QDateTime resumedAt(const ConnectionCheckpoint &checkpoint, const QDateTime &upSince)
+{
+    const QDateTime byLine = upSince.addSecs(checkpoint.lineElapsed);
+    return qAbs(byLine.secsTo(checkpoint.lastSeen)) <= 1 ? checkpoint.lastSeen : byLine;
+}
+
 } // namespace
 
 void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
@@ -373,7 +384,7 @@ void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
     if (stillUp) {
         if (replay.resume(*stillUp))
             replay.run(stillUp->entry, stillUp->link, stillUp->upBoot, stillUpSince,
-                       stillUp->lastSeen, now, false);
+                       resumedAt(*stillUp, stillUpSince), now, false);
         else
             dropCheckpoint(*stillUp);
     }

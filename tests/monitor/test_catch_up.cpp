@@ -790,6 +790,52 @@ private Q_SLOTS:
         QCOMPARE(machine.storedTotalTime(), 95.0);
     }
 
+    // Mended: the wall clock set forward while Kavelin was down, with the line still up at
+    // the restart, replayed the line over the days the clock skipped and booked a second
+    // more at each zone change in them: a 14 s call was booked as 19 s. A 14 s call at noon;
+    // the clock is set 5 s in, while Kavelin follows it or while it is down.
+    void wallClockStepBookedByTheLinesLength_data()
+    {
+        QTest::addColumn<qint64>("step");
+        QTest::addColumn<bool>("killed");
+        for (const qint64 step : {3600LL, -3600LL, 172800LL, -172800LL}) {
+            const QByteArray name = QByteArray::number(step) + " s";
+            QTest::newRow(name + " during the call") << step << false;
+            QTest::newRow(name + " while Kavelin is down") << step << true;
+        }
+    }
+
+    void wallClockStepBookedByTheLinesLength()
+    {
+        QFETCH(qint64, step);
+        QFETCH(bool, killed);
+        const QDateTime up = at(2026, 6, 12, 12, 0, 0);
+        Machine machine;
+        machine.clock.bootAt = up.addSecs(-5000);
+        machine.addEntry(2, LastUsed);
+        machine.dialUp.connectLine(Entry, up);
+        auto run = machine.start(up);
+        machine.tickThrough(*run, up, up.addSecs(5));
+        if (killed)
+            run.reset();
+        machine.clock.stepWall(step);
+        machine.dialUp.wallClockSetBy(step);
+        const QDateTime stepped = up.addSecs(step);
+        if (killed)
+            run = machine.start(stepped.addSecs(7));
+        machine.tickThrough(*run, stepped.addSecs(killed ? 7 : 6), stepped.addSecs(14));
+        machine.dialUp.dropLine();
+        machine.tickThrough(*run, stepped.addSecs(15), stepped.addSecs(15));
+
+        QCOMPARE(run->entry().TotalTime, 14.0);
+        QCOMPARE(run->entry().TotalMoney, 10.0);
+        QCOMPARE(machine.storedTotalTime(), 14.0);
+        qint64 logged = 0;
+        for (const LogRow &row : machine.fileRows())
+            logged += QTime(0, 0).secsTo(QTime::fromString(row.c3.mid(1), "hh:mm:ss"));
+        QCOMPARE(logged, 14);
+    }
+
     // A call of 600 s made while Kavelin was not running is booked as a followed call is:
     // the same rows (but for the remark), totals and modem-log correction.
     void recordedCallBookedAsIfFollowed_data()

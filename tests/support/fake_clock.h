@@ -17,6 +17,13 @@ public:
     QDateTime bootAt;
     void set(const QDateTime &time) { current = time; }
     void advanceMs(qint64 milliseconds) { current = current.addMSecs(milliseconds); }
+    // The wall clock is set by `seconds`; the boot clock runs on.
+    void stepWall(qint64 seconds)
+    {
+        current = current.addSecs(seconds);
+        if (bootAt.isValid())
+            bootAt = bootAt.addSecs(seconds);
+    }
 
 private:
     QDateTime current;
