@@ -791,8 +791,8 @@ private Q_SLOTS:
     }
 
     // Mended: the wall clock set forward while Kavelin was down, with the line still up at
-    // the restart, replayed the line over the days the clock skipped and booked a second
-    // more at each zone change in them: a 14 s call was booked as 19 s. A 14 s call at noon;
+    // the restart, replayed the line over the days the clock skipped and logged a second
+    // more at each zone change in them: a 14 s call was logged as 20 s. A 14 s call at noon;
     // the clock is set 5 s in, while Kavelin follows it or while it is down.
     void wallClockStepBookedByTheLinesLength_data()
     {
