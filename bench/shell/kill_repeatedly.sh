@@ -319,7 +319,7 @@ while [ "$round" -lt "$rounds" ]; do
       show_time "$(next_moment midday)"
       line_up 14
       at_call_second 5
-      if [ "${kind%%[+-]*}" = step-call ]; then
+      if [ "${kind#step-call}" != "$kind" ]; then
         step_clock "$step"
         line_ended
       else
