@@ -53,6 +53,14 @@ struct Machine
         }
     }
 
+    // The line followed from `from` to its end at `down`, and the tick that sees it gone.
+    void liveToTheEnd(Run &run, const QDateTime &from, const QDateTime &down)
+    {
+        tickThrough(run, from, down);
+        dialUp.dropLine();
+        tickThrough(run, down.addSecs(1), down.addSecs(1));
+    }
+
     // An entry of 10 yen a minute, its line up since Up and followed for `seconds` by a run
     // of Kavelin that is then killed.
     void killedInACall(int seconds)
@@ -300,9 +308,7 @@ private Q_SLOTS:
         };
         Machine lived;
         auto livedRun = prepare(lived);
-        lived.tickThrough(*livedRun, up, down);
-        lived.dialUp.dropLine();
-        lived.tickThrough(*livedRun, down.addSecs(1), down.addSecs(1));
+        lived.liveToTheEnd(*livedRun, up, down);
 
         Machine machine;
         KillPoint kill(machine);
@@ -361,9 +367,7 @@ private Q_SLOTS:
         lived.addEntry(2, lastUsed);
         lived.dialUp.connectLine(Entry, up);
         auto livedRun = lived.start(up);
-        lived.tickThrough(*livedRun, up, down);
-        lived.dialUp.dropLine();
-        lived.tickThrough(*livedRun, down.addSecs(1), down.addSecs(1));
+        lived.liveToTheEnd(*livedRun, up, down);
 
         Machine machine;
         machine.addEntry(2, lastUsed);
@@ -549,9 +553,7 @@ private Q_SLOTS:
         };
         Machine lived;
         auto livedRun = prepare(lived);
-        lived.tickThrough(*livedRun, up, down);
-        lived.dialUp.dropLine();
-        lived.tickThrough(*livedRun, down.addSecs(1), down.addSecs(1));
+        lived.liveToTheEnd(*livedRun, up, down);
 
         Machine machine;
         KillPoint kill(machine);
@@ -695,9 +697,7 @@ private Q_SLOTS:
         }
         machine.dialUp.upMomentSkew = skew;
         auto run = machine.start(up.addSecs(16));
-        machine.tickThrough(*run, up.addSecs(16), down);
-        machine.dialUp.dropLine();
-        machine.tickThrough(*run, down.addSecs(1), down.addSecs(1));
+        machine.liveToTheEnd(*run, up.addSecs(16), down);
 
         QCOMPARE(run->entry().TotalTime, 25.0);
         QCOMPARE(machine.storedTotalTime(), 25.0);
