@@ -1,0 +1,57 @@
+#!/bin/sh
+# The CPU floor of a program that wakes every 300 ms on this machine, measured as
+# startup_and_cpu.sh measures Kavelin (nanoseconds on a CPU from schedstat): a bare poll()
+# loop, and a Qt window whose timer does nothing. Kavelin's idle figure less the Qt one is
+# what its own tick costs.
+# Usage: bench/shell/cpu_floor.sh [BUILD_BIN_DIR]   (default build/bin)
+# KAVELIN_BENCH_SECONDS: each window (default 10); KAVELIN_BENCH_RUNS: runs (default 3).
+set -e
+bin=$(readlink -f "${1:-$(dirname "$0")/../../build/bin}")
+seconds=${KAVELIN_BENCH_SECONDS:-10}
+runs=${KAVELIN_BENCH_RUNS:-3}
+. "$(dirname "$0")/sandbox.sh"
+results="$sandbox/results"
+mkdir -p "$results"
+
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ ns += $1 } END { print ns }'; }
+# The Qt window of pid $1 mapped.
+floor_window_shown() {
+  for id in $(xdotool search --pid "$1" --name '^timer-floor$' 2>/dev/null); do
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && return 0
+  done
+  return 1
+}
+# Runs the floor program with argument $1 (empty for the Qt window) $runs times; one CPU
+# share (percent of one core) per run to $2.
+measure_floor() {
+  run=1
+  while [ "$run" -le "$runs" ]; do
+    "$bin/bench_timer_floor" $1 > /dev/null 2>&1 &
+    kavelin_pid=$!
+    if [ -z "$1" ]; then
+      waited=0
+      until floor_window_shown "$kavelin_pid"; do
+        sleep 0.05
+        waited=$((waited + 1))
+        [ "$waited" -le 600 ] || { echo "the floor window did not show" >&2; exit 1; }
+      done
+    fi
+    sleep 1
+    before=$(cpu_ns "$kavelin_pid")
+    sleep "$seconds"
+    after=$(cpu_ns "$kavelin_pid")
+    awk -v d="$((after - before))" -v s="$seconds" 'BEGIN { print 100 * d / (s * 1e9) }' >> "$2"
+    kill "$kavelin_pid"
+    wait "$kavelin_pid" 2>/dev/null || true
+    kavelin_pid=""
+    run=$((run + 1))
+  done
+}
+
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+measure_floor --poll "$results/poll"
+measure_floor "" "$results/qt"
+echo "$runs runs, ${seconds} s windows (median, min-max), waking every 300 ms:"
+echo "  poll() loop:            $(median_range 1 %.3f < "$results/poll") % of one core"
+echo "  Qt window, empty timer: $(median_range 1 %.3f < "$results/qt") % of one core"
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
