@@ -113,6 +113,24 @@ int64_t lastHeartbeat(const std::filesystem::path &folder, const LinkEvent &up)
     return std::strtoll(text.c_str(), nullptr, 10);
 }
 
+// The records file's newest lines, read under the folder's shared lock.
+std::string readRecords(const std::filesystem::path &folder)
+{
+    const SharedFolderLock lock(folder.string());
+    return readNewestLines((folder / kRecordsFile).string());
+}
+
+// When the call came up on the boot clock: its up line's moment, else its end's less its
+// length; -1 when neither tells it.
+int64_t upBootOf(const LinkEvent &down, const LinkEvent *up, int64_t length)
+{
+    if (down.version < 2)
+        return -1;
+    if (up)
+        return up->boot;
+    return length >= 0 ? down.boot - length : -1;
+}
+
 } // namespace
 
 std::vector<LinkRecord> ReadLinkRecords()
@@ -120,12 +138,7 @@ std::vector<LinkRecord> ReadLinkRecords()
     // The first format's lines are stamped with the kernel's wall clock.
     const int64_t wallAtBoot = static_cast<int64_t>(WallClockAtBoot());
     const std::filesystem::path folder = UnderRoot(kRecordsFolder);
-    std::string text;
-    {
-        const SharedFolderLock lock(folder.string());
-        text = readNewestLines((folder / kRecordsFile).string());
-    }
-    std::istringstream file(text);
+    std::istringstream file(readRecords(folder));
     std::vector<LinkRecord> links;
     std::map<std::string, LinkEvent> open;
     std::string line;
@@ -147,6 +160,7 @@ std::vector<LinkRecord> ReadLinkRecords()
         LinkRecord link = recordOf(event);
         link.length = lengthOf(event, up, wallAtBoot);
         link.connectTime = event.length;
+        link.upBoot = upBootOf(event, up, link.length);
         link.down = event.wall;
         if (link.length >= 0)
             link.up = event.wall - link.length;
@@ -166,6 +180,7 @@ std::vector<LinkRecord> ReadLinkRecords()
             continue;
         LinkRecord link = recordOf(up);
         link.end = LinkRecord::End::LastAlive;
+        link.upBoot = up.boot;
         link.length = std::max<int64_t>(0, lastHeartbeat(folder, up) - up.boot);
         link.up = up.wall;
         link.down = up.wall + link.length;

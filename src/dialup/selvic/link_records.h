@@ -17,6 +17,9 @@ struct LinkRecord
     // With pid, what names the link: empty and 0 in records of the first format.
     std::string bootId;
     uint64_t startTicks = 0;
+    // When the call came up, in whole seconds of the boot clock: with the pppd, what names
+    // the call, since one pppd may make several. -1 in records of the first format.
+    int64_t upBoot = -1;
     // Seconds since the epoch: the end's wall time less the length where the length is
     // known, else the up moment's; down is up plus the length.
     int64_t up = 0;
