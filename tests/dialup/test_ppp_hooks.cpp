@@ -20,6 +20,7 @@
 #include <sys/file.h>
 
 #include <atomic>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -51,6 +52,26 @@ QByteArray line(const char *kind, const QByteArray &bootId, qint64 pid, qint64 t
 }
 
 const QByteArray OtherBoot = "0b4bd7b6-1111-4222-8333-000000000001";
+
+// The boot clock's seconds now.
+qint64 bootSecondsNow()
+{
+    timespec now {};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return now.tv_sec;
+}
+
+// The boot-clock second of the last up line of pppd pid in the records text; -1 when none.
+qint64 upLineBoot(const QByteArray &records, qint64 pid)
+{
+    qint64 boot = -1;
+    for (const QByteArray &text : records.split('\n')) {
+        const QList<QByteArray> words = text.split(' ');
+        if (words.size() == 9 && words[1] == "up" && words[3].toLongLong() == pid)
+            boot = words[5].toLongLong();
+    }
+    return boot;
+}
 
 struct FileState
 {
@@ -329,6 +350,53 @@ private Q_SLOTS:
 
     // Mended: a FIFO in place of the records file held the hook, and pppd with it, for
     // ever, and froze Kavelin's reading of it.
+    // Mended: a dial-on-demand call counted from when the library first saw it up, so a call
+    // already up when Kavelin started lost its time before, and its up moment was not the one
+    // its record names it by. The live link's up moment is its hook's up line's, as in its
+    // record, whether or not its pppd dials on demand.
+    void liveCallUpMomentIsItsHooksUpLine_data()
+    {
+        QTest::addColumn<bool>("onDemand");
+        QTest::newRow("on demand") << true;
+        QTest::newRow("not on demand") << false;
+    }
+
+    void liveCallUpMomentIsItsHooksUpLine()
+    {
+        QFETCH(bool, onDemand);
+        if (onDemand)
+            QVERIFY(sandbox->writeFile("/etc/ppp/options", "demand\n"));
+        QVERIFY(sandbox->setupPeer("provider"));
+        QProcess *pppd = sandbox->dial("provider", {"--delay", "0.2"});
+        QVERIFY(pppd->waitForStarted(10000));
+        const qint64 pid = pppd->processId();
+        qint64 upBoot = -1;
+        QTRY_VERIFY_WITH_TIMEOUT((upBoot = upLineBoot(sandbox->readFile(RecordsFile), pid)) >= 0,
+                                 10000);
+        // Kavelin first looks once the call has been up a while.
+        QTRY_VERIFY_WITH_TIMEOUT(bootSecondsNow() >= upBoot + 4, 10000);
+
+        char bootId[SELVIC_BOOT_ID_SIZE];
+        std::memset(bootId, ' ', sizeof bootId);
+        int32_t followedPid = 0;
+        int64_t ticks = 0;
+        int64_t followedUp = -1;
+        QCOMPARE(Selvic_GetFollowedLink("provider", bootId, &followedPid, &ticks, &followedUp), 0);
+        QCOMPARE(followedPid, int32_t(pid));
+        QCOMPARE(followedUp, upBoot);
+        const ConnectionTimes times = GetConnectionTimes("provider");
+        QCOMPARE(times.result, 0);
+        QVERIFY2(times.hours * 3600 + times.minutes * 60 + times.seconds >= 3,
+                 qPrintable(QString::number(times.seconds)));
+
+        // Its record, once it ends, names the call by the same moment.
+        pppd->terminate();
+        QVERIFY(pppd->waitForFinished(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(ListRecordedLinks().size(), 1, 10000);
+        QCOMPARE(ListRecordedLinks().first().upBoot, followedUp);
+        QCOMPARE(ListRecordedLinks().first().startTicks, ticks);
+    }
+
     void fifoRecordsFileBlocksNeitherTheHookNorTheLibrary()
     {
         const QString path = sandbox->path(RecordsFile);

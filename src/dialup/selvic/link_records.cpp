@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string_view>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -189,4 +190,50 @@ std::vector<LinkRecord> ReadLinkRecords()
     std::stable_sort(links.begin(), links.end(),
                      [](const LinkRecord &a, const LinkRecord &b) { return a.down < b.down; });
     return links;
+}
+
+RecordedCallUps::Marks RecordedCallUps::marksNow()
+{
+    Marks marks;
+    struct stat status {};
+    const std::string path = (UnderRoot(kRecordsFolder) / kRecordsFile).string();
+    if (stat(path.c_str(), &status) != 0)
+        return marks;
+    marks.exists = true;
+    marks.device = status.st_dev;
+    marks.inode = status.st_ino;
+    marks.size = status.st_size;
+    marks.modified = status.st_mtim.tv_sec * 1000000000LL + status.st_mtim.tv_nsec;
+    marks.changed = status.st_ctim.tv_sec * 1000000000LL + status.st_ctim.tv_nsec;
+    return marks;
+}
+
+bool RecordedCallUps::changed() const
+{
+    return !m_read || !(marksNow() == m_marks);
+}
+
+int64_t RecordedCallUps::upBoot(const std::string &bootId, pid_t pid, uint64_t startTicks)
+{
+    // Taken before the read, so that a line written during it is read again next time.
+    const Marks marks = marksNow();
+    if (!m_read || !(marks == m_marks)) {
+        m_ups.clear();
+        std::istringstream file(marks.exists ? readRecords(UnderRoot(kRecordsFolder))
+                                             : std::string());
+        std::string line;
+        while (std::getline(file, line)) {
+            LinkEvent event;
+            if (!ParseLinkEvent(line, event) || event.version < 2)
+                continue;
+            if (event.up)
+                m_ups[linkKey(event)] = event.boot;
+            else
+                m_ups.erase(linkKey(event));
+        }
+        m_marks = marks;
+        m_read = true;
+    }
+    const auto found = m_ups.find(HeartbeatFileName(bootId, pid, startTicks));
+    return found == m_ups.end() ? -1 : found->second;
 }
