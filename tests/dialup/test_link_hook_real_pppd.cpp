@@ -164,6 +164,38 @@ private Q_SLOTS:
         QCOMPARE(ListRecordedLinks().first().startTicks, ticks);
     }
 
+    // One pppd makes several calls: with persist it redials when the peer hangs up. Each call
+    // is recorded with the pppd's one identity and the moment it came up on the boot clock,
+    // which tells the calls apart.
+    void persistPppdRecordsEachCallWithItsOwnUpMoment()
+    {
+        QVERIFY(m_namespace->call("isp", {"persist", "holdoff", "4"}));
+        pid_t pppd = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((pppd = m_namespace->unitPid(0)) > 0, kTimeoutMs);
+        const qint64 ticks = StartTicksOf(pppd);
+        QTRY_VERIFY_WITH_TIMEOUT(ListRecordedLinks().size() >= 2, 3 * kTimeoutMs);
+        QVERIFY(isAlive(pppd));
+        QCOMPARE(kill(pppd, SIGTERM), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!isAlive(pppd), kTimeoutMs);
+
+        const QList<ListedLink> links = ListRecordedLinks();
+        QVERIFY(links.size() >= 2);
+        for (qsizetype i = 0; i < links.size(); ++i) {
+            QCOMPARE(links[i].pid, int(pppd));
+            QCOMPARE(links[i].startTicks, ticks);
+            QCOMPARE(links[i].bootId, CurrentBootId());
+            QCOMPARE(links[i].end, SELVIC_LINK_END_DOWN);
+            QVERIFY(links[i].upBoot >= 0);
+            // The next call came up after this one ended, and the pppd's holdoff.
+            if (i > 0)
+                QVERIFY2(links[i].upBoot >= links[i - 1].upBoot + links[i - 1].length + 3,
+                         qPrintable(QStringLiteral("%1 after %2 of %3 s")
+                                        .arg(links[i].upBoot)
+                                        .arg(links[i - 1].upBoot)
+                                        .arg(links[i - 1].length)));
+        }
+    }
+
     // Mended: the root hook appended and ran chmod through a path a dialer could swap for a
     // link. Every tampered place is refused, pppd is never held, and nothing outside changes.
     void tamperedRecordsPlacesAreRefused_data()
