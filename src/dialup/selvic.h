@@ -87,14 +87,18 @@ SELVIC_API int32_t Selvic_GetLinkRecord(int32_t index, char *buffer, int32_t *pi
                                         int64_t *upMoment, int64_t *downMoment,
                                         int32_t *connectTime);
 
-/* Selvic_GetLinkRecord with the link's identity and length. 0: bootId (SELVIC_BOOT_ID_SIZE
+/* Selvic_GetLinkRecord with the call's identity and length. 0: bootId (SELVIC_BOOT_ID_SIZE
  * bytes) holds the boot it ran in and *startTicks its pppd's start in clock ticks after that
- * boot (empty and 0 for records of the hooks' first format), *length the seconds it was up,
- * from the boot clock or pppd's checked connect time (-1 when not known), *upMoment the end
- * less the length where that is known, *end a SELVIC_LINK_END_ value. */
+ * boot (empty and 0 for records of the hooks' first format), *upBoot when the call came up
+ * in whole seconds of the boot clock (-1 when not known): one pppd may make several calls
+ * (it redials, or dials on demand), and with the pppd it names the call, as the upBoot of
+ * Selvic_GetFollowedLink does. *length the seconds it was up, from the boot clock or pppd's
+ * checked connect time (-1 when not known), *upMoment the end less the length where that is
+ * known, *end a SELVIC_LINK_END_ value. */
 SELVIC_API int32_t Selvic_GetRecordedLink(int32_t index, char *buffer, char *bootId,
-                                          int32_t *pid, int64_t *startTicks, int64_t *upMoment,
-                                          int64_t *downMoment, int64_t *length, int32_t *end);
+                                          int32_t *pid, int64_t *startTicks, int64_t *upBoot,
+                                          int64_t *upMoment, int64_t *downMoment,
+                                          int64_t *length, int32_t *end);
 
 /* The link Selvic_GetConnectionTimes reports for followedName. 0: *pid holds its pppd and
  * *upMoment when it came up, in whole seconds of the boot clock (CLOCK_BOOTTIME), not
@@ -105,8 +109,9 @@ SELVIC_API int32_t Selvic_GetLinkIdentity(const char *followedName, int32_t *pid
 
 /* The link Selvic_GetConnectionTimes reports for followedName, named whatever the clocks and
  * reboots do. 0: bootId (SELVIC_BOOT_ID_SIZE bytes) holds this boot's id, *pid its pppd,
- * *startTicks that pppd's start in clock ticks after boot, and *upBoot when the link came
- * up in whole seconds of the boot clock. */
+ * *startTicks that pppd's start in clock ticks after boot, and *upBoot when the call came
+ * up in whole seconds of the boot clock: the moment the hooks recorded for it where they
+ * did, so that it names the call as its record does. */
 SELVIC_API int32_t Selvic_GetFollowedLink(const char *followedName, char *bootId, int32_t *pid,
                                           int64_t *startTicks, int64_t *upBoot);
 

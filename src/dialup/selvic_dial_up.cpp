@@ -267,17 +267,19 @@ bool readRecordedLink(const SelvicFunctions &functions, int32_t index, RecordedL
     QByteArray bootId = blankBuffer(SELVIC_BOOT_ID_SIZE);
     int32_t pid = 0;
     int64_t startTicks = 0;
+    int64_t upBoot = -1;
     int64_t up = 0;
     int64_t down = 0;
     int64_t length = -1;
     int32_t end = SELVIC_LINK_END_DOWN;
-    if (functions.getRecordedLink(index, entry.data(), bootId.data(), &pid, &startTicks, &up,
-                                  &down, &length, &end)
+    if (functions.getRecordedLink(index, entry.data(), bootId.data(), &pid, &startTicks,
+                                  &upBoot, &up, &down, &length, &end)
         != 0)
         return false;
     link.entry = textBeforeNul(entry);
     link.pid = pid;
     link.link = {textBeforeNul(bootId), pid, startTicks};
+    link.upBoot = qMax<qint64>(-1, upBoot);
     link.up = QDateTime::fromSecsSinceEpoch(up);
     link.down = QDateTime::fromSecsSinceEpoch(down);
     link.length = length;

@@ -267,7 +267,8 @@ CheckpointEnd linkEnd(const ConnectionCheckpoint &checkpoint, const QList<Record
     if (checkpoint.link.isNull())
         return {checkpoint.lastSeen, CaughtUpRemark};
     for (const RecordedLink &link : links) {
-        if (link.link != checkpoint.link)
+        if (!ConnectionCheckpoints::SameCall(link.link, link.upBoot, checkpoint.link,
+                                             checkpoint.upBoot))
             continue;
         const qint64 length = recordedLength(link);
         const QString remark =
@@ -315,7 +316,7 @@ void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
     Replay replay(state, dialUp, store, log, checkpoints);
     // A checkpoint whose entry has gone: what it booked stays booked, nothing more is.
     const auto dropCheckpoint = [&checkpoints](const ConnectionCheckpoint &checkpoint) {
-        checkpoints.markBooked(checkpoint.link, checkpoint.lineElapsed);
+        checkpoints.markBooked(checkpoint.link, checkpoint.upBoot, checkpoint.lineElapsed);
         checkpoints.current.reset();
         checkpoints.save();
     };
@@ -341,8 +342,9 @@ void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
         qint16 hours = 0;
         qint16 minutes = 0;
         qint16 seconds = 0;
-        if (!checkpoint.link.isNull()
-            && dialUp.followedLink(checkpoint.entry, link, upBoot) == 0 && link == checkpoint.link
+        // The link up now may be a later call of the checkpoint's pppd (it redialled).
+        if (!checkpoint.link.isNull() && dialUp.followedLink(checkpoint.entry, link, upBoot) == 0
+            && ConnectionCheckpoints::SameCall(link, upBoot, checkpoint.link, checkpoint.upBoot)
             && dialUp.getConnectionTimes(state.PlatformCode, checkpoint.entry, reported, hours,
                                          minutes, seconds) == 0
             && reported == checkpoint.entry) {
@@ -363,10 +365,14 @@ void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
     }
 
     for (const RecordedLink &link : links) {
-        // A link the ledger knows is booked, whatever the wall clock did since.
-        if (checkpoints.bookedSeconds(link.link)
-            || (stillUp && (link.link.isNull() ? link.entry == stillUp->entry
-                                               : link.link == stillUp->link)))
+        // A call the ledger knows is booked, whatever the wall clock did since; each call of
+        // a pppd that redialled is one of its own.
+        if (checkpoints.bookedSeconds(link.link, link.upBoot)
+            || (stillUp
+                && (link.link.isNull()
+                        ? link.entry == stillUp->entry
+                        : ConnectionCheckpoints::SameCall(link.link, link.upBoot, stillUp->link,
+                                                          stillUp->upBoot))))
             continue;
         const qint64 length = recordedLength(link);
         if (length < 0 || !link.up.isValid())
@@ -377,7 +383,7 @@ void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
         const int slot = slotWithTariff(state.table, link.entry);
         if (slot < 0 || !endedAfterLastBooking(state.table.slots[slot], down, now))
             continue;
-        replay.run(link.entry, link.link, -1, link.up, link.up, down, true,
+        replay.run(link.entry, link.link, link.upBoot, link.up, link.up, down, true,
                    link.end == RecordedLink::End::LastAlive ? LastAliveRemark : CaughtUpRemark);
     }
 

@@ -8,13 +8,15 @@ class SettingsStore;
 struct AppState;
 
 // Start-up, before the month rollover and the first tick: books what the line did while
-// Kavelin was not following it. Links are known by their identity, and what of each is
-// booked by the checkpoints' ledger, so no clock step makes a link booked twice or never.
+// Kavelin was not following it. Calls are known by their link and up moment, and what of
+// each is booked by the checkpoints' ledger, so no clock step makes a call booked twice or
+// never.
 // - A checkpointed connection whose link is gone is booked on by the seconds its hooks'
 //   record says it lasted (up to its last heartbeat where no end was recorded), else up to
 //   pppd's line in the system log (the modem log files), else up to its last checkpoint,
 //   and the checkpoint is cleared.
-// - Each link the hooks recorded that the ledger does not know, of a known entry with a
+// - Each call the hooks recorded that the ledger does not know (by its link and the moment
+//   it came up: one pppd may redial or dial on demand many times), of a known entry with a
 //   tariff, and that ended after the entry's last booking is booked whole, by its length.
 // - A checkpointed connection whose link is still up is taken up again where it was, so
 //   the monitor follows it on and books it at its hang-up.

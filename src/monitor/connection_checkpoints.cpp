@@ -257,8 +257,10 @@ void ConnectionCheckpoints::load(const QDateTime &now)
     for (const QJsonValue &value : links) {
         const QJsonObject link = value.toObject();
         const LinkBooking booking {readLink(link.value(QStringLiteral("link"))),
+                                   link.value(QStringLiteral("upBoot")).toInteger(-1),
                                    link.value(QStringLiteral("seconds")).toInteger(-1)};
-        if (!booking.link.isNull() && booking.seconds >= 0 && booking.seconds <= MaxElapsedSeconds)
+        if (!booking.link.isNull() && booking.upBoot >= -1 && booking.seconds >= 0
+            && booking.seconds <= MaxElapsedSeconds)
             booked.append(booking);
     }
 }
@@ -298,6 +300,7 @@ bool ConnectionCheckpoints::save()
     QJsonArray links;
     for (const LinkBooking &booking : booked)
         links.append(QJsonObject {{QStringLiteral("link"), linkJson(booking.link)},
+                                  {QStringLiteral("upBoot"), booking.upBoot},
                                   {QStringLiteral("seconds"), booking.seconds}});
     root.insert(QStringLiteral("booked"), links);
     QSaveFile file(filePath);
@@ -314,14 +317,28 @@ bool ConnectionCheckpoints::save()
     return false;
 }
 
-void ConnectionCheckpoints::markBooked(const LinkIdentity &link, qint64 seconds)
+bool ConnectionCheckpoints::SameCall(const LinkIdentity &link, qint64 upBoot,
+                                     const LinkIdentity &other, qint64 otherUpBoot)
+{
+    if (link.isNull() || link != other)
+        return false;
+    return upBoot < 0 || otherUpBoot < 0 || qAbs(upBoot - otherUpBoot) <= SlackSeconds;
+}
+
+void ConnectionCheckpoints::markBooked(const LinkIdentity &link, qint64 upBoot, qint64 seconds)
 {
     if (link.isNull())
         return;
-    LinkBooking booking {link, qMax<qint64>(0, seconds)};
+    LinkBooking booking {link, qMax<qint64>(-1, upBoot), qMax<qint64>(0, seconds)};
+    // Only a mark that knows the up moment as this one does is this call's own: a mark
+    // without one may be of an earlier call of the same pppd. The call keeps the up moment
+    // it was first marked with, so readings a second apart never move it.
     for (qsizetype index = 0; index < booked.size(); ++index) {
-        if (booked[index].link == link) {
-            booking.seconds = qMax(booking.seconds, booked[index].seconds);
+        const LinkBooking &mark = booked[index];
+        if ((mark.upBoot < 0) == (booking.upBoot < 0)
+            && SameCall(mark.link, mark.upBoot, link, booking.upBoot)) {
+            booking.upBoot = mark.upBoot;
+            booking.seconds = qMax(booking.seconds, mark.seconds);
             booked.removeAt(index);
             break;
         }
@@ -331,13 +348,17 @@ void ConnectionCheckpoints::markBooked(const LinkIdentity &link, qint64 seconds)
         booked.removeFirst();
 }
 
-std::optional<qint64> ConnectionCheckpoints::bookedSeconds(const LinkIdentity &link) const
+std::optional<qint64> ConnectionCheckpoints::bookedSeconds(const LinkIdentity &link,
+                                                           qint64 upBoot) const
 {
+    // The call's own mark before one that names only its pppd.
+    const LinkBooking *found = nullptr;
     for (const LinkBooking &booking : booked) {
-        if (booking.link == link && !link.isNull())
-            return booking.seconds;
+        if (SameCall(booking.link, booking.upBoot, link, upBoot)
+            && (!found || (found->upBoot < 0 && booking.upBoot >= 0)))
+            found = &booking;
     }
-    return std::nullopt;
+    return found ? std::optional<qint64>(found->seconds) : std::nullopt;
 }
 
 void TakeBookedTotals(ConnectionCheckpoint &checkpoint, const ConnectionRecord &record)

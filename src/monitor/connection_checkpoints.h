@@ -52,10 +52,13 @@ struct ConnectionCheckpoint
     bool ended = false;
 };
 
-// How many seconds of a link are booked, from its start.
+// How many seconds of a call are booked, from its start. One pppd may make many calls (it
+// redials, or dials on demand): a call is its link and the moment it came up, in whole
+// seconds of the boot clock (-1 when not known, as in ledgers written before it was kept).
 struct LinkBooking
 {
     LinkIdentity link;
+    qint64 upBoot = -1;
     qint64 seconds = 0;
 };
 
@@ -70,8 +73,8 @@ class ConnectionCheckpoints
 public:
     // How often a followed connection is written at the latest.
     static constexpr int IntervalSeconds = 30;
-    // How many booked links are remembered.
-    static constexpr int BookedLinksKept = 64;
+    // How many booked calls are remembered.
+    static constexpr int BookedLinksKept = 256;
     // How far pppd's own log may lie from what Kavelin saw of the same link.
     static constexpr qint64 SlackSeconds = 5;
 
@@ -92,11 +95,16 @@ public:
     std::optional<ConnectionCheckpoint> current;
     QList<LinkBooking> booked;
 
-    // Marks the first `seconds` of `link` booked; a mark never moves back, so marking again
-    // changes nothing. A null link is not kept.
-    void markBooked(const LinkIdentity &link, qint64 seconds);
-    // The seconds of `link` booked, from its start; none when the ledger does not know it.
-    std::optional<qint64> bookedSeconds(const LinkIdentity &link) const;
+    // Two calls are one when their links are and they came up within SlackSeconds of each
+    // other; where either up moment is not known (-1), the link alone decides.
+    static bool SameCall(const LinkIdentity &link, qint64 upBoot, const LinkIdentity &other,
+                         qint64 otherUpBoot);
+
+    // Marks the first `seconds` of the call of `link` that came up at `upBoot` booked; a mark
+    // never moves back, so marking again changes nothing. A null link is not kept.
+    void markBooked(const LinkIdentity &link, qint64 upBoot, qint64 seconds);
+    // The seconds of that call booked, from its start; none when the ledger does not know it.
+    std::optional<qint64> bookedSeconds(const LinkIdentity &link, qint64 upBoot) const;
 
 private:
     void reject(const QString &path);

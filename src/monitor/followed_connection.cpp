@@ -87,11 +87,11 @@ void FollowedConnection::open(int slot, const QString &name)
     m.LineUpBoot = -1;
     if (dialUp.followedLink(name, link, m.LineUpBoot) != 0)
         m.LineUpBoot = -1;
-    // A link the ledger knows was booked as far as it says (the start's catch-up took it
-    // for gone): only the seconds after that are booked, as after a split. A mark beyond the
-    // line's time is another link of the same pppd (it redialled).
+    // A call the ledger knows was booked as far as it says (the start's catch-up took it
+    // for gone): only the seconds after that are booked, as after a split. An earlier call
+    // of the same pppd (it redialled) is another call.
     const std::optional<qint64> booked =
-        checkpoints ? checkpoints->bookedSeconds(link) : std::nullopt;
+        checkpoints ? checkpoints->bookedSeconds(link, m.LineUpBoot) : std::nullopt;
     if (booked && *booked > 0 && *booked <= ElapsedFieldSeconds(m)) {
         m.ZoneChanged = true;
         m.ZoneOffset = qint32(*booked);
@@ -171,7 +171,8 @@ void FollowedConnection::bookEnd()
     SaveEntryTotals(state.table, m.CurrentSlot, store);
     if (checkpoints) {
         if (checkpoints->current)
-            checkpoints->markBooked(checkpoints->current->link, checkpoints->current->lineElapsed);
+            checkpoints->markBooked(checkpoints->current->link, checkpoints->current->upBoot,
+                                    checkpoints->current->lineElapsed);
         checkpoints->current.reset();
         checkpoints->save();
     }
@@ -314,6 +315,6 @@ void FollowedConnection::writeCheckpoint(bool firstTick, const QStringList &clos
     checkpoints->current = checkpoint;
     // The ledger's mark goes into the same write: what of the link is booked is known
     // whichever step a kill interrupts.
-    checkpoints->markBooked(checkpoint.link, checkpoint.lineElapsed);
+    checkpoints->markBooked(checkpoint.link, checkpoint.upBoot, checkpoint.lineElapsed);
     checkpoints->save();
 }

@@ -26,6 +26,9 @@ struct RecordedLink
     QString entry;
     qint64 pid = 0;
     LinkIdentity link;
+    // When the call came up, in whole seconds of the boot clock; with link, what names the
+    // call (one pppd may make several). -1 where not known (records of the first format).
+    qint64 upBoot = -1;
     // Where the call lies on the calendar: the end's wall time less its length, or the up
     // moment's wall time where no end was seen. down is up plus length.
     QDateTime up;

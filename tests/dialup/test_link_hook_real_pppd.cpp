@@ -7,6 +7,7 @@
 // (there is no kernel PPP driver here) cannot be loaded into it. The "set" options below are
 // the ones any dip user may give, and pppd passes them to its scripts just the same.
 #include "pppd_namespace.h"
+#include "recorded_links.h"
 #include "selvic.h"
 #include "selvic_sandbox.h"
 
@@ -21,7 +22,6 @@
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
-#include <cstring>
 #include <memory>
 #include <sys/stat.h>
 #include <thread>
@@ -30,46 +30,6 @@
 namespace {
 
 constexpr int kTimeoutMs = 20000;
-
-struct Recorded
-{
-    QByteArray entry;
-    QByteArray bootId;
-    int pid = 0;
-    int64_t startTicks = 0;
-    int64_t length = -1;
-    int end = -1;
-};
-
-QList<Recorded> recordedLinks()
-{
-    QList<Recorded> links;
-    int32_t count = 0;
-    int32_t error = 0;
-    if (Selvic_CorrectLinkRecords(&count, &error) != 0)
-        return links;
-    for (int32_t index = 0; index < count; ++index) {
-        char entry[SELVIC_LINK_ENTRY_SIZE];
-        char bootId[SELVIC_BOOT_ID_SIZE];
-        std::memset(entry, ' ', sizeof entry);
-        std::memset(bootId, ' ', sizeof bootId);
-        Recorded link;
-        int32_t pid = 0;
-        int64_t up = 0;
-        int64_t down = 0;
-        int32_t end = -1;
-        if (Selvic_GetRecordedLink(index, entry, bootId, &pid, &link.startTicks, &up, &down,
-                                   &link.length, &end)
-            != 0)
-            break;
-        link.entry = BeforeNul(entry, sizeof entry);
-        link.bootId = BeforeNul(bootId, sizeof bootId);
-        link.pid = pid;
-        link.end = end;
-        links.append(link);
-    }
-    return links;
-}
 
 bool isAlive(pid_t pid)
 {
@@ -181,8 +141,8 @@ private Q_SLOTS:
                                          "set", "PPPD_PID=1", "set", "CONNECT_TIME=99999",
                                          "set", "LINKNAME=provider"});
         QVERIFY(pppd > 0);
-        QTRY_COMPARE_WITH_TIMEOUT(recordedLinks().size(), 1, kTimeoutMs);
-        const Recorded link = recordedLinks().first();
+        QTRY_COMPARE_WITH_TIMEOUT(ListRecordedLinks().size(), 1, kTimeoutMs);
+        const ListedLink link = ListRecordedLinks().first();
         QCOMPARE(link.entry, QByteArray("isp"));
         QCOMPARE(link.pid, int(pppd));
         QCOMPARE(link.bootId, CurrentBootId());
@@ -200,8 +160,40 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT((pppd = m_namespace->unitPid(0)) > 0, kTimeoutMs);
         const qint64 ticks = StartTicksOf(pppd);
         QTRY_VERIFY_WITH_TIMEOUT(!isAlive(pppd), kTimeoutMs);
-        QTRY_COMPARE_WITH_TIMEOUT(recordedLinks().size(), 1, kTimeoutMs);
-        QCOMPARE(recordedLinks().first().startTicks, ticks);
+        QTRY_COMPARE_WITH_TIMEOUT(ListRecordedLinks().size(), 1, kTimeoutMs);
+        QCOMPARE(ListRecordedLinks().first().startTicks, ticks);
+    }
+
+    // One pppd makes several calls: with persist it redials when the peer hangs up. Each call
+    // is recorded with the pppd's one identity and the moment it came up on the boot clock,
+    // which tells the calls apart.
+    void persistPppdRecordsEachCallWithItsOwnUpMoment()
+    {
+        QVERIFY(m_namespace->call("isp", {"persist", "holdoff", "4"}));
+        pid_t pppd = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((pppd = m_namespace->unitPid(0)) > 0, kTimeoutMs);
+        const qint64 ticks = StartTicksOf(pppd);
+        QTRY_VERIFY_WITH_TIMEOUT(ListRecordedLinks().size() >= 2, 3 * kTimeoutMs);
+        QVERIFY(isAlive(pppd));
+        QCOMPARE(kill(pppd, SIGTERM), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!isAlive(pppd), kTimeoutMs);
+
+        const QList<ListedLink> links = ListRecordedLinks();
+        QVERIFY(links.size() >= 2);
+        for (qsizetype i = 0; i < links.size(); ++i) {
+            QCOMPARE(links[i].pid, int(pppd));
+            QCOMPARE(links[i].startTicks, ticks);
+            QCOMPARE(links[i].bootId, CurrentBootId());
+            QCOMPARE(links[i].end, SELVIC_LINK_END_DOWN);
+            QVERIFY(links[i].upBoot >= 0);
+            // The next call came up after this one ended, and the pppd's holdoff.
+            if (i > 0)
+                QVERIFY2(links[i].upBoot >= links[i - 1].upBoot + links[i - 1].length + 3,
+                         qPrintable(QStringLiteral("%1 after %2 of %3 s")
+                                        .arg(links[i].upBoot)
+                                        .arg(links[i - 1].upBoot)
+                                        .arg(links[i - 1].length)));
+        }
     }
 
     // Mended: the root hook appended and ran chmod through a path a dialer could swap for a

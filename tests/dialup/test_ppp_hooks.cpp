@@ -1,5 +1,6 @@
 // Kavelin's pppd hook as an install makes it, run by the stand-in pppd as Debian's ip-up runs
 // it, and libselvic's reading of its records.
+#include "recorded_links.h"
 #include "selvic.h"
 #include "selvic_sandbox.h"
 
@@ -29,57 +30,6 @@ namespace {
 
 const QString RecordsFile = QStringLiteral("/var/lib/kavelin/links");
 
-struct Link
-{
-    QByteArray entry;
-    int pid = 0;
-    qint64 up = 0;
-    qint64 down = 0;
-    int connectTime = 0;
-    QByteArray bootId;
-    int64_t startTicks = -1;
-    int64_t length = -2;
-    int end = -1;
-};
-
-QList<Link> recordedLinks()
-{
-    QList<Link> links;
-    int32_t count = -1;
-    int32_t error = -1;
-    if (Selvic_CorrectLinkRecords(&count, &error) != 0)
-        return links;
-    for (int32_t index = 0; index < count; ++index) {
-        char buffer[SELVIC_LINK_ENTRY_SIZE];
-        std::memset(buffer, ' ', sizeof buffer);
-        Link link;
-        int64_t up = 0;
-        int64_t down = 0;
-        int32_t pid = 0;
-        int32_t connectTime = 0;
-        if (Selvic_GetLinkRecord(index, buffer, &pid, &up, &down, &connectTime) != 0)
-            break;
-        link.entry = BeforeNul(buffer, sizeof buffer);
-        link.pid = pid;
-        link.up = up;
-        link.down = down;
-        link.connectTime = connectTime;
-        char bootId[SELVIC_BOOT_ID_SIZE];
-        std::memset(bootId, ' ', sizeof bootId);
-        int32_t endKind = -1;
-        if (Selvic_GetRecordedLink(index, buffer, bootId, &pid, &link.startTicks, &up, &down,
-                                   &link.length, &endKind)
-            != 0)
-            break;
-        link.bootId = BeforeNul(bootId, sizeof bootId);
-        link.up = up;
-        link.down = down;
-        link.end = endKind;
-        links.append(link);
-    }
-    return links;
-}
-
 // Every file under folder, as paths relative to it.
 QSet<QString> filesUnder(const QString &folder)
 {
@@ -102,6 +52,26 @@ QByteArray line(const char *kind, const QByteArray &bootId, qint64 pid, qint64 t
 }
 
 const QByteArray OtherBoot = "0b4bd7b6-1111-4222-8333-000000000001";
+
+// The boot clock's seconds now.
+qint64 bootSecondsNow()
+{
+    timespec now {};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return now.tv_sec;
+}
+
+// The boot-clock second of the last up line of pppd pid in the records text; -1 when none.
+qint64 upLineBoot(const QByteArray &records, qint64 pid)
+{
+    qint64 boot = -1;
+    for (const QByteArray &text : records.split('\n')) {
+        const QList<QByteArray> words = text.split(' ');
+        if (words.size() == 9 && words[1] == "up" && words[3].toLongLong() == pid)
+            boot = words[5].toLongLong();
+    }
+    return boot;
+}
 
 struct FileState
 {
@@ -192,7 +162,7 @@ private Q_SLOTS:
         qint64 ticks = 0;
         QVERIFY(call("OCN ダイヤルアップ", 2, &pid, &ticks));
 
-        const QList<Link> links = recordedLinks();
+        const QList<ListedLink> links = ListRecordedLinks();
         QCOMPARE(links.size(), 1);
         QCOMPARE(links[0].entry, QByteArray("OCN ダイヤルアップ"));
         QCOMPARE(links[0].pid, int(pid));
@@ -256,7 +226,7 @@ private Q_SLOTS:
         QFETCH(QString, entry);
         QVERIFY(call(entry, 0.5));
         QVERIFY(call("provider", 0.5));
-        const QList<Link> links = recordedLinks();
+        const QList<ListedLink> links = ListRecordedLinks();
         QCOMPARE(links.size(), 2);
         QCOMPARE(QString::fromUtf8(links[0].entry), entry);
         QCOMPARE(links[1].entry, QByteArray("provider"));
@@ -322,7 +292,7 @@ private Q_SLOTS:
         QCOMPARE(fileState(victim), victimBefore);
         QCOMPARE(fileState(file), fileBefore);
         QVERIFY(QDir(victimFolder).isEmpty());
-        QVERIFY(recordedLinks().isEmpty());
+        QVERIFY(ListRecordedLinks().isEmpty());
     }
 
     // A loop swapping the records file, or its folder, between the real thing and a link to
@@ -380,6 +350,53 @@ private Q_SLOTS:
 
     // Mended: a FIFO in place of the records file held the hook, and pppd with it, for
     // ever, and froze Kavelin's reading of it.
+    // Mended: a dial-on-demand call counted from when the library first saw it up, so a call
+    // already up when Kavelin started lost its time before, and its up moment was not the one
+    // its record names it by. The live link's up moment is its hook's up line's, as in its
+    // record, whether or not its pppd dials on demand.
+    void liveCallUpMomentIsItsHooksUpLine_data()
+    {
+        QTest::addColumn<bool>("onDemand");
+        QTest::newRow("on demand") << true;
+        QTest::newRow("not on demand") << false;
+    }
+
+    void liveCallUpMomentIsItsHooksUpLine()
+    {
+        QFETCH(bool, onDemand);
+        if (onDemand)
+            QVERIFY(sandbox->writeFile("/etc/ppp/options", "demand\n"));
+        QVERIFY(sandbox->setupPeer("provider"));
+        QProcess *pppd = sandbox->dial("provider", {"--delay", "0.2"});
+        QVERIFY(pppd->waitForStarted(10000));
+        const qint64 pid = pppd->processId();
+        qint64 upBoot = -1;
+        QTRY_VERIFY_WITH_TIMEOUT((upBoot = upLineBoot(sandbox->readFile(RecordsFile), pid)) >= 0,
+                                 10000);
+        // Kavelin first looks once the call has been up a while.
+        QTRY_VERIFY_WITH_TIMEOUT(bootSecondsNow() >= upBoot + 4, 10000);
+
+        char bootId[SELVIC_BOOT_ID_SIZE];
+        std::memset(bootId, ' ', sizeof bootId);
+        int32_t followedPid = 0;
+        int64_t ticks = 0;
+        int64_t followedUp = -1;
+        QCOMPARE(Selvic_GetFollowedLink("provider", bootId, &followedPid, &ticks, &followedUp), 0);
+        QCOMPARE(followedPid, int32_t(pid));
+        QCOMPARE(followedUp, upBoot);
+        const ConnectionTimes times = GetConnectionTimes("provider");
+        QCOMPARE(times.result, 0);
+        QVERIFY2(times.hours * 3600 + times.minutes * 60 + times.seconds >= 3,
+                 qPrintable(QString::number(times.seconds)));
+
+        // Its record, once it ends, names the call by the same moment.
+        pppd->terminate();
+        QVERIFY(pppd->waitForFinished(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(ListRecordedLinks().size(), 1, 10000);
+        QCOMPARE(ListRecordedLinks().first().upBoot, followedUp);
+        QCOMPARE(ListRecordedLinks().first().startTicks, ticks);
+    }
+
     void fifoRecordsFileBlocksNeitherTheHookNorTheLibrary()
     {
         const QString path = sandbox->path(RecordsFile);
@@ -400,7 +417,7 @@ private Q_SLOTS:
         QElapsedTimer timer;
         timer.start();
         const bool called = call("provider", 0.5);
-        const QList<Link> links = recordedLinks();
+        const QList<ListedLink> links = ListRecordedLinks();
         const qint64 took = timer.elapsed();
         done = true;
         release.join();
@@ -426,7 +443,7 @@ private Q_SLOTS:
         QElapsedTimer alive;
         alive.start();
         // While its pppd runs, the link is not an ended one.
-        QVERIFY(recordedLinks().isEmpty());
+        QVERIFY(ListRecordedLinks().isEmpty());
         QVERIFY(!tryLock(heartbeatFile(pid, ticks)));
         QTest::qWait(1500);
         pppd->kill();
@@ -434,7 +451,7 @@ private Q_SLOTS:
         const qint64 aliveSeconds = alive.elapsed() / 1000;
         QTRY_VERIFY_WITH_TIMEOUT(tryLock(heartbeatFile(pid, ticks)), 10000);
 
-        const QList<Link> links = recordedLinks();
+        const QList<ListedLink> links = ListRecordedLinks();
         QCOMPARE(links.size(), 1);
         QCOMPARE(links[0].end, SELVIC_LINK_END_LAST_ALIVE);
         QCOMPARE(links[0].pid, int(pid));
@@ -452,33 +469,35 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("length");
         QTest::addColumn<qint64>("up");
         QTest::addColumn<int>("end");
+        QTest::addColumn<qint64>("upBoot");
         const QByteArray up = line("up", OtherBoot, 321, 4567, 1000, 50000, -1, "isp");
         QTest::newRow("up and down")
             << up + line("down", OtherBoot, 321, 4567, 1060, 50060, 60, "isp") << QByteArray()
-            << 1 << qint64(60) << qint64(50000) << SELVIC_LINK_END_DOWN;
+            << 1 << qint64(60) << qint64(50000) << SELVIC_LINK_END_DOWN << qint64(1000);
         QTest::newRow("length past the boot clock's span")
             << up + line("down", OtherBoot, 321, 4567, 1060, 50060, 99999, "isp") << QByteArray()
-            << 1 << qint64(60) << qint64(50000) << SELVIC_LINK_END_DOWN;
+            << 1 << qint64(60) << qint64(50000) << SELVIC_LINK_END_DOWN << qint64(1000);
         QTest::newRow("wall clock set back an hour during the call")
             << up + line("down", OtherBoot, 321, 4567, 1600, 46460, 600, "isp") << QByteArray()
-            << 1 << qint64(600) << qint64(45860) << SELVIC_LINK_END_DOWN;
+            << 1 << qint64(600) << qint64(45860) << SELVIC_LINK_END_DOWN << qint64(1000);
         QTest::newRow("down of another pppd with the same pid")
             << up + line("down", OtherBoot, 321, 9999, 1060, 50060, 30, "isp") << QByteArray()
-            << 2 << qint64(30) << qint64(50030) << SELVIC_LINK_END_DOWN;
+            << 2 << qint64(30) << qint64(50030) << SELVIC_LINK_END_DOWN << qint64(1030);
         QTest::newRow("down without its up")
             << line("down", OtherBoot, 321, 4567, 2000, 50060, 30, "isp") << QByteArray() << 1
-            << qint64(30) << qint64(50030) << SELVIC_LINK_END_DOWN;
+            << qint64(30) << qint64(50030) << SELVIC_LINK_END_DOWN << qint64(1970);
         QTest::newRow("down without its up, longer than its boot")
             << line("down", OtherBoot, 321, 4567, 20, 50060, 100, "isp") << QByteArray() << 0
-            << qint64(0) << qint64(0) << 0;
+            << qint64(0) << qint64(0) << 0 << qint64(0);
         QTest::newRow("up alone, pppd gone, heartbeat")
             << up << QByteArray("1045\n") << 1 << qint64(45) << qint64(50000)
-            << SELVIC_LINK_END_LAST_ALIVE;
+            << SELVIC_LINK_END_LAST_ALIVE << qint64(1000);
         QTest::newRow("up alone, pppd gone, no heartbeat")
-            << up << QByteArray() << 1 << qint64(0) << qint64(50000) << SELVIC_LINK_END_LAST_ALIVE;
+            << up << QByteArray() << 1 << qint64(0) << qint64(50000) << SELVIC_LINK_END_LAST_ALIVE
+            << qint64(1000);
         QTest::newRow("up alone of a running pppd")
             << line("up", CurrentBootId(), getpid(), StartTicksOf(getpid()), 1000, 50000, -1, "isp")
-            << QByteArray() << 0 << qint64(0) << qint64(0) << 0;
+            << QByteArray() << 0 << qint64(0) << qint64(0) << 0 << qint64(0);
     }
 
     void recordsOfTheCurrentFormatAreRead()
@@ -489,14 +508,15 @@ private Q_SLOTS:
         QFETCH(qint64, length);
         QFETCH(qint64, up);
         QFETCH(int, end);
+        QFETCH(qint64, upBoot);
         QVERIFY(sandbox->writeFile(RecordsFile, records));
         if (!heartbeat.isEmpty())
             QVERIFY(sandbox->writeFile("/var/lib/kavelin/beat-" + OtherBoot + "-321-4567", heartbeat));
-        const QList<Link> links = recordedLinks();
+        const QList<ListedLink> links = ListRecordedLinks();
         QCOMPARE(links.size(), count);
         if (count == 0)
             return;
-        const Link &link = links.last();
+        const ListedLink &link = links.last();
         QCOMPARE(link.entry, QByteArray("isp"));
         QCOMPARE(link.bootId, OtherBoot);
         QCOMPARE(link.pid, 321);
@@ -504,6 +524,51 @@ private Q_SLOTS:
         QCOMPARE(link.up, up);
         QCOMPARE(link.down, up + length);
         QCOMPARE(link.end, end);
+        QCOMPARE(link.upBoot, upBoot);
+    }
+
+    // Mended: a record named its pppd alone, so the calls of a pppd that redials (persist)
+    // or dials on demand were one link. Each is listed with the moment it came up on the
+    // boot clock: its up line's, else its end's less its length.
+    void callsOfOnePppdAreListedWithTheirOwnUpMoments_data()
+    {
+        QTest::addColumn<QByteArray>("records");
+        QTest::addColumn<QList<qint64>>("upBoots");
+        QTest::addColumn<QList<qint64>>("lengths");
+        const auto call = [](qint64 up, qint64 length) {
+            return line("up", OtherBoot, 321, 4567, up, 50000 + up, -1, "isp")
+                   + line("down", OtherBoot, 321, 4567, up + length, 50000 + up + length, length,
+                          "isp");
+        };
+        QTest::newRow("two calls") << call(1000, 60) + call(1200, 90)
+                                   << QList<qint64> {1000, 1200} << QList<qint64> {60, 90};
+        QTest::newRow("three calls")
+            << call(1000, 60) + call(1200, 90) + call(1400, 30)
+            << QList<qint64> {1000, 1200, 1400} << QList<qint64> {60, 90, 30};
+        QTest::newRow("the second call's up line lost")
+            << call(1000, 60) + line("down", OtherBoot, 321, 4567, 1290, 51290, 90, "isp")
+            << QList<qint64> {1000, 1200} << QList<qint64> {60, 90};
+        QTest::newRow("the last call still up when its pppd was killed")
+            << call(1000, 60) + line("up", OtherBoot, 321, 4567, 1200, 51200, -1, "isp")
+            << QList<qint64> {1000, 1200} << QList<qint64> {60, 0};
+    }
+
+    void callsOfOnePppdAreListedWithTheirOwnUpMoments()
+    {
+        QFETCH(QByteArray, records);
+        QFETCH(QList<qint64>, upBoots);
+        QFETCH(QList<qint64>, lengths);
+        QVERIFY(sandbox->writeFile(RecordsFile, records));
+        const QList<ListedLink> links = ListRecordedLinks();
+        QCOMPARE(links.size(), upBoots.size());
+        for (qsizetype i = 0; i < links.size(); ++i) {
+            QCOMPARE(links[i].bootId, OtherBoot);
+            QCOMPARE(links[i].pid, 321);
+            QCOMPARE(links[i].startTicks, 4567);
+            QCOMPARE(links[i].upBoot, upBoots[i]);
+            QCOMPARE(links[i].length, lengths[i]);
+            QCOMPARE(links[i].up, 50000 + upBoots[i]);
+        }
     }
 
     // Mended: the records file grew for ever. Past a size, the hook drops the links that
@@ -535,7 +600,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(sandbox->path(oldBeat)));
         QVERIFY(QFile::exists(sandbox->path(recentBeat)));
         QVERIFY(!QFile::exists(sandbox->path(RecordsFile + ".new")));
-        const QList<Link> links = recordedLinks();
+        const QList<ListedLink> links = ListRecordedLinks();
         QCOMPARE(links.size(), 2);
         QCOMPARE(links[0].entry, QByteArray("recent"));
         QCOMPARE(links[1].entry, QByteArray("provider"));
@@ -565,7 +630,7 @@ private Q_SLOTS:
         QVERIFY(whileLocked.size() > text.size());
 
         QVERIFY(call("provider", 0.3));
-        const QList<Link> links = recordedLinks();
+        const QList<ListedLink> links = ListRecordedLinks();
         QCOMPARE(links.size(), 2);
         QCOMPARE(links[0].entry, QByteArray("provider"));
         QVERIFY(sandbox->readFile(RecordsFile).size() < 4096);
@@ -582,7 +647,7 @@ private Q_SLOTS:
             text += old;
         text += "kavelin1 up 12 5000 - 63\nkavelin1 down 12 5030 30 63\n";
         QVERIFY(sandbox->writeFile(RecordsFile, text));
-        const QList<Link> links = recordedLinks();
+        const QList<ListedLink> links = ListRecordedLinks();
         QCOMPARE(links.size(), 1);
         QCOMPARE(links[0].entry, QByteArray("c"));
         QCOMPARE(links[0].up, 5000);
@@ -602,7 +667,7 @@ private Q_SLOTS:
             RecordsFile,
             "kavelin1 down 12 " + down + " " + QByteArray::number(uptime + 3600) + " 63\n"
             "kavelin1 down 13 " + down + " 5 64\n"));
-        const QList<Link> links = recordedLinks();
+        const QList<ListedLink> links = ListRecordedLinks();
         QCOMPARE(links.size(), 1);
         QCOMPARE(links[0].pid, 13);
         QCOMPARE(links[0].down - links[0].up, 5);
@@ -624,7 +689,7 @@ private Q_SLOTS:
             "kavelin1 up 11 2060 - 62\n"
             "kavelin1 down 11 2100 40 62\n"
             "kavelin1 down 12 3000 120 63\n"));
-        const QList<Link> links = recordedLinks();
+        const QList<ListedLink> links = ListRecordedLinks();
         QCOMPARE(links.size(), 4);
         // The up of the same pppd opens it; a persist redial opens the next.
         QCOMPARE(links[0].entry, QByteArray("a"));

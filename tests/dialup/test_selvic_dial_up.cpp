@@ -70,7 +70,7 @@ private Q_SLOTS:
     }
 
     // The followed link and, once it has ended, its record, named by the boot, the pppd's
-    // pid and its start, with the length from the boot clock.
+    // pid and its start and the call's up moment, with the length from the boot clock.
     void followedAndRecordedLinkThroughThePort()
     {
         SelvicSandbox sandbox;
@@ -108,6 +108,10 @@ private Q_SLOTS:
         QCOMPARE(links[0].end, RecordedLink::End::Down);
         QVERIFY(links[0].length >= 1 && links[0].length <= 3);
         QCOMPARE(links[0].up.secsTo(links[0].down), links[0].length);
+        // The record names the call by the up moment the followed link reported, read from
+        // the hook's up line or, before the hook had written it, the pid file a moment sooner.
+        QVERIFY2(links[0].upBoot >= upBoot && links[0].upBoot <= upBoot + 1,
+                 qPrintable(QStringLiteral("%1 against %2").arg(links[0].upBoot).arg(upBoot)));
     }
 
     // An entry whose name is longer than the six calls' buffers is found among the system's

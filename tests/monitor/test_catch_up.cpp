@@ -9,6 +9,9 @@
 #include "value_text.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 #include <memory>
@@ -69,6 +72,31 @@ struct Machine
         dialUp.connectLine(Entry, Up);
         auto run = start(Up);
         tickThrough(*run, Up, Up.addSecs(seconds));
+    }
+
+    // A call of pppd Pid that the hooks recorded: up at `up`, `length` seconds long, its up
+    // moment on the boot clock that runs from clock.bootAt.
+    RecordedLink recordedCall(const QDateTime &up, qint64 length) const
+    {
+        RecordedLink link = dialUp.recordedByLength(Entry, Pid, up.addSecs(length), length);
+        link.upBoot = clock.bootAt.secsTo(up);
+        return link;
+    }
+
+    // The ledger of checkpoints.json as an earlier Kavelin wrote it, marking `seconds` of the
+    // link of pppd Pid booked; with the call's up moment where upBoot is not -1.
+    void writeLedger(qint64 seconds, qint64 upBoot)
+    {
+        QJsonObject mark {{QStringLiteral("link"),
+                           QJsonObject {{QStringLiteral("boot"), dialUp.bootId},
+                                        {QStringLiteral("pid"), Pid},
+                                        {QStringLiteral("start"), dialUp.startTicks}}},
+                          {QStringLiteral("seconds"), seconds}};
+        if (upBoot >= 0)
+            mark.insert(QStringLiteral("upBoot"), upBoot);
+        const QJsonObject root {{QStringLiteral("booked"), QJsonArray {mark}}};
+        QVERIFY(WriteFileBytes(folder.filePath(ConnectionCheckpoints::FileName()),
+                               QJsonDocument(root).toJson()));
     }
 
     double storedTotalTime() const
@@ -137,6 +165,13 @@ private:
     MemorySettingsStore store;
 };
 
+// A line's length as its log row shows it.
+QString rowLength(qint64 seconds)
+{
+    return QString::asprintf("%03lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60,
+                             seconds % 60);
+}
+
 // A kill just after a closed segment's row is written, or just before; with laterRows, also
 // after a row that the same tick wrote behind it (as a month split does).
 void addKillMoments(bool laterRows = false)
@@ -191,7 +226,7 @@ private Q_SLOTS:
         ConnectionCheckpoints file(machine.folder.path());
         file.load();
         QVERIFY(!file.current);
-        QCOMPARE(file.bookedSeconds(machine.dialUp.lineLink(Pid)), std::optional<qint64>(60));
+        QCOMPARE(file.bookedSeconds(machine.dialUp.lineLink(Pid), -1), std::optional<qint64>(60));
     }
 
     // Kavelin (and pppd with it) is killed 75 s into the call: no record gives its end.
@@ -464,6 +499,149 @@ private Q_SLOTS:
         QCOMPARE(run->entry().TotalTime, booked);
         QCOMPARE(machine.storedTotalTime(), booked);
         QCOMPARE(machine.fileRows().size(), booked > 60 ? 2 : 1);
+    }
+
+    // Mended: the ledger knew a pppd, not a call, so a pppd that redials (persist) or dials on
+    // demand had its second and later calls made while Kavelin was not running never booked,
+    // or only the part beyond the first call's mark. Each call is booked once, by its length,
+    // whether or not Kavelin followed the first; a later start books none again. The calls
+    // of 10 yen a minute are 10 minutes apart.
+    void callsOfOnePppdMadeWhileDownAreEachBookedOnce_data()
+    {
+        QTest::addColumn<int>("calls");
+        QTest::addColumn<bool>("firstFollowed");
+        QTest::newRow("two calls") << 2 << false;
+        QTest::newRow("three calls") << 3 << false;
+        QTest::newRow("two more after one followed") << 3 << true;
+    }
+
+    void callsOfOnePppdMadeWhileDownAreEachBookedOnce()
+    {
+        QFETCH(int, calls);
+        QFETCH(bool, firstFollowed);
+        const QList<qint64> lengths {125, 61, 300};
+        const QList<double> yen {30, 20, 50};
+        Machine machine;
+        machine.clock.bootAt = Up.addSecs(-5000);
+        machine.addEntry(2, LastUsed);
+        if (firstFollowed) {
+            machine.dialUp.connectLine(Entry, Up);
+            auto run = machine.start(Up);
+            machine.liveToTheEnd(*run, Up, Up.addSecs(lengths[0]));
+        }
+        double time = 0;
+        double money = 0;
+        for (int call = 0; call < calls; ++call) {
+            machine.dialUp.records.append(
+                machine.recordedCall(Up.addSecs(600 * call), lengths[call]));
+            time += double(lengths[call]);
+            money += yen[call];
+        }
+
+        for (const int restart : {1, 2}) {
+            auto run = machine.start(Up.addSecs(3600 * restart));
+            QCOMPARE(run->entry().TotalTime, time);
+            QCOMPARE(run->entry().TotalMoney, money);
+            QCOMPARE(machine.storedTotalTime(), time);
+            QCOMPARE(machine.storedTotalMoney(), money);
+            const QList<LogRow> rows = machine.fileRows();
+            QCOMPARE(rows.size(), calls);
+            for (int call = 0; call < calls; ++call) {
+                QCOMPARE(rows[call].c1, Up.addSecs(600 * call).toString(u"yyyy/MM/dd HH:mm:ss"));
+                QCOMPARE(rows[call].c3, rowLength(lengths[call]));
+                QCOMPARE(rows[call].c4, FormatYen(yen[call]));
+            }
+        }
+    }
+
+    // Mended: a call followed live took an earlier booked call of the same pppd for itself,
+    // and its first seconds, as many as that call lasted, were never booked. The second call
+    // is first seen 70 s after it came up.
+    void laterCallOfABookedPppdIsBookedWhole_data()
+    {
+        QTest::addColumn<bool>("restart");
+        QTest::newRow("by the same run, its ticks late") << false;
+        QTest::newRow("by Kavelin started then") << true;
+    }
+
+    void laterCallOfABookedPppdIsBookedWhole()
+    {
+        QFETCH(bool, restart);
+        const QDateTime second = Up.addSecs(600);
+        Machine machine;
+        machine.clock.bootAt = Up.addSecs(-5000);
+        machine.addEntry(2, LastUsed);
+        machine.dialUp.connectLine(Entry, Up);
+        auto run = machine.start(Up);
+        machine.liveToTheEnd(*run, Up, Up.addSecs(60));
+        machine.dialUp.connectLine(Entry, second);
+        const QDateTime seen = second.addSecs(70);
+        if (restart) {
+            run.reset();
+            run = machine.start(seen);
+        }
+        machine.liveToTheEnd(*run, seen, second.addSecs(90));
+
+        QCOMPARE(run->entry().TotalTime, 150.0);
+        QCOMPARE(run->entry().TotalMoney, 30.0);
+        QCOMPARE(machine.storedTotalTime(), 150.0);
+        const QList<LogRow> rows = machine.fileRows();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[1].c3, rowLength(90));
+        auto again = machine.start(second.addSecs(3600));
+        QCOMPARE(again->entry().TotalTime, 150.0);
+        QCOMPARE(machine.fileRows().size(), 2);
+    }
+
+    // Kavelin was killed in a call, and while it was down the call ended and its pppd
+    // redialled: the first call is booked to its recorded end, the second, up at the
+    // restart, followed from its own start.
+    void checkpointedCallEndedAndItsPppdRedialledBothBookedOnce()
+    {
+        const QDateTime second = Up.addSecs(300);
+        Machine machine;
+        machine.clock.bootAt = Up.addSecs(-5000);
+        machine.killedInACall(40);
+        machine.dialUp.records = {machine.recordedCall(Up, 95)};
+        machine.dialUp.connectLine(Entry, second);
+        auto run = machine.start(second.addSecs(100));
+        machine.liveToTheEnd(*run, second.addSecs(100), second.addSecs(160));
+
+        QCOMPARE(run->entry().TotalTime, 255.0);
+        QCOMPARE(run->entry().TotalMoney, 50.0);
+        QCOMPARE(machine.storedTotalTime(), 255.0);
+        const QList<LogRow> rows = machine.fileRows();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].c3, rowLength(95));
+        QCOMPARE(rows[1].c3, rowLength(160));
+    }
+
+    // A ledger written before calls were told apart marks a link without its up moment: it
+    // still stops the catch-up from booking that link again. A mark with an up moment stops
+    // only its own call.
+    void ledgerMarkStopsTheCallsItNames_data()
+    {
+        QTest::addColumn<qint64>("markedUp");
+        QTest::addColumn<double>("booked");
+        QTest::newRow("an old mark of the link") << qint64(-1) << 0.0;
+        QTest::newRow("a mark of the call") << qint64(5002) << 0.0;
+        QTest::newRow("a mark of an earlier call") << qint64(4400) << 60.0;
+    }
+
+    void ledgerMarkStopsTheCallsItNames()
+    {
+        QFETCH(qint64, markedUp);
+        QFETCH(double, booked);
+        Machine machine;
+        machine.clock.bootAt = Up.addSecs(-5000);
+        machine.addEntry(2, LastUsed);
+        machine.writeLedger(60, markedUp);
+        machine.dialUp.records = {machine.recordedCall(Up, 60)};
+        auto run = machine.start(Up.addSecs(3600));
+
+        QCOMPARE(run->entry().TotalTime, booked);
+        QCOMPARE(machine.storedTotalTime(), booked);
+        QCOMPARE(machine.fileRows().size(), booked > 0 ? 1 : 0);
     }
 
     // Mended: the catch-up billed a recorded call's wall span and threw its length away, so

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -111,20 +112,70 @@ private Q_SLOTS:
         otherBoot.bootId = QStringLiteral("0b7e1a22-boot-two");
         LinkIdentity otherStart = link;
         otherStart.startTicks += 1;
-        file.markBooked(link, 40);
-        file.markBooked(link, 95);
-        file.markBooked(link, 60);
-        file.markBooked(otherBoot, 7);
-        file.markBooked(LinkIdentity(), 30);
+        file.markBooked(link, 500, 40);
+        file.markBooked(link, 500, 95);
+        file.markBooked(link, 500, 60);
+        file.markBooked(otherBoot, 500, 7);
+        file.markBooked(LinkIdentity(), 500, 30);
         QVERIFY(file.save());
 
         ConnectionCheckpoints read(folder.path());
         read.load(Seen);
-        QCOMPARE(read.bookedSeconds(link), std::optional<qint64>(95));
-        QCOMPARE(read.bookedSeconds(otherBoot), std::optional<qint64>(7));
-        QCOMPARE(read.bookedSeconds(otherStart), std::nullopt);
-        QCOMPARE(read.bookedSeconds(LinkIdentity()), std::nullopt);
+        QCOMPARE(read.bookedSeconds(link, 500), std::optional<qint64>(95));
+        QCOMPARE(read.bookedSeconds(otherBoot, 500), std::optional<qint64>(7));
+        QCOMPARE(read.bookedSeconds(otherStart, 500), std::nullopt);
+        QCOMPARE(read.bookedSeconds(LinkIdentity(), 500), std::nullopt);
         QCOMPARE(read.booked.size(), 2);
+    }
+
+    // One pppd makes several calls when it redials or dials on demand: each call of a link is
+    // told apart by the moment it came up, within the slack two readings of it may differ by,
+    // across a save. Where an up moment is not known, the link alone decides.
+    void ledgerTellsTheCallsOfOneLinkApart()
+    {
+        QTemporaryDir folder;
+        ConnectionCheckpoints file(folder.path());
+        const LinkIdentity link = sample().link;
+        const qint64 slack = ConnectionCheckpoints::SlackSeconds;
+        file.markBooked(link, 1000, 60);
+        file.markBooked(link, 1200, 90);
+        file.markBooked(link, 1000 + slack, 70);
+        QVERIFY(file.save());
+
+        ConnectionCheckpoints read(folder.path());
+        read.load(Seen);
+        QCOMPARE(read.booked.size(), 2);
+        QCOMPARE(read.bookedSeconds(link, 1000), std::optional<qint64>(70));
+        QCOMPARE(read.bookedSeconds(link, 1000 - slack), std::optional<qint64>(70));
+        QCOMPARE(read.bookedSeconds(link, 1200 + slack), std::optional<qint64>(90));
+        QCOMPARE(read.bookedSeconds(link, 1000 - slack - 1), std::nullopt);
+        QCOMPARE(read.bookedSeconds(link, 1100), std::nullopt);
+        QVERIFY(read.bookedSeconds(link, -1));
+    }
+
+    // A ledger written before calls were told apart has no up moments: its marks name links,
+    // and still stop any call of theirs; a call's own mark comes before such a one.
+    void ledgerWithoutUpMomentsStillReads()
+    {
+        QTemporaryDir folder;
+        ConnectionCheckpoints file(folder.path());
+        const LinkIdentity link = sample().link;
+        const QJsonObject mark {{QStringLiteral("link"),
+                                 QJsonObject {{QStringLiteral("boot"), link.bootId},
+                                              {QStringLiteral("pid"), link.pid},
+                                              {QStringLiteral("start"), link.startTicks}}},
+                                {QStringLiteral("seconds"), 60}};
+        QVERIFY(WriteFileBytes(file.path(),
+                               QJsonDocument(QJsonObject {{QStringLiteral("booked"),
+                                                           QJsonArray {mark}}})
+                                   .toJson()));
+        file.load(Seen);
+        QCOMPARE(file.bookedSeconds(link, 1000), std::optional<qint64>(60));
+        QCOMPARE(file.bookedSeconds(link, -1), std::optional<qint64>(60));
+        file.markBooked(link, 1000, 20);
+        QCOMPARE(file.bookedSeconds(link, 1000), std::optional<qint64>(20));
+        QCOMPARE(file.bookedSeconds(link, 3000), std::optional<qint64>(60));
+        QCOMPARE(file.booked.size(), 2);
     }
 
     // Mended: the final flush was not checked, so a full disk replaced the file with an

@@ -1,7 +1,7 @@
 // The Debian package as dpkg installs, removes and purges it in a throwaway root, with its
 // pppd hook run there by Debian's real pppd; and `cmake --install` under other prefixes.
 #include "pppd_namespace.h"
-#include "selvic.h"
+#include "recorded_links.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -14,7 +14,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cstring>
 #include <csignal>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -66,13 +65,6 @@ QStringList entriesUnder(const QString &folder)
     return entries;
 }
 
-struct Link
-{
-    QByteArray entry;
-    int pid = 0;
-    int connectTime = 0;
-};
-
 bool isAlive(pid_t pid)
 {
     return pid > 0 && kill(pid, 0) == 0 && QFile::exists(QStringLiteral("/proc/%1/exe").arg(pid));
@@ -87,26 +79,10 @@ bool mountFolder(const QString &source, const QString &target, const char *type,
 }
 
 // The links the library reads from the hooks' records under root.
-QList<Link> recordedLinks(const QString &root)
+QList<ListedLink> recordedLinks(const QString &root)
 {
     qputenv("SELVIC_ROOT", QFile::encodeName(root));
-    QList<Link> links;
-    int32_t count = -1;
-    int32_t error = -1;
-    if (Selvic_CorrectLinkRecords(&count, &error) == 0) {
-        for (int32_t index = 0; index < count; ++index) {
-            char buffer[SELVIC_LINK_ENTRY_SIZE];
-            std::memset(buffer, ' ', sizeof buffer);
-            int32_t pid = 0;
-            int64_t up = 0;
-            int64_t down = 0;
-            int32_t connectTime = 0;
-            if (Selvic_GetLinkRecord(index, buffer, &pid, &up, &down, &connectTime) != 0)
-                break;
-            links.append({QByteArray(buffer, int(strnlen(buffer, sizeof buffer))), pid,
-                          connectTime});
-        }
-    }
+    const QList<ListedLink> links = ListRecordedLinks();
     qunsetenv("SELVIC_ROOT");
     return links;
 }
@@ -289,7 +265,7 @@ private Q_SLOTS:
                  QStringLiteral("SELVIC_ROOT=") + work.filePath(QStringLiteral("elsewhere"))},
                 error);
             QVERIFY2(pppd > 0, qPrintable(error));
-            const QList<Link> links = recordedLinks(root());
+            const QList<ListedLink> links = recordedLinks(root());
             QCOMPARE(links.size(), 1);
             QCOMPARE(links.first().entry, entry);
             QCOMPARE(links.first().pid, int(pppd));

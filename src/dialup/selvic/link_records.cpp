@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string_view>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -113,6 +114,24 @@ int64_t lastHeartbeat(const std::filesystem::path &folder, const LinkEvent &up)
     return std::strtoll(text.c_str(), nullptr, 10);
 }
 
+// The records file's newest lines, read under the folder's shared lock.
+std::string readRecords(const std::filesystem::path &folder)
+{
+    const SharedFolderLock lock(folder.string());
+    return readNewestLines((folder / kRecordsFile).string());
+}
+
+// When the call came up on the boot clock: its up line's moment, else its end's less its
+// length; -1 when neither tells it.
+int64_t upBootOf(const LinkEvent &down, const LinkEvent *up, int64_t length)
+{
+    if (down.version < 2)
+        return -1;
+    if (up)
+        return up->boot;
+    return length >= 0 ? down.boot - length : -1;
+}
+
 } // namespace
 
 std::vector<LinkRecord> ReadLinkRecords()
@@ -120,12 +139,7 @@ std::vector<LinkRecord> ReadLinkRecords()
     // The first format's lines are stamped with the kernel's wall clock.
     const int64_t wallAtBoot = static_cast<int64_t>(WallClockAtBoot());
     const std::filesystem::path folder = UnderRoot(kRecordsFolder);
-    std::string text;
-    {
-        const SharedFolderLock lock(folder.string());
-        text = readNewestLines((folder / kRecordsFile).string());
-    }
-    std::istringstream file(text);
+    std::istringstream file(readRecords(folder));
     std::vector<LinkRecord> links;
     std::map<std::string, LinkEvent> open;
     std::string line;
@@ -147,6 +161,7 @@ std::vector<LinkRecord> ReadLinkRecords()
         LinkRecord link = recordOf(event);
         link.length = lengthOf(event, up, wallAtBoot);
         link.connectTime = event.length;
+        link.upBoot = upBootOf(event, up, link.length);
         link.down = event.wall;
         if (link.length >= 0)
             link.up = event.wall - link.length;
@@ -166,6 +181,7 @@ std::vector<LinkRecord> ReadLinkRecords()
             continue;
         LinkRecord link = recordOf(up);
         link.end = LinkRecord::End::LastAlive;
+        link.upBoot = up.boot;
         link.length = std::max<int64_t>(0, lastHeartbeat(folder, up) - up.boot);
         link.up = up.wall;
         link.down = up.wall + link.length;
@@ -174,4 +190,50 @@ std::vector<LinkRecord> ReadLinkRecords()
     std::stable_sort(links.begin(), links.end(),
                      [](const LinkRecord &a, const LinkRecord &b) { return a.down < b.down; });
     return links;
+}
+
+RecordedCallUps::Marks RecordedCallUps::marksNow()
+{
+    Marks marks;
+    struct stat status {};
+    const std::string path = (UnderRoot(kRecordsFolder) / kRecordsFile).string();
+    if (stat(path.c_str(), &status) != 0)
+        return marks;
+    marks.exists = true;
+    marks.device = status.st_dev;
+    marks.inode = status.st_ino;
+    marks.size = status.st_size;
+    marks.modified = status.st_mtim.tv_sec * 1000000000LL + status.st_mtim.tv_nsec;
+    marks.changed = status.st_ctim.tv_sec * 1000000000LL + status.st_ctim.tv_nsec;
+    return marks;
+}
+
+bool RecordedCallUps::changed() const
+{
+    return !m_read || !(marksNow() == m_marks);
+}
+
+int64_t RecordedCallUps::upBoot(const std::string &bootId, pid_t pid, uint64_t startTicks)
+{
+    // Taken before the read, so that a line written during it is read again next time.
+    const Marks marks = marksNow();
+    if (!m_read || !(marks == m_marks)) {
+        m_ups.clear();
+        std::istringstream file(marks.exists ? readRecords(UnderRoot(kRecordsFolder))
+                                             : std::string());
+        std::string line;
+        while (std::getline(file, line)) {
+            LinkEvent event;
+            if (!ParseLinkEvent(line, event) || event.version < 2)
+                continue;
+            if (event.up)
+                m_ups[linkKey(event)] = event.boot;
+            else
+                m_ups.erase(linkKey(event));
+        }
+        m_marks = marks;
+        m_read = true;
+    }
+    const auto found = m_ups.find(HeartbeatFileName(bootId, pid, startTicks));
+    return found == m_ups.end() ? -1 : found->second;
 }

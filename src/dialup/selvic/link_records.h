@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -17,6 +18,9 @@ struct LinkRecord
     // With pid, what names the link: empty and 0 in records of the first format.
     std::string bootId;
     uint64_t startTicks = 0;
+    // When the call came up, in whole seconds of the boot clock: with the pppd, what names
+    // the call, since one pppd may make several. -1 in records of the first format.
+    int64_t upBoot = -1;
     // Seconds since the epoch: the end's wall time less the length where the length is
     // known, else the up moment's; down is up plus the length.
     int64_t up = 0;
@@ -35,3 +39,34 @@ struct LinkRecord
 // one the link came up its length before it went down. An up line without a down whose pppd
 // is gone ended at its last heartbeat. Lines that do not read as a record are passed over.
 std::vector<LinkRecord> ReadLinkRecords();
+
+// When the call each pppd has up now came up by the hooks' records: the boot-clock second of
+// the newest up line of that pppd with no down after it. The records file is read again only
+// when it has changed since it was last read. Not thread-safe; the owner locks.
+class RecordedCallUps
+{
+public:
+    // The up moment of the call up now of the pppd (bootId, pid, startTicks); -1 when the
+    // records hold none.
+    int64_t upBoot(const std::string &bootId, pid_t pid, uint64_t startTicks);
+    // True when the records file may differ from what was last read.
+    bool changed() const;
+
+private:
+    struct Marks
+    {
+        bool exists = false;
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        int64_t size = 0;
+        int64_t modified = 0;
+        int64_t changed = 0;
+        friend bool operator==(const Marks &, const Marks &) = default;
+    };
+    static Marks marksNow();
+
+    bool m_read = false;
+    Marks m_marks;
+    // By HeartbeatFileName of the pppd.
+    std::map<std::string, int64_t> m_ups;
+};

@@ -1,7 +1,9 @@
 #include "ppp_links.h"
 
+#include "link_records.h"
 #include "pppd_database.h"
 #include "pppd_process.h"
+#include "process_stat.h"
 #include "system_root.h"
 
 #include <algorithm>
@@ -222,8 +224,13 @@ struct Memory
 {
     std::mutex mutex;
     Known known;
-    // When each call of a pppd that dials on demand was first seen up, by (pid, start ticks).
+    // When each call of a pppd that dials on demand came up, by (pid, start ticks).
     std::map<std::pair<pid_t, unsigned long long>, double> demandCallsUp;
+    // The hooks' up lines of the calls up now, and whether a link up had none when last
+    // found: the records file is then watched for the line its hook is about to write.
+    RecordedCallUps callUps;
+    bool awaitingCallUp = false;
+    std::string bootId;
     // The last sound reading of pppd's database, for the moments pppd is writing it.
     std::map<pid_t, PppdRecord> records;
     PppdDatabaseState databaseState = PppdDatabaseState::Missing;
@@ -525,7 +532,8 @@ std::vector<PppLink> FindPppLinks()
     bool databaseChanged = false;
     const std::map<pid_t, PppdRecord> *records = readDatabase(known, foldersChanged, databaseChanged);
     // Nothing it was found from has changed: the same pid files, records and live pppds.
-    if (!rescanned && !databaseChanged && known.linksStand && LivePppdProcessesUnchanged(known.linkPids))
+    if (!rescanned && !databaseChanged && known.linksStand && LivePppdProcessesUnchanged(known.linkPids)
+        && !(known.awaitingCallUp && known.callUps.changed()))
         return known.links;
 
     // One pppd may have several pid files.
@@ -541,6 +549,7 @@ std::vector<PppLink> FindPppLinks()
         pids.push_back(pid);
     const std::map<pid_t, PppdProcess> processes = LivePppdProcesses(pids);
     bool linksStand = true;
+    bool awaitingCallUp = false;
     for (const auto &[pid, pidFiles] : byPid) {
         const auto running = processes.find(pid);
         if (running == processes.end())
@@ -579,15 +588,30 @@ std::vector<PppLink> FindPppLinks()
             continue;
         if (record)
             link.up = link.up && record->linkUp;
+        // The hooks' up line of this call names it as its record will: one pppd may make
+        // several calls (it redials, or dials on demand).
+        double recordedUp = -1;
+        if (link.up) {
+            if (known.bootId.empty())
+                known.bootId = ReadBootId();
+            recordedUp = static_cast<double>(known.callUps.upBoot(known.bootId, pid, process.startTicks));
+            awaitingCallUp = awaitingCallUp || recordedUp < 0;
+        }
         if (link.up && process.dialsOnDemand) {
-            // Its pid files stay from start-up to exit: each call counts from when it was seen.
+            // Its pid files stay from start-up to exit: each call counts from its up line,
+            // else from when it was first seen.
             const auto key = std::make_pair(pid, process.startTicks);
             const auto call = known.demandCallsUp.find(key);
-            link.upSince = call == known.demandCallsUp.end() ? bootNow : call->second;
+            link.upSince = recordedUp >= 0 ? std::clamp(recordedUp, process.startedAtBoot, bootNow)
+                           : call == known.demandCallsUp.end() ? bootNow
+                                                                : call->second;
             demandCallsUp.emplace(key, link.upSince);
         } else if (link.up) {
-            // pppd wrote the file after it started, and before now, whatever the wall clock said.
-            link.upSince = std::clamp(unitWritten, process.startedAtBoot, bootNow);
+            // pppd wrote the file after it started, and before now, whatever the wall clock
+            // said; it writes it before the link is negotiated, and its hook the up line
+            // after. An up line older than the file is of an earlier call.
+            const double up = recordedUp >= unitWritten - kStartSlackSeconds ? recordedUp : unitWritten;
+            link.upSince = std::clamp(up, process.startedAtBoot, bootNow);
             // A time taken from now is taken again at the next call.
             linksStand = linksStand && unitWritten < bootNow;
         }
@@ -598,6 +622,7 @@ std::vector<PppLink> FindPppLinks()
             links.push_back(std::move(link));
     }
     known.demandCallsUp = std::move(demandCallsUp);
+    known.awaitingCallUp = awaitingCallUp;
     std::sort(links.begin(), links.end(), [](const PppLink &a, const PppLink &b) {
         if (a.up != b.up)
             return a.up;

@@ -104,6 +104,7 @@ struct LinkFields
     char *bootId = nullptr;
     int32_t *pid = nullptr;
     int64_t *startTicks = nullptr;
+    int64_t *upBoot = nullptr;
     int64_t *up = nullptr;
     int64_t *down = nullptr;
     int64_t *length = nullptr;
@@ -128,6 +129,8 @@ int32_t writeListedLink(int32_t index, const LinkFields &fields)
         *fields.pid = static_cast<int32_t>(link.pid);
     if (fields.startTicks)
         *fields.startTicks = static_cast<int64_t>(link.startTicks);
+    if (fields.upBoot)
+        *fields.upBoot = link.upBoot;
     if (fields.up)
         *fields.up = link.up;
     if (fields.down)
@@ -313,20 +316,20 @@ int32_t Selvic_GetLinkRecord(int32_t index, char *buffer, int32_t *pid, int64_t 
                              int64_t *downMoment, int32_t *connectTime)
 {
     try {
-        return writeListedLink(index, {buffer, nullptr, pid, nullptr, upMoment, downMoment,
-                                       nullptr, nullptr, connectTime});
+        return writeListedLink(index, {buffer, nullptr, pid, nullptr, nullptr, upMoment,
+                                       downMoment, nullptr, nullptr, connectTime});
     } catch (...) {
         return Failed;
     }
 }
 
 int32_t Selvic_GetRecordedLink(int32_t index, char *buffer, char *bootId, int32_t *pid,
-                               int64_t *startTicks, int64_t *upMoment, int64_t *downMoment,
-                               int64_t *length, int32_t *end)
+                               int64_t *startTicks, int64_t *upBoot, int64_t *upMoment,
+                               int64_t *downMoment, int64_t *length, int32_t *end)
 {
     try {
-        return writeListedLink(index, {buffer, bootId, pid, startTicks, upMoment, downMoment,
-                                       length, end, nullptr});
+        return writeListedLink(index, {buffer, bootId, pid, startTicks, upBoot, upMoment,
+                                       downMoment, length, end, nullptr});
     } catch (...) {
         return Failed;
     }
