@@ -182,7 +182,9 @@ private Q_SLOTS:
         QCOMPARE(checkpoint()->lastSeen, at(2026, 6, 3, 19, 0, 0));
         QCOMPARE(checkpoint()->segmentStart, at(2026, 6, 3, 19, 0, 0));
         QVERIFY(checkpoint()->zoneChanged);
-        QCOMPARE(checkpoint()->zoneTime[1], 59.0);
+        ConnectionRecord booked;
+        RestoreBookedTotals(*checkpoint(), booked);
+        QCOMPARE(booked.TotalTimeZoneTime[1], 59.0);
         // Never the settings file's totals while the line is up.
         QCOMPARE(machine.storedTotalTime(), 0.0);
 
