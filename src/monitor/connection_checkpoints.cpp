@@ -134,6 +134,10 @@ void writeSegment(QJsonObject &o, const ConnectionCheckpoint &c)
     o.insert(QStringLiteral("monthOffset"), c.monthOffset);
     o.insert(QStringLiteral("connectionMonth"), c.connectionMonth.toString(Qt::ISODate));
     o.insert(QStringLiteral("closedRow"), QJsonArray::fromStringList(c.closedRow));
+    QJsonArray opening;
+    for (const QStringList &row : c.openingRows)
+        opening.append(QJsonArray::fromStringList(row));
+    o.insert(QStringLiteral("openingRows"), opening);
     o.insert(QStringLiteral("ended"), c.ended);
 }
 
@@ -149,6 +153,11 @@ void readSegment(const QJsonObject &o, ConnectionCheckpoint &c)
                                           Qt::ISODate);
     for (const QJsonValue &value : o.value(QStringLiteral("closedRow")).toArray())
         c.closedRow.append(value.toString());
+    for (const QJsonValue &row : o.value(QStringLiteral("openingRows")).toArray()) {
+        c.openingRows.append(QStringList());
+        for (const QJsonValue &value : row.toArray())
+            c.openingRows.last().append(value.toString());
+    }
     c.ended = o.value(QStringLiteral("ended")).toBool();
 }
 
@@ -206,8 +215,13 @@ std::optional<ConnectionCheckpoint> fromJson(const QJsonObject &o)
     readSegment(o, c);
     c.bookedTotals = readTotals(o);
     if (c.entry.isEmpty() || !c.lastSeen.isValid() || !c.segmentStart.isValid()
-        || (!c.closedRow.isEmpty() && c.closedRow.size() != 5))
+        || (!c.closedRow.isEmpty() && c.closedRow.size() != 5)
+        || (!c.openingRows.isEmpty() && c.closedRow.isEmpty()))
         return std::nullopt;
+    for (const QStringList &row : c.openingRows) {
+        if (row.size() != 5)
+            return std::nullopt;
+    }
     return c;
 }
 

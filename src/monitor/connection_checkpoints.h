@@ -42,6 +42,9 @@ struct ConnectionCheckpoint
     // The log row of the segment just closed, its five values, while it is being written;
     // the totals above count that segment already. Empty once the row is in the log.
     QStringList closedRow;
+    // The rows of the month opened at that split (its separator and fixed fees), five values
+    // each, while they are being written; they go to the log before closedRow.
+    QList<QStringList> openingRows;
     // The line is down: the totals are the connection's last, to be saved with its end.
     bool ended = false;
 };

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -345,6 +346,8 @@ private Q_SLOTS:
         QTest::newRow("negative money")
             << sampleWith("totals", QJsonObject {{"TotalMoney", "-1000000000"}});
         QTest::newRow("no month") << sampleWith("connectionMonth", "2026-06-15");
+        QTest::newRow("opening rows without the closed row")
+            << sampleWith("openingRows", QJsonArray {QJsonArray {"", "", "", "", ""}});
         QTest::newRow("not JSON") << QByteArray("{\"connection\": {\"entry\"");
         QTest::newRow("no entry") << sampleWith("entry", "");
     }
