@@ -201,21 +201,37 @@ bool endedAfterLastBooking(const ConnectionRecord &record, const QDateTime &down
     return down.date().year() == now.date().year() && down.date().month() == now.date().month();
 }
 
-// The row of a segment closed just before the crash, unless the log holds it among the rows
-// written since the segment began (a month split in the same tick writes more after it): the
-// crash came after it was written. Stamps sort as they read, so the search stops at the
-// first row stamped before the segment.
-void writeClosedRow(ConnectionLog &log, const QStringList &row)
+// The rows being written when the crash came: the opening rows of a month opened at a split,
+// then the closed segment's row. They go to the file in that order, so the crash left the
+// first of them there: those the log holds one after another among the rows written since
+// the segment began (more may follow them) are not written again. Stamps sort as they read,
+// so the search stops at the first row stamped before the segment.
+void writeRowsBeingWritten(ConnectionLog &log, const ConnectionCheckpoint &checkpoint)
 {
+    if (checkpoint.closedRow.isEmpty())
+        return;
+    const QList<QStringList> rows =
+        checkpoint.openingRows + QList<QStringList> {checkpoint.closedRow};
     const ConnectionLogModel &list = *log.model();
-    for (int index = list.rowCount() - 1; index >= 0; --index) {
-        const LogRow written = list.rowAt(index);
-        if (QStringList {written.c1, written.c2, written.c3, written.c4, written.c5} == row)
-            return;
-        if (!written.c1.isEmpty() && written.c1 < row[0])
+    const auto values = [&list](int index) {
+        const LogRow row = list.rowAt(index);
+        return QStringList {row.c1, row.c2, row.c3, row.c4, row.c5};
+    };
+    qsizetype written = 0;
+    for (int index = list.rowCount() - 1; index >= 0 && written < rows.size(); --index) {
+        qsizetype held = 0;
+        while (held < rows.size() && index + held < list.rowCount()
+               && values(int(index + held)) == rows[held])
+            ++held;
+        written = qMax(written, held);
+        const QString stamp = list.rowAt(index).c1;
+        if (!stamp.isEmpty() && stamp < checkpoint.closedRow[0])
             break;
     }
-    log.AddLogRow(false, true, row[0], row[1], row[2], row[3], row[4]);
+    for (const QStringList &row : rows.mid(written)) {
+        const bool separator = row.join(QString()).isEmpty();
+        log.AddLogRow(separator, true, row[0], row[1], row[2], row[3], row[4]);
+    }
 }
 
 // Where pppd `pid` logged the end of its link in the system log, on the day of `seen` or the
@@ -325,8 +341,8 @@ void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
     std::optional<ConnectionCheckpoint> stillUp;
     // When the link still up came up, by its length now.
     QDateTime stillUpSince;
-    if (checkpoints.current && !checkpoints.current->closedRow.isEmpty())
-        writeClosedRow(log, checkpoints.current->closedRow);
+    if (checkpoints.current)
+        writeRowsBeingWritten(log, *checkpoints.current);
     if (checkpoints.current && checkpoints.current->ended) {
         const ConnectionCheckpoint checkpoint = *checkpoints.current;
         if (replay.restoreBooked(checkpoint))

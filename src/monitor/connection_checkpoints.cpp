@@ -1,6 +1,7 @@
 #include "connection_checkpoints.h"
 
 #include "prompts.h"
+#include "value_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,23 +75,6 @@ QString saveFailedText(const QString &path, const QString &reason)
         .arg(QDir::toNativeSeparators(path), reason);
 }
 
-QJsonArray zoneArray(const ZoneValues &values)
-{
-    QJsonArray array;
-    for (int zone = FirstZone; zone <= LastZone; ++zone)
-        array.append(values[zone]);
-    return array;
-}
-
-ZoneValues readZones(const QJsonValue &value)
-{
-    ZoneValues values {};
-    const QJsonArray array = value.toArray();
-    for (int zone = FirstZone; zone <= LastZone && zone - FirstZone < array.size(); ++zone)
-        values[zone] = array[zone - FirstZone].toDouble();
-    return values;
-}
-
 QString dateTimeText(const QDateTime &time)
 {
     return time.toString(Qt::ISODate);
@@ -118,45 +102,47 @@ LinkIdentity readLink(const QJsonValue &value)
     return link;
 }
 
-QJsonObject toJson(const ConnectionCheckpoint &c)
+// The link, when it came up, and how far it is booked: its seconds up to the moment last seen.
+void writeLinkMark(QJsonObject &o, const ConnectionCheckpoint &c)
 {
-    return {
-        {QStringLiteral("entry"), c.entry},
-        {QStringLiteral("link"), linkJson(c.link)},
-        {QStringLiteral("upBoot"), c.upBoot},
-        {QStringLiteral("lastSeen"), dateTimeText(c.lastSeen)},
-        {QStringLiteral("bootSeen"), c.bootSeen},
-        {QStringLiteral("lineElapsed"), c.lineElapsed},
-        {QStringLiteral("segmentStart"), dateTimeText(c.segmentStart)},
-        {QStringLiteral("zone"), c.zone},
-        {QStringLiteral("zoneChanged"), c.zoneChanged},
-        {QStringLiteral("zoneOffset"), c.zoneOffset},
-        {QStringLiteral("monthRolled"), c.monthRolled},
-        {QStringLiteral("monthOffset"), c.monthOffset},
-        {QStringLiteral("connectionMonth"), c.connectionMonth.toString(Qt::ISODate)},
-        {QStringLiteral("TotalMoney"), c.totalMoney},
-        {QStringLiteral("TotalTime"), c.totalTime},
-        {QStringLiteral("TotalTimeZoneTime"), zoneArray(c.zoneTime)},
-        {QStringLiteral("TotalTimeZoneMoney"), zoneArray(c.zoneMoney)},
-        {QStringLiteral("StaticTimeZoneOverTime"), zoneArray(c.zoneOverTime)},
-        {QStringLiteral("IncludedStaticRate"), c.includedStaticRate},
-        {QStringLiteral("LastAccessDateAndTime"), c.lastAccessDateAndTime},
-        {QStringLiteral("TotalBeforeMonthMoney"), c.totalBeforeMonthMoney},
-        {QStringLiteral("TotalBeforeMonthTime"), c.totalBeforeMonthTime},
-        {QStringLiteral("closedRow"), QJsonArray::fromStringList(c.closedRow)},
-        {QStringLiteral("ended"), c.ended},
-    };
+    o.insert(QStringLiteral("entry"), c.entry);
+    o.insert(QStringLiteral("link"), linkJson(c.link));
+    o.insert(QStringLiteral("upBoot"), c.upBoot);
+    o.insert(QStringLiteral("lastSeen"), dateTimeText(c.lastSeen));
+    o.insert(QStringLiteral("bootSeen"), c.bootSeen);
+    o.insert(QStringLiteral("lineElapsed"), c.lineElapsed);
 }
 
-std::optional<ConnectionCheckpoint> fromJson(const QJsonObject &o)
+void readLinkMark(const QJsonObject &o, ConnectionCheckpoint &c)
 {
-    ConnectionCheckpoint c;
     c.entry = o.value(QStringLiteral("entry")).toString();
     c.link = readLink(o.value(QStringLiteral("link")));
     c.upBoot = o.value(QStringLiteral("upBoot")).toInteger(-1);
     c.lastSeen = readDateTime(o.value(QStringLiteral("lastSeen")));
     c.bootSeen = o.value(QStringLiteral("bootSeen")).toInteger(-1);
     c.lineElapsed = qint32(o.value(QStringLiteral("lineElapsed")).toInteger());
+}
+
+// The open segment, the split in force, the row being written and whether the line is down.
+void writeSegment(QJsonObject &o, const ConnectionCheckpoint &c)
+{
+    o.insert(QStringLiteral("segmentStart"), dateTimeText(c.segmentStart));
+    o.insert(QStringLiteral("zone"), c.zone);
+    o.insert(QStringLiteral("zoneChanged"), c.zoneChanged);
+    o.insert(QStringLiteral("zoneOffset"), c.zoneOffset);
+    o.insert(QStringLiteral("monthRolled"), c.monthRolled);
+    o.insert(QStringLiteral("monthOffset"), c.monthOffset);
+    o.insert(QStringLiteral("connectionMonth"), c.connectionMonth.toString(Qt::ISODate));
+    o.insert(QStringLiteral("closedRow"), QJsonArray::fromStringList(c.closedRow));
+    QJsonArray opening;
+    for (const QStringList &row : c.openingRows)
+        opening.append(QJsonArray::fromStringList(row));
+    o.insert(QStringLiteral("openingRows"), opening);
+    o.insert(QStringLiteral("ended"), c.ended);
+}
+
+void readSegment(const QJsonObject &o, ConnectionCheckpoint &c)
+{
     c.segmentStart = readDateTime(o.value(QStringLiteral("segmentStart")));
     c.zone = qBound(FirstZone, int(o.value(QStringLiteral("zone")).toInteger(1)), LastZone);
     c.zoneChanged = o.value(QStringLiteral("zoneChanged")).toBool();
@@ -165,21 +151,77 @@ std::optional<ConnectionCheckpoint> fromJson(const QJsonObject &o)
     c.monthOffset = qint32(o.value(QStringLiteral("monthOffset")).toInteger());
     c.connectionMonth = QDate::fromString(o.value(QStringLiteral("connectionMonth")).toString(),
                                           Qt::ISODate);
-    c.totalMoney = o.value(QStringLiteral("TotalMoney")).toDouble();
-    c.totalTime = o.value(QStringLiteral("TotalTime")).toDouble();
-    c.zoneTime = readZones(o.value(QStringLiteral("TotalTimeZoneTime")));
-    c.zoneMoney = readZones(o.value(QStringLiteral("TotalTimeZoneMoney")));
-    c.zoneOverTime = readZones(o.value(QStringLiteral("StaticTimeZoneOverTime")));
-    c.includedStaticRate = o.value(QStringLiteral("IncludedStaticRate")).toBool();
-    c.lastAccessDateAndTime = o.value(QStringLiteral("LastAccessDateAndTime")).toString();
-    c.totalBeforeMonthMoney = o.value(QStringLiteral("TotalBeforeMonthMoney")).toDouble();
-    c.totalBeforeMonthTime = o.value(QStringLiteral("TotalBeforeMonthTime")).toDouble();
     for (const QJsonValue &value : o.value(QStringLiteral("closedRow")).toArray())
         c.closedRow.append(value.toString());
+    for (const QJsonValue &row : o.value(QStringLiteral("openingRows")).toArray()) {
+        c.openingRows.append(QStringList());
+        for (const QJsonValue &value : row.toArray())
+            c.openingRows.last().append(value.toString());
+    }
     c.ended = o.value(QStringLiteral("ended")).toBool();
+}
+
+const QString TotalsKey = QStringLiteral("totals");
+
+QJsonObject totalsJson(const SettingTexts &texts)
+{
+    QJsonObject totals;
+    for (const auto &[key, text] : texts)
+        totals.insert(key, text);
+    return totals;
+}
+
+// The stored text of one booked total. Files written before the totals had an object of
+// their own hold each as a field of the connection, a number or a flag under the same key,
+// a zone's at its place in an array: "TotalTimeZoneTime 2" is the second of
+// "TotalTimeZoneTime".
+QString totalText(const QJsonObject &connection, const QString &key)
+{
+    QJsonValue value = connection.value(TotalsKey)[key];
+    if (!connection.contains(TotalsKey)) {
+        const qsizetype blank = key.indexOf(QLatin1Char(' '));
+        value = blank < 0 ? connection.value(key)
+                          : connection.value(key.left(blank))[key.mid(blank + 1).toInt() - 1];
+    }
+    if (value.isBool())
+        return BooleanText(value.toBool());
+    if (value.isDouble())
+        return NumberText(value.toDouble());
+    return value.toString();
+}
+
+// Read as the settings file is, and kept as its save writes them.
+SettingTexts readTotals(const QJsonObject &connection)
+{
+    ConnectionRecord booked;
+    ReadEntryTotals(booked,
+                    [&connection](const QString &key) { return totalText(connection, key); });
+    return EntryTotalsTexts(booked);
+}
+
+QJsonObject toJson(const ConnectionCheckpoint &c)
+{
+    QJsonObject o;
+    writeLinkMark(o, c);
+    writeSegment(o, c);
+    o.insert(TotalsKey, totalsJson(c.bookedTotals));
+    return o;
+}
+
+std::optional<ConnectionCheckpoint> fromJson(const QJsonObject &o)
+{
+    ConnectionCheckpoint c;
+    readLinkMark(o, c);
+    readSegment(o, c);
+    c.bookedTotals = readTotals(o);
     if (c.entry.isEmpty() || !c.lastSeen.isValid() || !c.segmentStart.isValid()
-        || (!c.closedRow.isEmpty() && c.closedRow.size() != 5))
+        || (!c.closedRow.isEmpty() && c.closedRow.size() != 5)
+        || (!c.openingRows.isEmpty() && c.closedRow.isEmpty()))
         return std::nullopt;
+    for (const QStringList &row : c.openingRows) {
+        if (row.size() != 5)
+            return std::nullopt;
+    }
     return c;
 }
 
@@ -207,13 +249,16 @@ bool PlausibleCheckpoint(const ConnectionCheckpoint &c, const QDateTime &now)
         return false;
     if (!c.connectionMonth.isValid() || c.connectionMonth.day() != 1)
         return false;
-    for (const double value : {c.totalMoney, c.totalTime, c.totalBeforeMonthMoney,
-                               c.totalBeforeMonthTime})
+    ConnectionRecord booked;
+    RestoreBookedTotals(c, booked);
+    for (const double value : {booked.TotalMoney, booked.TotalTime, booked.TotalBeforeMonthMoney,
+                               booked.TotalBeforeMonthTime})
         if (!finiteNonNegative(value))
             return false;
     for (int zone = FirstZone; zone <= LastZone; ++zone) {
-        if (!finiteNonNegative(c.zoneTime[zone]) || !finiteNonNegative(c.zoneMoney[zone])
-            || !finiteNonNegative(c.zoneOverTime[zone]))
+        if (!finiteNonNegative(booked.TotalTimeZoneTime[zone])
+            || !finiteNonNegative(booked.TotalTimeZoneMoney[zone])
+            || !finiteNonNegative(booked.StaticTimeZoneOverTime[zone]))
             return false;
     }
     return true;
@@ -363,27 +408,17 @@ std::optional<qint64> ConnectionCheckpoints::bookedSeconds(const LinkIdentity &l
 
 void TakeBookedTotals(ConnectionCheckpoint &checkpoint, const ConnectionRecord &record)
 {
-    checkpoint.totalMoney = record.TotalMoney;
-    checkpoint.totalTime = record.TotalTime;
-    checkpoint.zoneTime = record.TotalTimeZoneTime;
-    checkpoint.zoneMoney = record.TotalTimeZoneMoney;
-    checkpoint.zoneOverTime = record.StaticTimeZoneOverTime;
-    checkpoint.includedStaticRate = record.IncludedStaticRate;
-    checkpoint.lastAccessDateAndTime = record.LastAccessDateAndTime;
-    checkpoint.totalBeforeMonthMoney = record.TotalBeforeMonthMoney;
-    checkpoint.totalBeforeMonthTime = record.TotalBeforeMonthTime;
+    checkpoint.bookedTotals = EntryTotalsTexts(record);
 }
 
 void RestoreBookedTotals(const ConnectionCheckpoint &checkpoint, ConnectionRecord &record)
 {
-    record.TotalMoney = checkpoint.totalMoney;
-    record.TotalTime = checkpoint.totalTime;
-    record.TotalTimeZoneTime = checkpoint.zoneTime;
-    record.TotalTimeZoneMoney = checkpoint.zoneMoney;
-    record.StaticTimeZoneOverTime = checkpoint.zoneOverTime;
-    record.IncludedStaticRate = checkpoint.includedStaticRate;
-    record.LastAccessDateAndTime = checkpoint.lastAccessDateAndTime;
-    record.TotalBeforeMonthMoney = checkpoint.totalBeforeMonthMoney;
-    record.TotalBeforeMonthTime = checkpoint.totalBeforeMonthTime;
+    ReadEntryTotals(record, [&checkpoint](const QString &key) {
+        for (const auto &[name, text] : checkpoint.bookedTotals) {
+            if (name == key)
+                return text;
+        }
+        return QString();
+    });
     ResetRunningCopies(record);
 }

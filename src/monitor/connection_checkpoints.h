@@ -2,6 +2,7 @@
 
 #include "connection_record.h"
 #include "dial_up.h"
+#include "record_store.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -35,19 +36,15 @@ struct ConnectionCheckpoint
     qint32 monthOffset = 0;
     QDate connectionMonth;
     // What of the connection is booked already: the entry's committed totals with every
-    // closed segment, and the settings stamp they go with.
-    double totalMoney = 0;
-    double totalTime = 0;
-    ZoneValues zoneTime {};
-    ZoneValues zoneMoney {};
-    ZoneValues zoneOverTime {};
-    bool includedStaticRate = false;
-    QString lastAccessDateAndTime;
-    double totalBeforeMonthMoney = 0;
-    double totalBeforeMonthTime = 0;
+    // closed segment, and the settings stamp they go with, as the settings file keeps them
+    // (TakeBookedTotals).
+    SettingTexts bookedTotals;
     // The log row of the segment just closed, its five values, while it is being written;
     // the totals above count that segment already. Empty once the row is in the log.
     QStringList closedRow;
+    // The rows of the month opened at that split (its separator and fixed fees), five values
+    // each, while they are being written; they go to the log before closedRow.
+    QList<QStringList> openingRows;
     // The line is down: the totals are the connection's last, to be saved with its end.
     bool ended = false;
 };
@@ -120,6 +117,7 @@ private:
 // boot clock allows, a segment within the link, a last moment not beyond the present.
 bool PlausibleCheckpoint(const ConnectionCheckpoint &checkpoint, const QDateTime &now);
 
-// Copies the slot's committed totals into the checkpoint, and back.
+// The slot's committed totals into the checkpoint, written as every save writes them, and
+// back, read as the load reads them.
 void TakeBookedTotals(ConnectionCheckpoint &checkpoint, const ConnectionRecord &record);
 void RestoreBookedTotals(const ConnectionCheckpoint &checkpoint, ConnectionRecord &record);

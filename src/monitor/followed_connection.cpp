@@ -230,6 +230,10 @@ void FollowedConnection::monthSplit(qint32 lastElapsed)
     m.MonthRolledDuringConnection = true;
     m.ZoneChanged = false;
 
+    // The new month's rows go to the list now, and to the file once the checkpoint holds
+    // them with the month: a restart then neither opens the month again nor loses a row.
+    const ConnectionLogModel &list = *log.model();
+    const int listed = list.rowCount();
     QList<int> opened;
     bool separatorWritten = false;
     for (int slot = 0; slot < state.table.SlotsInUse(); ++slot) {
@@ -241,11 +245,16 @@ void FollowedConnection::monthSplit(qint32 lastElapsed)
             CommitRunningCopies(record);
             continue;
         }
-        AddMonthSeparator(log, separatorWritten);
+        AddMonthSeparator(log, separatorWritten, false);
         record.TotalMoney = record.RunningTotalMoney;
         record.TotalTime = record.RunningTotalTime;
-        rollover.OpenNewMonth(slot, m.TickTime);
+        rollover.OpenNewMonth(slot, m.TickTime, false);
         opened.append(slot);
+    }
+    QList<QStringList> openingRows;
+    for (int index = listed; index < list.rowCount(); ++index) {
+        const LogRow added = list.rowAt(index);
+        openingRows.append({added.c1, added.c2, added.c3, added.c4, added.c5});
     }
 
     m.MonthOffset = boundary - 1;
@@ -253,9 +262,11 @@ void FollowedConnection::monthSplit(qint32 lastElapsed)
     m.ConnectionMonth = firstOfMonth(m.TickTime.date());
     // The new month's stamp and totals are on disk in the checkpoint before the settings
     // file has them, so a kill between the two loses nothing of the new month.
-    writeCheckpoint(false, row.values(), false);
+    writeCheckpoint(false, row.values(), false, openingRows);
     for (const int slot : opened)
         SaveConnectionRecord(state.table, slot, store, clock);
+    for (const QStringList &values : openingRows)
+        log.AppendToLogFile(values[0], values[1], values[2], values[3], values[4]);
     row.appendToLogFile(log);
 }
 
@@ -286,7 +297,8 @@ void FollowedConnection::checkpoint(bool firstTick, bool boundary)
     writeCheckpoint(firstTick, QStringList(), false);
 }
 
-void FollowedConnection::writeCheckpoint(bool firstTick, const QStringList &closedRow, bool ended)
+void FollowedConnection::writeCheckpoint(bool firstTick, const QStringList &closedRow, bool ended,
+                                         const QList<QStringList> &openingRows)
 {
     if (!checkpoints)
         return;
@@ -311,6 +323,7 @@ void FollowedConnection::writeCheckpoint(bool firstTick, const QStringList &clos
     checkpoint.connectionMonth = m.ConnectionMonth;
     TakeBookedTotals(checkpoint, state.table.slots[m.CurrentSlot]);
     checkpoint.closedRow = closedRow;
+    checkpoint.openingRows = openingRows;
     checkpoint.ended = ended;
     checkpoints->current = checkpoint;
     // The ledger's mark goes into the same write: what of the link is booked is known

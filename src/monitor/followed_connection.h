@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -47,8 +48,8 @@ public:
     void zoneSplit(qint32 lastElapsed);
     // Closes the segment at the month's start, opens the month for every entry with a tariff
     // whose stamp is not yet in it (the closed row goes to the file after the opening rows)
-    // and opens the next segment there. The checkpoint holding the new month is written
-    // before any entry is saved with it.
+    // and opens the next segment there. The checkpoint holding the new month and its rows is
+    // written before any of those rows, and before any entry is saved with it.
     void monthSplit(qint32 lastElapsed);
     // Whether the followed connection has entered a month after state.ConnectionMonth: its
     // tick is at or after 00:00:01 of the next month's 1st. A connection whose ticks missed
@@ -70,9 +71,11 @@ public:
 private:
     void commitTotals();
     void commitZone(int zone, bool withOverTime);
-    // Written before a closed segment's row goes to the log, with that row, so a crash
-    // between the two neither loses the row nor writes it twice.
-    void writeCheckpoint(bool firstTick, const QStringList &closedRow, bool ended);
+    // Written before a closed segment's row goes to the log, with that row and the opening
+    // rows of a month opened at the split, so a crash between any of them neither loses a
+    // row nor writes it twice.
+    void writeCheckpoint(bool firstTick, const QStringList &closedRow, bool ended,
+                         const QList<QStringList> &openingRows = {});
 
     AppState &state;
     const Clock &clock;

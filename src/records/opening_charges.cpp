@@ -25,26 +25,26 @@ QString remark(FixedFee::Kind kind)
 }
 
 void addRow(ConnectionLog &log, const ConnectionRecord &record, const QString &stamp,
-            double amount, const QString &remark)
+            double amount, const QString &remark, bool toFile)
 {
-    log.AddLogRow(false, true, stamp, record.EntryName, BookingDuration, FormatYen(amount),
+    log.AddLogRow(false, toFile, stamp, record.EntryName, BookingDuration, FormatYen(amount),
                   remark);
 }
 
 } // namespace
 
-void AddMonthSeparator(ConnectionLog &log, bool &separatorWritten)
+void AddMonthSeparator(ConnectionLog &log, bool &separatorWritten, bool toFile)
 {
     if (separatorWritten)
         return;
-    log.AddLogRow(true, true, QString(), QString(), QString(), QString(), QString());
+    log.AddLogRow(true, toFile, QString(), QString(), QString(), QString(), QString());
     separatorWritten = true;
 }
 
 void AddOpeningChargeRows(ConnectionLog &log, const ConnectionRecord &record,
-                          const QDateTime &time)
+                          const QDateTime &time, bool toFile)
 {
     const QString stamp = FormatLogDateTime(time);
     for (const FixedFee &fee : MonthFixedFeeList(record))
-        addRow(log, record, stamp, fee.amount, remark(fee.kind));
+        addRow(log, record, stamp, fee.amount, remark(fee.kind), toFile);
 }

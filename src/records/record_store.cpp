@@ -5,6 +5,7 @@
 #include "value_text.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -130,36 +131,64 @@ void loadRecord(ConnectionRecord &record, const SettingsStore &store)
     const SectionReader in(store, record.EntryName);
     record.RateSettingFlag = in.flag(QStringLiteral("RateSettingFlag"));
     visitTariff(record, TariffReader {in});
-    record.TotalMoney = in.number(QStringLiteral("TotalMoney"));
-    record.TotalTime = in.number(QStringLiteral("TotalTime"));
-    record.TotalBeforeMonthMoney = in.number(QStringLiteral("TotalBeforeMonthMoney"));
-    record.TotalBeforeMonthTime = in.number(QStringLiteral("TotalBeforeMonthTime"));
-    record.IncludedStaticRate = in.flag(QStringLiteral("IncludedStaticRate"));
-    record.LastAccessDateAndTime = in.text(QStringLiteral("LastAccessDateAndTime"), QString());
-    for (int zone = FirstZone; zone <= LastZone; ++zone) {
-        record.TotalTimeZoneTime[zone] = in.number(zoneKey("TotalTimeZoneTime", zone));
-        record.TotalTimeZoneMoney[zone] = in.number(zoneKey("TotalTimeZoneMoney", zone));
-        record.StaticTimeZoneOverTime[zone] = in.number(zoneKey("StaticTimeZoneOverTime", zone));
-    }
+    ReadEntryTotals(record, [&in](const QString &key) { return in.text(key, QString()); });
     record.TelephoneMoneyNoHoliday = in.choice(QStringLiteral("TelephoneMoneyNoHoliday"), 1);
 }
 
-// The totals both saves write; LastAccessDateAndTime is the caller's.
-void writeTotals(SectionWriter &out, const ConnectionRecord &record)
+// Hands the entry's totals with their keys to visit, as visitTariff does its tariff, and
+// its last use as text(key, field). Every writer and reader of the totals walks it.
+template <typename Record, typename Visitor>
+void visitTotals(Record &record, Visitor &&visit)
 {
-    out.number(QStringLiteral("TotalTime"), record.TotalTime);
-    out.number(QStringLiteral("TotalMoney"), record.TotalMoney);
-    out.number(QStringLiteral("TotalBeforeMonthMoney"), record.TotalBeforeMonthMoney);
-    out.number(QStringLiteral("TotalBeforeMonthTime"), record.TotalBeforeMonthTime);
-    out.flag(QStringLiteral("IncludedStaticRate"), record.IncludedStaticRate);
+    visit.number(QStringLiteral("TotalTime"), record.TotalTime);
+    visit.number(QStringLiteral("TotalMoney"), record.TotalMoney);
+    visit.number(QStringLiteral("TotalBeforeMonthMoney"), record.TotalBeforeMonthMoney);
+    visit.number(QStringLiteral("TotalBeforeMonthTime"), record.TotalBeforeMonthTime);
+    visit.flag(QStringLiteral("IncludedStaticRate"), record.IncludedStaticRate);
     for (int zone = FirstZone; zone <= LastZone; ++zone) {
-        out.number(zoneKey("TotalTimeZoneTime", zone), record.TotalTimeZoneTime[zone]);
-        out.number(zoneKey("TotalTimeZoneMoney", zone), record.TotalTimeZoneMoney[zone]);
-        out.number(zoneKey("StaticTimeZoneOverTime", zone), record.StaticTimeZoneOverTime[zone]);
+        visit.number(zoneKey("TotalTimeZoneTime", zone), record.TotalTimeZoneTime[zone]);
+        visit.number(zoneKey("TotalTimeZoneMoney", zone), record.TotalTimeZoneMoney[zone]);
+        visit.number(zoneKey("StaticTimeZoneOverTime", zone), record.StaticTimeZoneOverTime[zone]);
     }
+    visit.text(QStringLiteral("LastAccessDateAndTime"), record.LastAccessDateAndTime);
+}
+
+struct TotalsReader
+{
+    const std::function<QString(const QString &)> &in;
+    void number(const QString &key, double &field) const { field = ReadNumber(in(key)); }
+    void flag(const QString &key, bool &field) const { field = ReadBoolean(in(key), false); }
+    void text(const QString &key, QString &field) const { field = in(key); }
+};
+
+struct TotalsWriter
+{
+    SettingTexts &out;
+    void number(const QString &key, double field) const { out.append({key, NumberText(field)}); }
+    void flag(const QString &key, bool field) const { out.append({key, BooleanText(field)}); }
+    void text(const QString &key, const QString &field) const { out.append({key, field}); }
+};
+
+void writeTexts(SectionWriter &out, const SettingTexts &texts)
+{
+    for (const auto &[key, text] : texts)
+        out.text(key, text);
 }
 
 } // namespace
+
+SettingTexts EntryTotalsTexts(const ConnectionRecord &record)
+{
+    SettingTexts texts;
+    visitTotals(record, TotalsWriter {texts});
+    return texts;
+}
+
+void ReadEntryTotals(ConnectionRecord &record,
+                     const std::function<QString(const QString &)> &text)
+{
+    visitTotals(record, TotalsReader {text});
+}
 
 void ReadEntryNames(ConnectionTable &table, const SettingsStore &store)
 {
@@ -199,11 +228,11 @@ void SaveConnectionRecord(const ConnectionTable &table, int slot, SettingsStore 
     out.flag(QStringLiteral("RateSettingFlag"), record.RateSettingFlag);
     visitTariff(record, TariffWriter {out});
     // Last month's totals go with the rest, so a rollover survives a later crash.
-    writeTotals(out, record);
+    ConnectionRecord saved = record;
     const QDateTime now = clock.now();
-    out.text(QStringLiteral("LastAccessDateAndTime"),
-             StampedInLaterMonth(record.LastAccessDateAndTime, now) ? record.LastAccessDateAndTime
-                                                                     : FormatLogDateTime(now));
+    if (!StampedInLaterMonth(record.LastAccessDateAndTime, now))
+        saved.LastAccessDateAndTime = FormatLogDateTime(now);
+    writeTexts(out, EntryTotalsTexts(saved));
     out.number(QStringLiteral("TelephoneMoneyNoHoliday"), record.TelephoneMoneyNoHoliday);
 }
 
@@ -223,8 +252,7 @@ void writeEntryTotals(const ConnectionRecord &record, SettingsStore &store)
     if (record.EntryName.isEmpty())
         return;
     SectionWriter out(store, record.EntryName);
-    writeTotals(out, record);
-    out.text(QStringLiteral("LastAccessDateAndTime"), record.LastAccessDateAndTime);
+    writeTexts(out, EntryTotalsTexts(record));
 }
 
 } // namespace

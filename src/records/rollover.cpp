@@ -82,13 +82,13 @@ bool MonthRollover::MonthAlreadyOpened(const ConnectionRecord &record, const QDa
     return last.isValid() && !EarlierMonth(last.date(), tickTime.date());
 }
 
-void MonthRollover::OpenNewMonth(int slot, const QDateTime &tickTime)
+void MonthRollover::OpenNewMonth(int slot, const QDateTime &tickTime, bool rowsToFile)
 {
     ConnectionRecord &record = table.slots[slot];
     StampLastAccess(record, tickTime);
     record.TotalBeforeMonthMoney = record.TotalMoney;
     record.TotalBeforeMonthTime = record.TotalTime;
-    bookOpeningCharges(slot, tickTime);
+    bookOpeningCharges(slot, tickTime, rowsToFile);
 }
 
 void MonthRollover::StartNewMonth(int slot, const QDateTime &tickTime)
@@ -97,13 +97,13 @@ void MonthRollover::StartNewMonth(int slot, const QDateTime &tickTime)
     SaveConnectionRecord(table, slot, store, clock);
 }
 
-void MonthRollover::bookOpeningCharges(int slot, const QDateTime &tickTime)
+void MonthRollover::bookOpeningCharges(int slot, const QDateTime &tickTime, bool rowsToFile)
 {
     ConnectionRecord &record = table.slots[slot];
     const int kind = record.RateKind;
     if (kind < 0 || kind > 3)
         return;
-    AddOpeningChargeRows(log, record, tickTime);
+    AddOpeningChargeRows(log, record, tickTime, rowsToFile);
     record.TotalMoney = record.RunningTotalMoney = 0;
     zeroZones(record);
     bookFixedFees(record);

@@ -29,8 +29,9 @@ public:
 
     // Opens tickTime's month for one entry in memory: its stamp, last month's totals, the
     // opening charges with their rows, time totals from zero. The caller saves it
-    // (SaveConnectionRecord) once whatever must precede the save is written.
-    void OpenNewMonth(int slot, const QDateTime &tickTime);
+    // (SaveConnectionRecord) once whatever must precede the save is written; without
+    // rowsToFile the rows go to the list only, and the caller writes them to the file.
+    void OpenNewMonth(int slot, const QDateTime &tickTime, bool rowsToFile = true);
 
     // The entry's stamp already lies in tickTime's month or a later one: that month was
     // opened for it (by a clock that ran ahead), and opening it again would book its fees
@@ -39,7 +40,7 @@ public:
 
 private:
     bool dueForNewMonth(int slot, const QDateTime &tickTime);
-    void bookOpeningCharges(int slot, const QDateTime &tickTime);
+    void bookOpeningCharges(int slot, const QDateTime &tickTime, bool rowsToFile = true);
 
     // A slot's LastAccessDateAndTime and its date, as last read.
     struct StampDate

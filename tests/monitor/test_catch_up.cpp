@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -30,12 +31,17 @@ struct Machine
 {
     Machine() : dialUp(clock) { dialUp.linkPid = Pid; }
 
-    // An entry with a tariff, saved as the tariff dialog saves it, last used at `lastUsed`.
-    void addEntry(int rateKind, const QDateTime &lastUsed)
+    // An entry with a tariff, saved as the tariff dialog saves it, last used at `lastUsed`;
+    // withFees, a monthly fee of 2000 yen and a flat telephone fee of 500 yen.
+    void addEntry(int rateKind, const QDateTime &lastUsed, bool withFees = false)
     {
         MonitorRig rig;
         ConnectionRecord &record = rateKind == 2 ? rig.addPerMinuteEntry(Entry, 10)
                                                  : rig.addEntry(Entry, rateKind);
+        if (withFees) {
+            record.StaticRateMonthMoney = 2000;
+            record.TelephoneFixAmountMoney = 500;
+        }
         clock.set(lastUsed);
         SaveConnectionRecord(rig.state.table, 0, store, clock);
         record.LastAccessDateAndTime = GeneralDateTimeText(lastUsed);
@@ -217,7 +223,9 @@ private Q_SLOTS:
         QCOMPARE(checkpoint()->lastSeen, at(2026, 6, 3, 19, 0, 0));
         QCOMPARE(checkpoint()->segmentStart, at(2026, 6, 3, 19, 0, 0));
         QVERIFY(checkpoint()->zoneChanged);
-        QCOMPARE(checkpoint()->zoneTime[1], 59.0);
+        ConnectionRecord booked;
+        RestoreBookedTotals(*checkpoint(), booked);
+        QCOMPARE(booked.TotalTimeZoneTime[1], 59.0);
         // Never the settings file's totals while the line is up.
         QCOMPARE(machine.storedTotalTime(), 0.0);
 
@@ -755,6 +763,105 @@ private Q_SLOTS:
         QCOMPARE(machine.storedTotalTime(), lived.storedTotalTime());
         QCOMPARE(machine.fileRows().size(), lived.fileRows().size());
         QCOMPARE(machine.fileRows().last().c3, lived.fileRows().last().c3);
+    }
+
+    // A kill at any step of the month split's tick: before or after any of its rows, its
+    // checkpoint and its save. The new month's opening rows (the separator and the fixed
+    // fees) are in the log once, the fees booked once, and the call as if it had lived. The
+    // call ends while Kavelin is down and its end is recorded.
+    void killedAtEachStepOfTheMonthSplitOpensTheMonthOnce()
+    {
+        const QDateTime up = at(2026, 6, 30, 23, 59, 50);
+        const QDateTime split = at(2026, 7, 1, 0, 0, 1);
+        const QDateTime down = up.addSecs(25);
+        auto prepare = [&](Machine &machine) {
+            machine.addEntry(1, LastUsed, true);
+            machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, up, down)};
+            machine.dialUp.connectLine(Entry, up);
+            return machine.start(up);
+        };
+        Machine lived;
+        auto livedRun = prepare(lived);
+        lived.liveToTheEnd(*livedRun, up, down);
+        const QList<LogRow> livedRows = lived.fileRows();
+        const auto count = [](const QList<LogRow> &rows, const QString &remark) {
+            return int(std::count_if(rows.begin(), rows.end(), [&](const LogRow &row) {
+                return row.c5 == remark && (!remark.isEmpty() || row.c1.isEmpty());
+            }));
+        };
+        QCOMPARE(count(livedRows, QString()), 1);
+        QCOMPARE(count(livedRows, QStringLiteral(u"従量料金")), 1);
+        QCOMPARE(count(livedRows, QStringLiteral(u"定額料金")), 1);
+
+        // The kill points: each row added to the list (it goes to the file after), each save
+        // begun, the split's end, there also with the rows written after its save left out of
+        // the file one by one (a kill between them), and the tick's end. The first run counts
+        // them.
+        int splitEnd = -1;
+        int rowsAfterTheSave = 0;
+        for (int killedAt = 0; splitEnd < 0 || killedAt <= splitEnd + 1; ++killedAt) {
+            const int droppable = killedAt == splitEnd ? rowsAfterTheSave : 0;
+            for (int dropped = 0; dropped <= droppable; ++dropped) {
+                Machine machine;
+                KillPoint kill(machine);
+                {
+                    auto run = prepare(machine);
+                    machine.tickThrough(*run, up, split.addSecs(-1));
+                    int step = 0;
+                    bool saving = false;
+                    qsizetype rowsBefore = 0;
+                    const auto next = [&](bool write) {
+                        // A save's keys go to the file together.
+                        if (write && saving)
+                            return;
+                        saving = write;
+                        rowsBefore = machine.fileRows().size();
+                        if (step++ == killedAt)
+                            kill.take();
+                    };
+                    connect(run->log.model(), &QAbstractItemModel::rowsInserted,
+                            [&] { next(false); });
+                    machine.store.beforeWrite = [&] { next(true); };
+                    connect(&run->monitor, &Monitor::monthOpened, [&] {
+                        if (splitEnd < 0) {
+                            splitEnd = step;
+                            rowsAfterTheSave = int(machine.fileRows().size() - rowsBefore);
+                        }
+                        if (step++ == killedAt)
+                            kill.take();
+                    });
+                    machine.tickThrough(*run, split, split);
+                    machine.store.beforeWrite = nullptr;
+                    kill.take();
+                }
+                machine.dialUp.dropLine();
+                kill.restore(true);
+                const QString logPath = machine.folder.filePath(QStringLiteral(u"ﾛｸﾞ.Csv"));
+                QByteArray bytes = FileBytes(logPath);
+                for (int row = 0; row < dropped; ++row)
+                    bytes.truncate(bytes.lastIndexOf('\n', bytes.size() - 2) + 1);
+                QVERIFY(WriteFileBytes(logPath, bytes));
+                auto again = machine.start(down.addSecs(300));
+
+                const QByteArray where = "killed at step " + QByteArray::number(killedAt)
+                    + " with " + QByteArray::number(dropped) + " rows left out";
+                const QList<LogRow> rows = machine.fileRows();
+                QVERIFY2(count(rows, QString()) == 1, where.constData());
+                QVERIFY2(count(rows, QStringLiteral(u"従量料金")) == 1, where.constData());
+                QVERIFY2(count(rows, QStringLiteral(u"定額料金")) == 1, where.constData());
+                QVERIFY2(rows.size() == livedRows.size(), where.constData());
+                QVERIFY2(again->entry().TotalMoney == livedRun->entry().TotalMoney,
+                         where.constData());
+                QVERIFY2(again->entry().TotalTime == livedRun->entry().TotalTime,
+                         where.constData());
+                QVERIFY2(again->entry().TotalBeforeMonthMoney
+                             == livedRun->entry().TotalBeforeMonthMoney,
+                         where.constData());
+                QVERIFY2(machine.storedTotalMoney() == lived.storedTotalMoney(),
+                         where.constData());
+            }
+        }
+        QVERIFY(splitEnd > 4);
     }
 
     // Mended: a call already up when Kavelin started (a dial-on-demand pppd's, whose pid file

@@ -3,6 +3,8 @@
 #include "connection_checkpoints.h"
 #include "fake_prompts.h"
 #include "file_bytes.h"
+#include "memory_settings_store.h"
+#include "record_store.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,7 +20,10 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
+
+Q_DECLARE_METATYPE(ConnectionRecord)
 
 namespace {
 
@@ -37,8 +42,10 @@ ConnectionCheckpoint sample()
     c.zoneChanged = true;
     c.zoneOffset = 29;
     c.connectionMonth = QDate(2026, 6, 1);
-    c.totalMoney = 120;
-    c.totalTime = 3000;
+    ConnectionRecord booked;
+    booked.TotalMoney = 120;
+    booked.TotalTime = 3000;
+    TakeBookedTotals(c, booked);
     return c;
 }
 
@@ -55,6 +62,22 @@ QByteArray sampleWith(const QString &key, const QJsonValue &value)
     connection.insert(key, value);
     root.insert(QStringLiteral("connection"), connection);
     return QJsonDocument(root).toJson();
+}
+
+// Every booked total with its running copy, compared exactly.
+auto totalsOf(const ConnectionRecord &r)
+{
+    return std::tuple(r.TotalMoney, r.TotalTime, r.TotalTimeZoneTime, r.TotalTimeZoneMoney,
+                      r.StaticTimeZoneOverTime, r.IncludedStaticRate, r.LastAccessDateAndTime,
+                      r.TotalBeforeMonthMoney, r.TotalBeforeMonthTime, r.RunningTotalMoney,
+                      r.RunningTotalTime, r.RunningZoneTime, r.RunningZoneMoney,
+                      r.RunningZoneOverTime);
+}
+
+ConnectionRecord withRunningCopies(ConnectionRecord record)
+{
+    ResetRunningCopies(record);
+    return record;
 }
 
 // Lowers the largest file this process may write, as a full disk would stop it.
@@ -99,6 +122,129 @@ private Q_SLOTS:
         QCOMPARE(read.current->bootSeen, 600);
         QCOMPARE(read.current->lineElapsed, 40);
         QCOMPARE(read.current->lastSeen, Seen);
+    }
+
+    // The booked totals go through the checkpoint as through the settings file: under the
+    // same keys in the same texts, read back by the same reader, every total as it was.
+    void bookedTotalsKeptAsTheSettingsFileKeepsThem_data()
+    {
+        QTest::addColumn<ConnectionRecord>("record");
+        QTest::newRow("never used") << ConnectionRecord();
+        ConnectionRecord zones;
+        zones.TotalMoney = 2460;
+        zones.TotalTime = 7265;
+        zones.TotalTimeZoneTime = {0, 3600, 1800, 865, 1000};
+        zones.TotalTimeZoneMoney = {0, 600, 1200, 290, 370};
+        zones.StaticTimeZoneOverTime = {0, 600, 0, 120, 45};
+        zones.IncludedStaticRate = true;
+        zones.LastAccessDateAndTime = QStringLiteral("2026/06/03 9:05:03");
+        QTest::newRow("zones and the included rate") << zones;
+        ConnectionRecord rolled;
+        rolled.TotalMoney = 2000;
+        rolled.TotalTimeZoneMoney = {0, 0, 0, 0, 2000};
+        rolled.IncludedStaticRate = true;
+        rolled.TotalBeforeMonthMoney = 3150.5;
+        rolled.TotalBeforeMonthTime = 123456;
+        rolled.LastAccessDateAndTime = QStringLiteral("2026/07/01 00:00:01");
+        QTest::newRow("last month's totals and a full save's stamp") << rolled;
+        ConnectionRecord large;
+        large.TotalMoney = 1234567.25;
+        large.TotalTime = 98765432;
+        large.TotalTimeZoneTime = {0, 0.5, 31622400, 1, 59};
+        large.TotalTimeZoneMoney = {0, 10.125, 0.1, 99999999, 0.05};
+        large.TotalBeforeMonthMoney = 1e9;
+        large.TotalBeforeMonthTime = 0.25;
+        large.LastAccessDateAndTime = QStringLiteral("2038/01/19 12:14:08");
+        QTest::newRow("fractions and large totals") << large;
+    }
+
+    void bookedTotalsKeptAsTheSettingsFileKeepsThem()
+    {
+        QFETCH(ConnectionRecord, record);
+        const QString entry = sample().entry;
+        record.EntryName = entry;
+        QTemporaryDir folder;
+        ConnectionCheckpoints file(folder.path());
+        file.current = sample();
+        TakeBookedTotals(*file.current, record);
+        QVERIFY(file.save());
+        ConnectionCheckpoints read(folder.path());
+        read.load(Seen);
+        QVERIFY(read.current);
+        ConnectionRecord restored;
+        RestoreBookedTotals(*read.current, restored);
+        QVERIFY(totalsOf(restored) == totalsOf(withRunningCopies(record)));
+
+        MemorySettingsStore store;
+        ConnectionTable table;
+        table.EntryCount = 1;
+        table.slots[0] = record;
+        SaveEntryTotals(table, 0, store);
+        ConnectionTable loaded;
+        ReadEntryNames(loaded, store);
+        loaded.EntryCount = 1;
+        LoadConnectionTable(loaded, store);
+        QVERIFY(totalsOf(loaded.slots[0]) == totalsOf(restored));
+        const QJsonObject totals = QJsonDocument::fromJson(FileBytes(file.path()))
+                                       .object()
+                                       .value("connection")["totals"]
+                                       .toObject();
+        QVERIFY(totals.contains("TotalTimeZoneTime 4"));
+        for (auto it = totals.begin(); it != totals.end(); ++it)
+            QCOMPARE(it.value().toString(),
+                     store.ReadSetting(KavelinApplication, entry, it.key(), "(none)"));
+    }
+
+    // A checkpoint of the earlier layout, where each total was a field of the connection and
+    // the zones' were arrays, as a user upgrading with a call checkpointed leaves it: taken
+    // up with every total, and written on in the present layout.
+    void checkpointOfTheEarlierLayoutTakenUp()
+    {
+        QTemporaryDir folder;
+        FakePrompts prompts;
+        ConnectionCheckpoints file(folder.path(), &prompts);
+        QVERIFY(WriteFileBytes(file.path(), QStringLiteral(
+            R"({"booked":[],"connection":{"IncludedStaticRate":true,)"
+            R"("LastAccessDateAndTime":"2026/06/03 9:05:03","StaticTimeZoneOverTime":[60,0,5,0],)"
+            R"("TotalBeforeMonthMoney":3150.5,"TotalBeforeMonthTime":96,"TotalMoney":2010,)"
+            R"("TotalTime":40,"TotalTimeZoneMoney":[2000,10,0,0],"TotalTimeZoneTime":[0,40,0,0],)"
+            R"("bootSeen":600,"closedRow":[],"connectionMonth":"2026-06-01","ended":false,)"
+            R"("entry":"OCN ダイヤルアップ","lastSeen":"2026-06-03T10:00:40","lineElapsed":40,)"
+            R"("monthOffset":0,"monthRolled":false,"segmentStart":"2026-06-03T10:00:00","zone":2,)"
+            R"("zoneChanged":false,"zoneOffset":0,"upBoot":560,)"
+            R"("link":{"boot":"5f1c0d7e-boot-one","pid":4242,"start":812345}}})").toUtf8()));
+        ConnectionRecord expected;
+        expected.TotalMoney = 2010;
+        expected.TotalTime = 40;
+        expected.TotalTimeZoneTime = {0, 0, 40, 0, 0};
+        expected.TotalTimeZoneMoney = {0, 2000, 10, 0, 0};
+        expected.StaticTimeZoneOverTime = {0, 60, 0, 5, 0};
+        expected.IncludedStaticRate = true;
+        expected.LastAccessDateAndTime = QStringLiteral("2026/06/03 9:05:03");
+        expected.TotalBeforeMonthMoney = 3150.5;
+        expected.TotalBeforeMonthTime = 96;
+        ResetRunningCopies(expected);
+
+        file.load(Seen);
+        QVERIFY(file.current);
+        QVERIFY(prompts.shown.isEmpty());
+        QCOMPARE(file.current->link, sample().link);
+        QCOMPARE(file.current->zone, 2);
+        ConnectionRecord restored;
+        RestoreBookedTotals(*file.current, restored);
+        QVERIFY(totalsOf(restored) == totalsOf(expected));
+
+        QVERIFY(file.save());
+        QVERIFY(QJsonDocument::fromJson(FileBytes(file.path()))
+                    .object()
+                    .value("connection")["totals"]
+                    .isObject());
+        ConnectionCheckpoints again(folder.path());
+        again.load(Seen);
+        QVERIFY(again.current);
+        ConnectionRecord resaved;
+        RestoreBookedTotals(*again.current, resaved);
+        QVERIFY(totalsOf(resaved) == totalsOf(expected));
     }
 
     // The ledger: a mark never moves back, marking again changes nothing, and each link is
@@ -247,8 +393,11 @@ private Q_SLOTS:
         QTest::newRow("negative length") << sampleWith("lineElapsed", -5);
         QTest::newRow("offset beyond the line") << sampleWith("zoneOffset", 41);
         QTest::newRow("last seen in 2099") << sampleWith("lastSeen", "2099-01-01T00:00:00");
-        QTest::newRow("negative money") << sampleWith("TotalMoney", -1e9);
+        QTest::newRow("negative money")
+            << sampleWith("totals", QJsonObject {{"TotalMoney", "-1000000000"}});
         QTest::newRow("no month") << sampleWith("connectionMonth", "2026-06-15");
+        QTest::newRow("opening rows without the closed row")
+            << sampleWith("openingRows", QJsonArray {QJsonArray {"", "", "", "", ""}});
         QTest::newRow("not JSON") << QByteArray("{\"connection\": {\"entry\"");
         QTest::newRow("no entry") << sampleWith("entry", "");
     }
