@@ -284,7 +284,7 @@ CheckpointEnd linkEnd(const ConnectionCheckpoint &checkpoint, const QList<Record
         return {checkpoint.lastSeen, CaughtUpRemark};
     for (const RecordedLink &link : links) {
         if (!ConnectionCheckpoints::SameCall(link.link, link.upBoot, checkpoint.link,
-                                             checkpoint.upBoot))
+                                             checkpoint.upBoot, checkpoint.lineElapsed))
             continue;
         const qint64 length = recordedLength(link);
         const QString remark =
@@ -360,7 +360,8 @@ void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
         qint16 seconds = 0;
         // The link up now may be a later call of the checkpoint's pppd (it redialled).
         if (!checkpoint.link.isNull() && dialUp.followedLink(checkpoint.entry, link, upBoot) == 0
-            && ConnectionCheckpoints::SameCall(link, upBoot, checkpoint.link, checkpoint.upBoot)
+            && ConnectionCheckpoints::SameCall(link, upBoot, checkpoint.link, checkpoint.upBoot,
+                                               checkpoint.lineElapsed)
             && dialUp.getConnectionTimes(state.PlatformCode, checkpoint.entry, reported, hours,
                                          minutes, seconds) == 0
             && reported == checkpoint.entry) {
@@ -388,7 +389,8 @@ void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
                 && (link.link.isNull()
                         ? link.entry == stillUp->entry
                         : ConnectionCheckpoints::SameCall(link.link, link.upBoot, stillUp->link,
-                                                          stillUp->upBoot))))
+                                                          stillUp->upBoot,
+                                                          stillUp->lineElapsed))))
             continue;
         const qint64 length = recordedLength(link);
         if (length < 0 || !link.up.isValid())

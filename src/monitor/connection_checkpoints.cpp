@@ -363,11 +363,13 @@ bool ConnectionCheckpoints::save()
 }
 
 bool ConnectionCheckpoints::SameCall(const LinkIdentity &link, qint64 upBoot,
-                                     const LinkIdentity &other, qint64 otherUpBoot)
+                                     const LinkIdentity &other, qint64 otherUpBoot,
+                                     qint64 otherSeconds)
 {
     if (link.isNull() || link != other)
         return false;
-    return upBoot < 0 || otherUpBoot < 0 || qAbs(upBoot - otherUpBoot) <= SlackSeconds;
+    return upBoot < 0 || otherUpBoot < 0 || qAbs(upBoot - otherUpBoot) <= SlackSeconds
+        || (upBoot > otherUpBoot && upBoot < otherUpBoot + otherSeconds);
 }
 
 void ConnectionCheckpoints::markBooked(const LinkIdentity &link, qint64 upBoot, qint64 seconds)
@@ -381,7 +383,7 @@ void ConnectionCheckpoints::markBooked(const LinkIdentity &link, qint64 upBoot, 
     for (qsizetype index = 0; index < booked.size(); ++index) {
         const LinkBooking &mark = booked[index];
         if ((mark.upBoot < 0) == (booking.upBoot < 0)
-            && SameCall(mark.link, mark.upBoot, link, booking.upBoot)) {
+            && SameCall(link, booking.upBoot, mark.link, mark.upBoot, mark.seconds)) {
             booking.upBoot = mark.upBoot;
             booking.seconds = qMax(booking.seconds, mark.seconds);
             booked.removeAt(index);
@@ -399,7 +401,7 @@ std::optional<qint64> ConnectionCheckpoints::bookedSeconds(const LinkIdentity &l
     // The call's own mark before one that names only its pppd.
     const LinkBooking *found = nullptr;
     for (const LinkBooking &booking : booked) {
-        if (SameCall(booking.link, booking.upBoot, link, upBoot)
+        if (SameCall(link, upBoot, booking.link, booking.upBoot, booking.seconds)
             && (!found || (found->upBoot < 0 && booking.upBoot >= 0)))
             found = &booking;
     }

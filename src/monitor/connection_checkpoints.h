@@ -92,10 +92,14 @@ public:
     std::optional<ConnectionCheckpoint> current;
     QList<LinkBooking> booked;
 
-    // Two calls are one when their links are and they came up within SlackSeconds of each
-    // other; where either up moment is not known (-1), the link alone decides.
+    // Whether the call of `link` that came up at `upBoot` is the call of `other` that came
+    // up at `otherUpBoot` and of which `otherSeconds` are known: their links are one and
+    // they came up within SlackSeconds of each other, or the first came up while the other
+    // was still up (one pppd's calls never overlap: two readings of one call's up moment,
+    // a pid file's and its hook's, may lie further apart). Where either up moment is not
+    // known (-1), the link alone decides.
     static bool SameCall(const LinkIdentity &link, qint64 upBoot, const LinkIdentity &other,
-                         qint64 otherUpBoot);
+                         qint64 otherUpBoot, qint64 otherSeconds);
 
     // Marks the first `seconds` of the call of `link` that came up at `upBoot` booked; a mark
     // never moves back, so marking again changes nothing. A null link is not kept.

@@ -624,6 +624,28 @@ private Q_SLOTS:
         QCOMPARE(rows[1].c3, rowLength(160));
     }
 
+    // The library reads a call's up moment from its pid file until its hook has written the
+    // up line, and from that line after: a restart with the line still up may read it some
+    // seconds later than the checkpoint holds. It is the checkpoint's call, not a new one,
+    // since it came up before the checkpoint's booked seconds ran out: booked once, by the
+    // later reading.
+    void callUpAtRestartReadLaterIsTheCheckpointsCall()
+    {
+        Machine machine;
+        machine.clock.bootAt = Up.addSecs(-5000);
+        machine.killedInACall(40);
+        machine.dialUp.upMomentSkew = 8;
+        auto run = machine.start(Up.addSecs(50));
+        machine.liveToTheEnd(*run, Up.addSecs(50), Up.addSecs(95));
+
+        QCOMPARE(run->entry().TotalTime, 87.0);
+        QCOMPARE(run->entry().TotalMoney, 20.0);
+        QCOMPARE(machine.storedTotalTime(), 87.0);
+        QCOMPARE(machine.fileRows().size(), 1);
+        auto again = machine.start(Up.addSecs(3600));
+        QCOMPARE(again->entry().TotalTime, 87.0);
+    }
+
     // A ledger written before calls were told apart marks a link without its up moment: it
     // still stops the catch-up from booking that link again. A mark with an up moment stops
     // only its own call.

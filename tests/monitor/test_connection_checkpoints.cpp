@@ -275,8 +275,9 @@ private Q_SLOTS:
     }
 
     // One pppd makes several calls when it redials or dials on demand: each call of a link is
-    // told apart by the moment it came up, within the slack two readings of it may differ by,
-    // across a save. Where an up moment is not known, the link alone decides.
+    // told apart by the moment it came up, within the slack two readings of it may differ by
+    // or while the marked call was up, across a save. Where an up moment is not known, the
+    // link alone decides.
     void ledgerTellsTheCallsOfOneLinkApart()
     {
         QTemporaryDir folder;
@@ -295,6 +296,9 @@ private Q_SLOTS:
         QCOMPARE(read.bookedSeconds(link, 1000 - slack), std::optional<qint64>(70));
         QCOMPARE(read.bookedSeconds(link, 1200 + slack), std::optional<qint64>(90));
         QCOMPARE(read.bookedSeconds(link, 1000 - slack - 1), std::nullopt);
+        // Up while the marked call was still up by its booked seconds: it is that call.
+        QCOMPARE(read.bookedSeconds(link, 1000 + slack + 10), std::optional<qint64>(70));
+        QCOMPARE(read.bookedSeconds(link, 1070), std::nullopt);
         QCOMPARE(read.bookedSeconds(link, 1100), std::nullopt);
         QVERIFY(read.bookedSeconds(link, -1));
     }
