@@ -8,6 +8,7 @@
 #include "event_pump.h"
 #include "modem_log_correction.h"
 #include "monitor.h"
+#include "record_store.h"
 #include "segment_rows.h"
 #include "status_model.h"
 #include "value_text.h"
@@ -190,6 +191,20 @@ int slotWithTariff(const ConnectionTable &table, const QString &entry)
     return slot >= 0 && table.slots[slot].RateSettingFlag ? slot : -1;
 }
 
+// The other entries whose month the checkpoint's split opened take that month, which their
+// save may not have reached, so it is not opened for them again.
+void saveOpenedEntries(ConnectionTable &table, SettingsStore &store,
+                       const ConnectionCheckpoint &checkpoint)
+{
+    for (const auto &[entry, totals] : checkpoint.openedEntries) {
+        const int slot = slotWithTariff(table, entry);
+        if (slot < 0)
+            continue;
+        RestoreTotals(totals, table.slots[slot]);
+        SaveEntryTotals(table, slot, store);
+    }
+}
+
 // A link ended after the entry's last booking. An entry never booked takes the links of
 // this month only, not those from before its tariff was set.
 bool endedAfterLastBooking(const ConnectionRecord &record, const QDateTime &down,
@@ -341,8 +356,10 @@ void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
     std::optional<ConnectionCheckpoint> stillUp;
     // When the link still up came up, by its length now.
     QDateTime stillUpSince;
-    if (checkpoints.current)
+    if (checkpoints.current) {
         writeRowsBeingWritten(log, *checkpoints.current);
+        saveOpenedEntries(state.table, store, *checkpoints.current);
+    }
     if (checkpoints.current && checkpoints.current->ended) {
         const ConnectionCheckpoint checkpoint = *checkpoints.current;
         if (replay.restoreBooked(checkpoint))

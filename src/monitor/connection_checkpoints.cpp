@@ -123,44 +123,6 @@ void readLinkMark(const QJsonObject &o, ConnectionCheckpoint &c)
     c.lineElapsed = qint32(o.value(QStringLiteral("lineElapsed")).toInteger());
 }
 
-// The open segment, the split in force, the row being written and whether the line is down.
-void writeSegment(QJsonObject &o, const ConnectionCheckpoint &c)
-{
-    o.insert(QStringLiteral("segmentStart"), dateTimeText(c.segmentStart));
-    o.insert(QStringLiteral("zone"), c.zone);
-    o.insert(QStringLiteral("zoneChanged"), c.zoneChanged);
-    o.insert(QStringLiteral("zoneOffset"), c.zoneOffset);
-    o.insert(QStringLiteral("monthRolled"), c.monthRolled);
-    o.insert(QStringLiteral("monthOffset"), c.monthOffset);
-    o.insert(QStringLiteral("connectionMonth"), c.connectionMonth.toString(Qt::ISODate));
-    o.insert(QStringLiteral("closedRow"), QJsonArray::fromStringList(c.closedRow));
-    QJsonArray opening;
-    for (const QStringList &row : c.openingRows)
-        opening.append(QJsonArray::fromStringList(row));
-    o.insert(QStringLiteral("openingRows"), opening);
-    o.insert(QStringLiteral("ended"), c.ended);
-}
-
-void readSegment(const QJsonObject &o, ConnectionCheckpoint &c)
-{
-    c.segmentStart = readDateTime(o.value(QStringLiteral("segmentStart")));
-    c.zone = qBound(FirstZone, int(o.value(QStringLiteral("zone")).toInteger(1)), LastZone);
-    c.zoneChanged = o.value(QStringLiteral("zoneChanged")).toBool();
-    c.zoneOffset = qint32(o.value(QStringLiteral("zoneOffset")).toInteger());
-    c.monthRolled = o.value(QStringLiteral("monthRolled")).toBool();
-    c.monthOffset = qint32(o.value(QStringLiteral("monthOffset")).toInteger());
-    c.connectionMonth = QDate::fromString(o.value(QStringLiteral("connectionMonth")).toString(),
-                                          Qt::ISODate);
-    for (const QJsonValue &value : o.value(QStringLiteral("closedRow")).toArray())
-        c.closedRow.append(value.toString());
-    for (const QJsonValue &row : o.value(QStringLiteral("openingRows")).toArray()) {
-        c.openingRows.append(QStringList());
-        for (const QJsonValue &value : row.toArray())
-            c.openingRows.last().append(value.toString());
-    }
-    c.ended = o.value(QStringLiteral("ended")).toBool();
-}
-
 const QString TotalsKey = QStringLiteral("totals");
 
 QJsonObject totalsJson(const SettingTexts &texts)
@@ -199,6 +161,55 @@ SettingTexts readTotals(const QJsonObject &connection)
     return EntryTotalsTexts(booked);
 }
 
+// The open segment, the split in force, the rows being written, the other entries whose month
+// the split opened, and whether the line is down.
+void writeSegment(QJsonObject &o, const ConnectionCheckpoint &c)
+{
+    o.insert(QStringLiteral("segmentStart"), dateTimeText(c.segmentStart));
+    o.insert(QStringLiteral("zone"), c.zone);
+    o.insert(QStringLiteral("zoneChanged"), c.zoneChanged);
+    o.insert(QStringLiteral("zoneOffset"), c.zoneOffset);
+    o.insert(QStringLiteral("monthRolled"), c.monthRolled);
+    o.insert(QStringLiteral("monthOffset"), c.monthOffset);
+    o.insert(QStringLiteral("connectionMonth"), c.connectionMonth.toString(Qt::ISODate));
+    o.insert(QStringLiteral("closedRow"), QJsonArray::fromStringList(c.closedRow));
+    QJsonArray opening;
+    for (const QStringList &row : c.openingRows)
+        opening.append(QJsonArray::fromStringList(row));
+    o.insert(QStringLiteral("openingRows"), opening);
+    QJsonArray opened;
+    for (const auto &[entry, totals] : c.openedEntries)
+        opened.append(
+            QJsonObject {{QStringLiteral("entry"), entry}, {TotalsKey, totalsJson(totals)}});
+    o.insert(QStringLiteral("openedEntries"), opened);
+    o.insert(QStringLiteral("ended"), c.ended);
+}
+
+void readSegment(const QJsonObject &o, ConnectionCheckpoint &c)
+{
+    c.segmentStart = readDateTime(o.value(QStringLiteral("segmentStart")));
+    c.zone = qBound(FirstZone, int(o.value(QStringLiteral("zone")).toInteger(1)), LastZone);
+    c.zoneChanged = o.value(QStringLiteral("zoneChanged")).toBool();
+    c.zoneOffset = qint32(o.value(QStringLiteral("zoneOffset")).toInteger());
+    c.monthRolled = o.value(QStringLiteral("monthRolled")).toBool();
+    c.monthOffset = qint32(o.value(QStringLiteral("monthOffset")).toInteger());
+    c.connectionMonth = QDate::fromString(o.value(QStringLiteral("connectionMonth")).toString(),
+                                          Qt::ISODate);
+    for (const QJsonValue &value : o.value(QStringLiteral("closedRow")).toArray())
+        c.closedRow.append(value.toString());
+    for (const QJsonValue &row : o.value(QStringLiteral("openingRows")).toArray()) {
+        c.openingRows.append(QStringList());
+        for (const QJsonValue &value : row.toArray())
+            c.openingRows.last().append(value.toString());
+    }
+    for (const QJsonValue &value : o.value(QStringLiteral("openedEntries")).toArray()) {
+        const QJsonObject opened = value.toObject();
+        c.openedEntries.append({opened.value(QStringLiteral("entry")).toString(),
+                                readTotals(opened)});
+    }
+    c.ended = o.value(QStringLiteral("ended")).toBool();
+}
+
 QJsonObject toJson(const ConnectionCheckpoint &c)
 {
     QJsonObject o;
@@ -216,13 +227,35 @@ std::optional<ConnectionCheckpoint> fromJson(const QJsonObject &o)
     c.bookedTotals = readTotals(o);
     if (c.entry.isEmpty() || !c.lastSeen.isValid() || !c.segmentStart.isValid()
         || (!c.closedRow.isEmpty() && c.closedRow.size() != 5)
-        || (!c.openingRows.isEmpty() && c.closedRow.isEmpty()))
+        || ((!c.openingRows.isEmpty() || !c.openedEntries.isEmpty()) && c.closedRow.isEmpty()))
         return std::nullopt;
     for (const QStringList &row : c.openingRows) {
         if (row.size() != 5)
             return std::nullopt;
     }
+    for (const auto &[entry, totals] : c.openedEntries) {
+        if (entry.isEmpty())
+            return std::nullopt;
+    }
     return c;
+}
+
+// Totals no booking can make negative.
+bool plausibleTotals(const SettingTexts &totals)
+{
+    ConnectionRecord booked;
+    RestoreTotals(totals, booked);
+    for (const double value : {booked.TotalMoney, booked.TotalTime, booked.TotalBeforeMonthMoney,
+                               booked.TotalBeforeMonthTime})
+        if (!finiteNonNegative(value))
+            return false;
+    for (int zone = FirstZone; zone <= LastZone; ++zone) {
+        if (!finiteNonNegative(booked.TotalTimeZoneTime[zone])
+            || !finiteNonNegative(booked.TotalTimeZoneMoney[zone])
+            || !finiteNonNegative(booked.StaticTimeZoneOverTime[zone]))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -249,16 +282,10 @@ bool PlausibleCheckpoint(const ConnectionCheckpoint &c, const QDateTime &now)
         return false;
     if (!c.connectionMonth.isValid() || c.connectionMonth.day() != 1)
         return false;
-    ConnectionRecord booked;
-    RestoreBookedTotals(c, booked);
-    for (const double value : {booked.TotalMoney, booked.TotalTime, booked.TotalBeforeMonthMoney,
-                               booked.TotalBeforeMonthTime})
-        if (!finiteNonNegative(value))
-            return false;
-    for (int zone = FirstZone; zone <= LastZone; ++zone) {
-        if (!finiteNonNegative(booked.TotalTimeZoneTime[zone])
-            || !finiteNonNegative(booked.TotalTimeZoneMoney[zone])
-            || !finiteNonNegative(booked.StaticTimeZoneOverTime[zone]))
+    if (!plausibleTotals(c.bookedTotals))
+        return false;
+    for (const auto &[entry, totals] : c.openedEntries) {
+        if (!plausibleTotals(totals))
             return false;
     }
     return true;
@@ -415,8 +442,13 @@ void TakeBookedTotals(ConnectionCheckpoint &checkpoint, const ConnectionRecord &
 
 void RestoreBookedTotals(const ConnectionCheckpoint &checkpoint, ConnectionRecord &record)
 {
-    ReadEntryTotals(record, [&checkpoint](const QString &key) {
-        for (const auto &[name, text] : checkpoint.bookedTotals) {
+    RestoreTotals(checkpoint.bookedTotals, record);
+}
+
+void RestoreTotals(const SettingTexts &totals, ConnectionRecord &record)
+{
+    ReadEntryTotals(record, [&totals](const QString &key) {
+        for (const auto &[name, text] : totals) {
             if (name == key)
                 return text;
         }

@@ -45,6 +45,9 @@ struct ConnectionCheckpoint
     // The rows of the month opened at that split (its separator and fixed fees), five values
     // each, while they are being written; they go to the log before closedRow.
     QList<QStringList> openingRows;
+    // The other entries whose month that split opened, each with its totals kept as
+    // bookedTotals keeps the followed one's, while they are being saved.
+    QList<std::pair<QString, SettingTexts>> openedEntries;
     // The line is down: the totals are the connection's last, to be saved with its end.
     bool ended = false;
 };
@@ -125,3 +128,5 @@ bool PlausibleCheckpoint(const ConnectionCheckpoint &checkpoint, const QDateTime
 // back, read as the load reads them.
 void TakeBookedTotals(ConnectionCheckpoint &checkpoint, const ConnectionRecord &record);
 void RestoreBookedTotals(const ConnectionCheckpoint &checkpoint, ConnectionRecord &record);
+// Totals kept as TakeBookedTotals keeps them into the record, with its running copies.
+void RestoreTotals(const SettingTexts &totals, ConnectionRecord &record);

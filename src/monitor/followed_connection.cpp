@@ -256,13 +256,19 @@ void FollowedConnection::monthSplit(qint32 lastElapsed)
         const LogRow added = list.rowAt(index);
         openingRows.append({added.c1, added.c2, added.c3, added.c4, added.c5});
     }
+    QList<std::pair<QString, SettingTexts>> openedEntries;
+    for (const int slot : opened) {
+        const ConnectionRecord &record = state.table.slots[slot];
+        if (slot != m.CurrentSlot)
+            openedEntries.append({record.EntryName, EntryTotalsTexts(record)});
+    }
 
     m.MonthOffset = boundary - 1;
     OpenSegment(log, m, ElapsedMoment(m, boundary));
     m.ConnectionMonth = firstOfMonth(m.TickTime.date());
     // The new month's stamp and totals are on disk in the checkpoint before the settings
     // file has them, so a kill between the two loses nothing of the new month.
-    writeCheckpoint(false, row.values(), false, openingRows);
+    writeCheckpoint(false, row.values(), false, openingRows, openedEntries);
     for (const int slot : opened)
         SaveConnectionRecord(state.table, slot, store, clock);
     for (const QStringList &values : openingRows)
@@ -297,8 +303,10 @@ void FollowedConnection::checkpoint(bool firstTick, bool boundary)
     writeCheckpoint(firstTick, QStringList(), false);
 }
 
-void FollowedConnection::writeCheckpoint(bool firstTick, const QStringList &closedRow, bool ended,
-                                         const QList<QStringList> &openingRows)
+void FollowedConnection::writeCheckpoint(
+    bool firstTick, const QStringList &closedRow, bool ended,
+    const QList<QStringList> &openingRows,
+    const QList<std::pair<QString, SettingTexts>> &openedEntries)
 {
     if (!checkpoints)
         return;
@@ -324,6 +332,7 @@ void FollowedConnection::writeCheckpoint(bool firstTick, const QStringList &clos
     TakeBookedTotals(checkpoint, state.table.slots[m.CurrentSlot]);
     checkpoint.closedRow = closedRow;
     checkpoint.openingRows = openingRows;
+    checkpoint.openedEntries = openedEntries;
     checkpoint.ended = ended;
     checkpoints->current = checkpoint;
     // The ledger's mark goes into the same write: what of the link is booked is known

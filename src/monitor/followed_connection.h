@@ -1,5 +1,7 @@
 #pragma once
 
+#include "record_store.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -71,11 +73,12 @@ public:
 private:
     void commitTotals();
     void commitZone(int zone, bool withOverTime);
-    // Written before a closed segment's row goes to the log, with that row and the opening
-    // rows of a month opened at the split, so a crash between any of them neither loses a
-    // row nor writes it twice.
+    // Written before a closed segment's row goes to the log, with that row, and at a month
+    // split with the month's opening rows and the other entries it opened, so a crash
+    // between any of them neither loses a row nor writes it twice, nor opens a month twice.
     void writeCheckpoint(bool firstTick, const QStringList &closedRow, bool ended,
-                         const QList<QStringList> &openingRows = {});
+                         const QList<QStringList> &openingRows = {},
+                         const QList<std::pair<QString, SettingTexts>> &openedEntries = {});
 
     AppState &state;
     const Clock &clock;

@@ -22,6 +22,7 @@ namespace {
 const QString Entry = QStringLiteral(u"OCN ダイヤルアップ");
 const QString CaughtUp = QStringLiteral(u"記録から補完");
 const QString LastAlive = QStringLiteral(u"最終確認まで補完");
+const QString OtherEntry = QStringLiteral("Other");
 constexpr qint64 Pid = 4242;
 const QDateTime LastUsed = at(2026, 6, 2, 9, 0, 0);
 const QDateTime Up = at(2026, 6, 3, 10, 0, 0);
@@ -51,7 +52,7 @@ struct Machine
     std::unique_ptr<Run> start(const QDateTime &when)
     {
         clock.set(when);
-        return std::make_unique<Run>(folder.path(), store, clock, dialUp, 1);
+        return std::make_unique<Run>(folder.path(), store, clock, dialUp, entries);
     }
 
     void tickThrough(Run &run, const QDateTime &from, const QDateTime &to)
@@ -118,10 +119,25 @@ struct Machine
         return LogFileRows(folder.path() + u'/' + QStringLiteral(u"ﾛｸﾞ.Csv"));
     }
 
+    // A second entry beside the first, a monthly plan of 1000 yen, last used at `lastUsed`.
+    void addOtherEntry(const QDateTime &lastUsed)
+    {
+        MonitorRig rig;
+        rig.addEntry(Entry, 2);
+        rig.addEntry(OtherEntry, 0).StaticRateMonthMoney = 1000;
+        clock.set(lastUsed);
+        SaveConnectionRecord(rig.state.table, 1, store, clock);
+        rig.state.table.slots[1].LastAccessDateAndTime = GeneralDateTimeText(lastUsed);
+        SaveEntryTotals(rig.state.table, 1, store);
+        entries = 2;
+    }
+
     QTemporaryDir folder;
     MemorySettingsStore store;
     FakeClock clock;
     FakeDialUp dialUp;
+    // How many entries each run loads.
+    int entries = 1;
 };
 
 // What a kill leaves behind: the data folder's files and the settings as they stood at the
@@ -788,16 +804,27 @@ private Q_SLOTS:
     }
 
     // A kill at any step of the month split's tick: before or after any of its rows, its
-    // checkpoint and its save. The new month's opening rows (the separator and the fixed
-    // fees) are in the log once, the fees booked once, and the call as if it had lived. The
-    // call ends while Kavelin is down and its end is recorded.
+    // checkpoint and its saves. The new month's opening rows (the separator and the fixed
+    // fees of each entry it opens, also one not followed) are in the log once, the fees
+    // booked once, and the call as if it had lived. The call ends while Kavelin is down and
+    // its end is recorded.
+    void killedAtEachStepOfTheMonthSplitOpensTheMonthOnce_data()
+    {
+        QTest::addColumn<bool>("otherEntry");
+        QTest::newRow("the followed entry") << false;
+        QTest::newRow("and another entry opened with it") << true;
+    }
+
     void killedAtEachStepOfTheMonthSplitOpensTheMonthOnce()
     {
+        QFETCH(bool, otherEntry);
         const QDateTime up = at(2026, 6, 30, 23, 59, 50);
         const QDateTime split = at(2026, 7, 1, 0, 0, 1);
         const QDateTime down = up.addSecs(25);
         auto prepare = [&](Machine &machine) {
             machine.addEntry(1, LastUsed, true);
+            if (otherEntry)
+                machine.addOtherEntry(LastUsed);
             machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, up, down)};
             machine.dialUp.connectLine(Entry, up);
             return machine.start(up);
@@ -806,14 +833,27 @@ private Q_SLOTS:
         auto livedRun = prepare(lived);
         lived.liveToTheEnd(*livedRun, up, down);
         const QList<LogRow> livedRows = lived.fileRows();
-        const auto count = [](const QList<LogRow> &rows, const QString &remark) {
+        // The rows of `entry` with `remark`; of no entry and no remark, the separators.
+        const auto count = [](const QList<LogRow> &rows, const QString &entry,
+                              const QString &remark) {
             return int(std::count_if(rows.begin(), rows.end(), [&](const LogRow &row) {
-                return row.c5 == remark && (!remark.isEmpty() || row.c1.isEmpty());
+                return row.c2 == entry && row.c5 == remark
+                    && (!remark.isEmpty() || row.c1.isEmpty());
             }));
         };
-        QCOMPARE(count(livedRows, QString()), 1);
-        QCOMPARE(count(livedRows, QStringLiteral(u"従量料金")), 1);
-        QCOMPARE(count(livedRows, QStringLiteral(u"定額料金")), 1);
+        QCOMPARE(count(livedRows, QString(), QString()), 1);
+        QCOMPARE(count(livedRows, Entry, QStringLiteral(u"従量料金")), 1);
+        QCOMPARE(count(livedRows, Entry, QStringLiteral(u"定額料金")), 1);
+        QCOMPARE(count(livedRows, OtherEntry, QStringLiteral(u"従量料金")), otherEntry ? 1 : 0);
+        // A save writes this many keys; the store writes them to its file together.
+        const int keysPerSave = [] {
+            MemorySettingsStore store;
+            ConnectionTable table;
+            table.EntryCount = 1;
+            table.slots[0].EntryName = Entry;
+            SaveConnectionRecord(table, 0, store, FakeClock(Up));
+            return store.writes;
+        }();
 
         // The kill points: each row added to the list (it goes to the file after), each save
         // begun, the split's end, there also with the rows written after its save left out of
@@ -830,13 +870,13 @@ private Q_SLOTS:
                     auto run = prepare(machine);
                     machine.tickThrough(*run, up, split.addSecs(-1));
                     int step = 0;
-                    bool saving = false;
+                    int keysWritten = 0;
                     qsizetype rowsBefore = 0;
                     const auto next = [&](bool write) {
-                        // A save's keys go to the file together.
-                        if (write && saving)
+                        if (!write)
+                            keysWritten = 0;
+                        else if (keysWritten++ % keysPerSave != 0)
                             return;
-                        saving = write;
                         rowsBefore = machine.fileRows().size();
                         if (step++ == killedAt)
                             kill.take();
@@ -864,21 +904,27 @@ private Q_SLOTS:
                     bytes.truncate(bytes.lastIndexOf('\n', bytes.size() - 2) + 1);
                 QVERIFY(WriteFileBytes(logPath, bytes));
                 auto again = machine.start(down.addSecs(300));
+                // Its first tick: the month opens for an entry not yet in it.
+                machine.tickThrough(*again, down.addSecs(301), down.addSecs(301));
 
                 const QByteArray where = "killed at step " + QByteArray::number(killedAt)
                     + " with " + QByteArray::number(dropped) + " rows left out";
                 const QList<LogRow> rows = machine.fileRows();
-                QVERIFY2(count(rows, QString()) == 1, where.constData());
-                QVERIFY2(count(rows, QStringLiteral(u"従量料金")) == 1, where.constData());
-                QVERIFY2(count(rows, QStringLiteral(u"定額料金")) == 1, where.constData());
+                for (const QString &entry : {QString(), Entry, OtherEntry}) {
+                    for (const QString &remark : {QString(), QStringLiteral(u"従量料金"),
+                                                  QStringLiteral(u"定額料金")})
+                        QVERIFY2(count(rows, entry, remark) == count(livedRows, entry, remark),
+                                 where.constData());
+                }
                 QVERIFY2(rows.size() == livedRows.size(), where.constData());
-                QVERIFY2(again->entry().TotalMoney == livedRun->entry().TotalMoney,
-                         where.constData());
-                QVERIFY2(again->entry().TotalTime == livedRun->entry().TotalTime,
-                         where.constData());
-                QVERIFY2(again->entry().TotalBeforeMonthMoney
-                             == livedRun->entry().TotalBeforeMonthMoney,
-                         where.constData());
+                for (const int slot : {0, 1}) {
+                    const ConnectionRecord &entry = again->state.table.slots[slot];
+                    const ConnectionRecord &livedEntry = livedRun->state.table.slots[slot];
+                    QVERIFY2(entry.TotalMoney == livedEntry.TotalMoney, where.constData());
+                    QVERIFY2(entry.TotalTime == livedEntry.TotalTime, where.constData());
+                    QVERIFY2(entry.TotalBeforeMonthMoney == livedEntry.TotalBeforeMonthMoney,
+                             where.constData());
+                }
                 QVERIFY2(machine.storedTotalMoney() == lived.storedTotalMoney(),
                          where.constData());
             }
