@@ -42,7 +42,9 @@ Label *addFigure(QWidget *frame, const char *name, Qt::Alignment alignment, cons
     auto *label = new Label(frame);
     label->setObjectName(QLatin1String(name));
     label->setAlignment(alignment | Qt::AlignVCenter);
-    label->setGeometry(geometry);
+    // Of fixed size, so a new text asks for no layout of its frame.
+    label->move(geometry.topLeft());
+    label->setFixedSize(geometry.size());
     label->setFont(font);
     // Opaque, so a changed figure repaints itself and not the frame around it.
     label->setAutoFillBackground(true);
@@ -262,40 +264,51 @@ void frmMain::setAboutHandler(std::function<void()> handler)
 void frmMain::bindStatus(StatusModel &status)
 {
     m_status = &status;
-    connect(&status, &StatusModel::textsChanged, this, &frmMain::showStatus);
-    connect(&status, &StatusModel::figureFramesEnabledChanged, this, &frmMain::showStatus);
+    const std::pair<const char *, QString (StatusModel::*)() const> figures[] = {
+        {"ConnectTimes", &StatusModel::connectTimes},
+        {"TotalConnectTimes", &StatusModel::totalConnectTimes},
+        {"ConnectMoney", &StatusModel::connectMoney},
+        {"TotalConnectMoney", &StatusModel::totalConnectMoney},
+        {"TotalBeforeConnectTimes", &StatusModel::totalBeforeConnectTimes},
+        {"TotalBeforeConnectMoney", &StatusModel::totalBeforeConnectMoney},
+        {"AllOfTotalConnectTimes", &StatusModel::allOfTotalConnectTimes},
+        {"AllOfTotalConnectMoney", &StatusModel::allOfTotalConnectMoney},
+        {"AllOfTotalBeforeConnectTimes", &StatusModel::allOfTotalBeforeConnectTimes},
+        {"AllOfTotalBeforeConnectMoney", &StatusModel::allOfTotalBeforeConnectMoney},
+    };
+    m_figureLabels.clear();
+    for (const auto &[name, text] : figures)
+        m_figureLabels.push_back({label(name), text});
+    // Each change of the model touches only its own widgets.
+    connect(&status, &StatusModel::textsChanged, this, &frmMain::showTexts);
+    connect(&status, &StatusModel::figureFramesEnabledChanged, this, &frmMain::enableFigureFrames);
     connect(&status, &StatusModel::meterChanged, this,
             [this] { m_meter->setPicture(m_status->meterPicture()); });
-    connect(&status, &StatusModel::statusTextChanged, this, &frmMain::showStatus);
-    connect(&status, &StatusModel::captionChanged, this, &frmMain::showStatus);
+    connect(&status, &StatusModel::statusTextChanged, m_statusText, &QLabel::setText);
+    connect(&status, &StatusModel::captionChanged, this, &QWidget::setWindowTitle);
     status.SetWindowMinimized(isMinimized());
-    showStatus();
-}
-
-void frmMain::showStatus()
-{
-    const StatusModel &status = *m_status;
-    m_connectName->setFullText(status.connectName());
-    const std::pair<const char *, QString> figures[] = {
-        {"ConnectTimes", status.connectTimes()},
-        {"TotalConnectTimes", status.totalConnectTimes()},
-        {"ConnectMoney", status.connectMoney()},
-        {"TotalConnectMoney", status.totalConnectMoney()},
-        {"TotalBeforeConnectTimes", status.totalBeforeConnectTimes()},
-        {"TotalBeforeConnectMoney", status.totalBeforeConnectMoney()},
-        {"AllOfTotalConnectTimes", status.allOfTotalConnectTimes()},
-        {"AllOfTotalConnectMoney", status.allOfTotalConnectMoney()},
-        {"AllOfTotalBeforeConnectTimes", status.allOfTotalBeforeConnectTimes()},
-        {"AllOfTotalBeforeConnectMoney", status.allOfTotalBeforeConnectMoney()},
-    };
-    for (const auto &[name, text] : figures)
-        label(name)->setText(text);
-    for (QWidget *widget : std::as_const(m_figureWidgets))
-        widget->setEnabled(status.figureFramesEnabled());
+    showTexts();
+    enableFigureFrames(status.figureFramesEnabled());
     m_meter->setPicture(status.meterPicture());
     m_statusText->setText(status.statusText());
-    if (windowTitle() != status.caption())
-        setWindowTitle(status.caption());
+    setWindowTitle(status.caption());
+}
+
+// A label given the text it shows already stays as it is; the elided name is cut again only
+// when the name changes.
+void frmMain::showTexts()
+{
+    const StatusModel &status = *m_status;
+    if (m_connectName->fullText() != status.connectName())
+        m_connectName->setFullText(status.connectName());
+    for (const auto &[label, text] : m_figureLabels)
+        label->setText((status.*text)());
+}
+
+void frmMain::enableFigureFrames(bool enabled)
+{
+    for (QWidget *widget : std::as_const(m_figureWidgets))
+        widget->setEnabled(enabled);
 }
 
 int frmMain::shownMeterPicture() const
