@@ -51,6 +51,16 @@ Label *addFigure(QWidget *frame, const char *name, Qt::Alignment alignment, cons
     return label;
 }
 
+// The font of the times and charges. Digits, colons, commas and the yen sign need no shaping:
+// laid out by their glyphs' own advances, a figure draws the same pixels at a fraction of
+// the cost, and three of them change every second.
+QFont FigureFont(int pointSize, bool bold = false)
+{
+    QFont font = JapaneseUiFont(pointSize, bold);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
 // Captions and figures of last month's frames are drawn in dark grey (disabled ones stay greyed).
 void paintLastMonth(QWidget *frame)
 {
@@ -135,8 +145,8 @@ void frmMain::buildMenus()
 void frmMain::buildConnectionPanel(QWidget *central)
 {
     const QFont nameFont = JapaneseUiFont(9, true);
-    const QFont bigFont = JapaneseUiFont(12, true);
-    const QFont plainFont = JapaneseUiFont(9);
+    const QFont bigFont = FigureFont(12, true);
+    const QFont plainFont = FigureFont(9);
     const Qt::Alignment centred = Qt::AlignHCenter;
     const Qt::Alignment right = Qt::AlignRight;
 
@@ -173,7 +183,7 @@ void frmMain::buildConnectionPanel(QWidget *central)
 
 void frmMain::buildTotalsPanel(QWidget *central)
 {
-    const QFont plainFont = JapaneseUiFont(9);
+    const QFont plainFont = FigureFont(9);
     struct Total { const char *frame; const char *caption; const char *label; bool money; bool lastMonth; };
     const Total totals[] = {
         {"Frame2", "総接続時間", "AllOfTotalConnectTimes", false, false},
