@@ -3,6 +3,7 @@
 #include "connection_log_model.h"
 #include "drawn_picture.h"
 #include "elided_label.h"
+#include "figure_label.h"
 #include "fonts.h"
 #include "log_icons.h"
 #include "meter_view.h"
@@ -35,7 +36,7 @@ QGroupBox *addFrame(QWidget *parent, const char *name, const QString &caption, c
     return frame;
 }
 
-template <typename Label = QLabel>
+template <typename Label = FigureLabel>
 Label *addFigure(QWidget *frame, const char *name, Qt::Alignment alignment, const QRect &geometry,
                  const QFont &font)
 {
@@ -288,7 +289,7 @@ void frmMain::bindStatus(StatusModel &status)
     };
     m_figureLabels.clear();
     for (const auto &[name, text] : figures)
-        m_figureLabels.push_back({label(name), text});
+        m_figureLabels.push_back({findChild<FigureLabel *>(QLatin1String(name)), text});
     // Each change of the model touches only its own widgets.
     connect(&status, &StatusModel::textsChanged, this, &frmMain::showTexts);
     connect(&status, &StatusModel::figureFramesEnabledChanged, this, &frmMain::enableFigureFrames);
@@ -312,7 +313,7 @@ void frmMain::showTexts()
     if (m_connectName->fullText() != status.connectName())
         m_connectName->setFullText(status.connectName());
     for (const auto &[label, text] : m_figureLabels)
-        label->setText((status.*text)());
+        label->showText((status.*text)());
 }
 
 void frmMain::enableFigureFrames(bool enabled)
