@@ -61,17 +61,20 @@ std::optional<QRect> FigureLabel::changedGlyphs(const QString &from, const QStri
     qsizetype last = from.size() - 1;
     while (from[last] == to[last])
         --last;
-    const qreal width = advance(from);
-    if (advance(to) != width)
+    // Prefix and suffix are the same in both texts: the widths differ where the spans do.
+    const qreal span = advance(QStringView(from).sliced(first, last - first + 1));
+    if (advance(QStringView(to).sliced(first, last - first + 1)) != span)
         return std::nullopt;
+    const qreal prefix = advance(QStringView(from).first(first));
+    const qreal width = prefix + span + advance(QStringView(from).sliced(last + 1));
     const QRect room = contentsRect();
     qreal start = room.left();
     if (alignment() & Qt::AlignRight)
         start += room.width() - width;
     else if (alignment() & Qt::AlignHCenter)
         start += (room.width() - width) / 2;
-    const qreal left = start + advance(QStringView(from).first(first));
-    const qreal right = left + advance(QStringView(from).sliced(first, last - first + 1));
+    const qreal left = start + prefix;
+    const qreal right = left + span;
     return QRect(QPoint(int(std::floor(left)) - Slack, room.top()),
                  QPoint(int(std::ceil(right)) + Slack, room.bottom()))
         .intersected(rect());
