@@ -6,6 +6,8 @@
 # million rows take minutes to load.
 # Usage: bench/shell/tick_instructions.sh [BUILD_BIN_DIR]   (default build/bin)
 # KAVELIN_BENCH_SECONDS: each window (default 20). Runs itself on Xvfb when no display is at hand.
+# KAVELIN_CALLGRIND_KEEP=DIR keeps each window's dump there as idle.out and connected.out, for
+# callgrind_annotate.
 set -e
 bin=$(readlink -f "${1:-$(dirname "$0")/../../build/bin}")
 seconds=${KAVELIN_BENCH_SECONDS:-20}
@@ -37,6 +39,10 @@ count_window() {
     sleep 0.2
   done
   total=$(cat "$sandbox"/callgrind.out.* | awk '/^totals:/ { print $2; exit }')
+  if [ -n "$KAVELIN_CALLGRIND_KEEP" ]; then
+    mkdir -p "$KAVELIN_CALLGRIND_KEEP"
+    cat "$sandbox"/callgrind.out.* > "$KAVELIN_CALLGRIND_KEEP/$1.out"
+  fi
   awk -v t="$total" -v n="$tick_count" -v what="$1" \
     'BEGIN { printf "%s: %.0f instructions per tick (%d ticks, %.0f instructions)\n", what, t / n, n, t }'
 }

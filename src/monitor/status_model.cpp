@@ -1,7 +1,6 @@
 #include "status_model.h"
 
 #include "monitor_state.h"
-#include "text_forms.h"
 
 namespace {
 
@@ -54,17 +53,20 @@ void StatusModel::ShowIdleFigures()
 {
     Texts next = texts;
     next.connectName.clear();
-    next.connectTimes = next.totalConnectTimes = next.totalBeforeConnectTimes =
-        FormatDuration(0);
-    next.connectMoney = next.totalConnectMoney = next.totalBeforeConnectMoney = FormatYen(0);
+    next.connectTimes = figures.connectTimes.of(0);
+    next.totalConnectTimes = figures.totalConnectTimes.of(0);
+    next.totalBeforeConnectTimes = figures.totalBeforeConnectTimes.of(0);
+    next.connectMoney = figures.connectMoney.of(0);
+    next.totalConnectMoney = figures.totalConnectMoney.of(0);
+    next.totalBeforeConnectMoney = figures.totalBeforeConnectMoney.of(0);
     setTexts(next);
 }
 
 void StatusModel::ShowChargeFigures(double segmentCharge, double runningTotalMoney)
 {
     Texts next = texts;
-    next.connectMoney = FormatYen(segmentCharge);
-    next.totalConnectMoney = FormatYen(runningTotalMoney);
+    next.connectMoney = figures.connectMoney.of(segmentCharge);
+    next.totalConnectMoney = figures.totalConnectMoney.of(runningTotalMoney);
     setTexts(next);
 }
 
@@ -72,39 +74,38 @@ void StatusModel::ShowConnectionFigures(const MonitorState &state, const Connect
 {
     Texts next = texts;
     next.connectName = state.ConnectedEntryName;
-    next.connectTimes = FormatDuration(ElapsedFieldSeconds(state));
-    next.totalConnectTimes = FormatDuration(qint64(record.RunningTotalTime));
+    next.connectTimes = figures.connectTimes.of(ElapsedFieldSeconds(state));
+    next.totalConnectTimes = figures.totalConnectTimes.of(qint64(record.RunningTotalTime));
     if (windowMinimized)
         setCaption(QStringLiteral("  %1  [%2]").arg(next.connectMoney, next.connectTimes));
     else
         RestoreCaption();
-    next.totalBeforeConnectTimes = FormatDuration(qint64(record.TotalBeforeMonthTime));
-    next.totalBeforeConnectMoney = FormatYen(record.TotalBeforeMonthMoney);
+    next.totalBeforeConnectTimes = figures.totalBeforeConnectTimes.of(qint64(record.TotalBeforeMonthTime));
+    next.totalBeforeConnectMoney = figures.totalBeforeConnectMoney.of(record.TotalBeforeMonthMoney);
     setTexts(next);
 }
 
 void StatusModel::ShowAllEntryTotals(const ConnectionTable &table, qint32 extraSeconds,
                                      bool running)
 {
-    EntrySums sums;
-    sums.time = extraSeconds;
+    qint64 time = extraSeconds;
+    double money = 0;
+    qint64 beforeTime = 0;
+    double beforeMoney = 0;
     for (int slot = 0; slot < table.SlotsInUse(); ++slot) {
         const ConnectionRecord &record = table.slots[slot];
         if (record.EntryName.isEmpty())
             continue;
-        sums.time += qint64(record.TotalTime);
-        sums.money += running ? record.RunningTotalMoney : record.TotalMoney;
-        sums.beforeTime += qint64(record.TotalBeforeMonthTime);
-        sums.beforeMoney += record.TotalBeforeMonthMoney;
+        time += qint64(record.TotalTime);
+        money += running ? record.RunningTotalMoney : record.TotalMoney;
+        beforeTime += qint64(record.TotalBeforeMonthTime);
+        beforeMoney += record.TotalBeforeMonthMoney;
     }
-    if (shownSums == sums)
-        return;
-    shownSums = sums;
     Texts next = texts;
-    next.allOfTotalConnectTimes = FormatDuration(sums.time);
-    next.allOfTotalConnectMoney = FormatYen(sums.money);
-    next.allOfTotalBeforeConnectTimes = FormatDuration(sums.beforeTime);
-    next.allOfTotalBeforeConnectMoney = FormatYen(sums.beforeMoney);
+    next.allOfTotalConnectTimes = figures.allOfTotalConnectTimes.of(time);
+    next.allOfTotalConnectMoney = figures.allOfTotalConnectMoney.of(money);
+    next.allOfTotalBeforeConnectTimes = figures.allOfTotalBeforeConnectTimes.of(beforeTime);
+    next.allOfTotalBeforeConnectMoney = figures.allOfTotalBeforeConnectMoney.of(beforeMoney);
     setTexts(next);
 }
 

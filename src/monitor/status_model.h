@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connection_record.h"
+#include "text_forms.h"
 
 #include <QObject>
 #include <QString>
@@ -114,15 +115,39 @@ private:
         bool operator==(const Texts &) const = default;
     };
 
-    // What the all-entries panel was last drawn from: an idle tick that changes none of it
-    // formats nothing.
-    struct EntrySums
+    // A figure's text and the value it was formatted from: a tick that leaves the value as
+    // it was formats nothing (most ticks change no figure, an idle tick none).
+    template <typename Value, QString (*Format)(Value)>
+    class FigureText
     {
-        qint64 time = 0;
-        double money = 0;
-        qint64 beforeTime = 0;
-        double beforeMoney = 0;
-        bool operator==(const EntrySums &) const = default;
+    public:
+        const QString &of(Value value)
+        {
+            if (!shown || *shown != value) {
+                shown = value;
+                text = Format(value);
+            }
+            return text;
+        }
+
+    private:
+        std::optional<Value> shown;
+        QString text;
+    };
+    using DurationText = FigureText<qint64, FormatDuration>;
+    using YenText = FigureText<double, FormatYen>;
+    struct FigureTexts
+    {
+        DurationText connectTimes;
+        DurationText totalConnectTimes;
+        YenText connectMoney;
+        YenText totalConnectMoney;
+        DurationText totalBeforeConnectTimes;
+        YenText totalBeforeConnectMoney;
+        DurationText allOfTotalConnectTimes;
+        YenText allOfTotalConnectMoney;
+        DurationText allOfTotalBeforeConnectTimes;
+        YenText allOfTotalBeforeConnectMoney;
     };
 
     void setTexts(const Texts &next);
@@ -132,7 +157,7 @@ private:
     void statusTextChangedFrom(const QString &before);
 
     Texts texts;
-    std::optional<EntrySums> shownSums;
+    FigureTexts figures;
     bool framesEnabled = false;
     QTimer Timer2;
     int MeterFrame = 0;

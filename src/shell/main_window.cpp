@@ -3,6 +3,7 @@
 #include "connection_log_model.h"
 #include "drawn_picture.h"
 #include "elided_label.h"
+#include "figure_label.h"
 #include "fonts.h"
 #include "log_icons.h"
 #include "meter_view.h"
@@ -35,18 +36,30 @@ QGroupBox *addFrame(QWidget *parent, const char *name, const QString &caption, c
     return frame;
 }
 
-template <typename Label = QLabel>
+template <typename Label = FigureLabel>
 Label *addFigure(QWidget *frame, const char *name, Qt::Alignment alignment, const QRect &geometry,
                  const QFont &font)
 {
     auto *label = new Label(frame);
     label->setObjectName(QLatin1String(name));
     label->setAlignment(alignment | Qt::AlignVCenter);
-    label->setGeometry(geometry);
+    // Of fixed size, so a new text asks for no layout of its frame.
+    label->move(geometry.topLeft());
+    label->setFixedSize(geometry.size());
     label->setFont(font);
     // Opaque, so a changed figure repaints itself and not the frame around it.
     label->setAutoFillBackground(true);
     return label;
+}
+
+// The font of the times and charges. Digits, colons, commas and the yen sign need no shaping:
+// laid out by their glyphs' own advances, a figure draws the same pixels at a fraction of
+// the cost, and three of them change every second.
+QFont FigureFont(int pointSize, bool bold = false)
+{
+    QFont font = JapaneseUiFont(pointSize, bold);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
 }
 
 // Captions and figures of last month's frames are drawn in dark grey (disabled ones stay greyed).
@@ -133,8 +146,8 @@ void frmMain::buildMenus()
 void frmMain::buildConnectionPanel(QWidget *central)
 {
     const QFont nameFont = JapaneseUiFont(9, true);
-    const QFont bigFont = JapaneseUiFont(12, true);
-    const QFont plainFont = JapaneseUiFont(9);
+    const QFont bigFont = FigureFont(12, true);
+    const QFont plainFont = FigureFont(9);
     const Qt::Alignment centred = Qt::AlignHCenter;
     const Qt::Alignment right = Qt::AlignRight;
 
@@ -171,7 +184,7 @@ void frmMain::buildConnectionPanel(QWidget *central)
 
 void frmMain::buildTotalsPanel(QWidget *central)
 {
-    const QFont plainFont = JapaneseUiFont(9);
+    const QFont plainFont = FigureFont(9);
     struct Total { const char *frame; const char *caption; const char *label; bool money; bool lastMonth; };
     const Total totals[] = {
         {"Frame2", "総接続時間", "AllOfTotalConnectTimes", false, false},
@@ -262,40 +275,51 @@ void frmMain::setAboutHandler(std::function<void()> handler)
 void frmMain::bindStatus(StatusModel &status)
 {
     m_status = &status;
-    connect(&status, &StatusModel::textsChanged, this, &frmMain::showStatus);
-    connect(&status, &StatusModel::figureFramesEnabledChanged, this, &frmMain::showStatus);
+    const std::pair<const char *, QString (StatusModel::*)() const> figures[] = {
+        {"ConnectTimes", &StatusModel::connectTimes},
+        {"TotalConnectTimes", &StatusModel::totalConnectTimes},
+        {"ConnectMoney", &StatusModel::connectMoney},
+        {"TotalConnectMoney", &StatusModel::totalConnectMoney},
+        {"TotalBeforeConnectTimes", &StatusModel::totalBeforeConnectTimes},
+        {"TotalBeforeConnectMoney", &StatusModel::totalBeforeConnectMoney},
+        {"AllOfTotalConnectTimes", &StatusModel::allOfTotalConnectTimes},
+        {"AllOfTotalConnectMoney", &StatusModel::allOfTotalConnectMoney},
+        {"AllOfTotalBeforeConnectTimes", &StatusModel::allOfTotalBeforeConnectTimes},
+        {"AllOfTotalBeforeConnectMoney", &StatusModel::allOfTotalBeforeConnectMoney},
+    };
+    m_figureLabels.clear();
+    for (const auto &[name, text] : figures)
+        m_figureLabels.push_back({findChild<FigureLabel *>(QLatin1String(name)), text});
+    // Each change of the model touches only its own widgets.
+    connect(&status, &StatusModel::textsChanged, this, &frmMain::showTexts);
+    connect(&status, &StatusModel::figureFramesEnabledChanged, this, &frmMain::enableFigureFrames);
     connect(&status, &StatusModel::meterChanged, this,
             [this] { m_meter->setPicture(m_status->meterPicture()); });
-    connect(&status, &StatusModel::statusTextChanged, this, &frmMain::showStatus);
-    connect(&status, &StatusModel::captionChanged, this, &frmMain::showStatus);
+    connect(&status, &StatusModel::statusTextChanged, m_statusText, &QLabel::setText);
+    connect(&status, &StatusModel::captionChanged, this, &QWidget::setWindowTitle);
     status.SetWindowMinimized(isMinimized());
-    showStatus();
-}
-
-void frmMain::showStatus()
-{
-    const StatusModel &status = *m_status;
-    m_connectName->setFullText(status.connectName());
-    const std::pair<const char *, QString> figures[] = {
-        {"ConnectTimes", status.connectTimes()},
-        {"TotalConnectTimes", status.totalConnectTimes()},
-        {"ConnectMoney", status.connectMoney()},
-        {"TotalConnectMoney", status.totalConnectMoney()},
-        {"TotalBeforeConnectTimes", status.totalBeforeConnectTimes()},
-        {"TotalBeforeConnectMoney", status.totalBeforeConnectMoney()},
-        {"AllOfTotalConnectTimes", status.allOfTotalConnectTimes()},
-        {"AllOfTotalConnectMoney", status.allOfTotalConnectMoney()},
-        {"AllOfTotalBeforeConnectTimes", status.allOfTotalBeforeConnectTimes()},
-        {"AllOfTotalBeforeConnectMoney", status.allOfTotalBeforeConnectMoney()},
-    };
-    for (const auto &[name, text] : figures)
-        label(name)->setText(text);
-    for (QWidget *widget : std::as_const(m_figureWidgets))
-        widget->setEnabled(status.figureFramesEnabled());
+    showTexts();
+    enableFigureFrames(status.figureFramesEnabled());
     m_meter->setPicture(status.meterPicture());
     m_statusText->setText(status.statusText());
-    if (windowTitle() != status.caption())
-        setWindowTitle(status.caption());
+    setWindowTitle(status.caption());
+}
+
+// A label given the text it shows already stays as it is; the elided name is cut again only
+// when the name changes.
+void frmMain::showTexts()
+{
+    const StatusModel &status = *m_status;
+    if (m_connectName->fullText() != status.connectName())
+        m_connectName->setFullText(status.connectName());
+    for (const auto &[label, text] : m_figureLabels)
+        label->showText((status.*text)());
+}
+
+void frmMain::enableFigureFrames(bool enabled)
+{
+    for (QWidget *widget : std::as_const(m_figureWidgets))
+        widget->setEnabled(enabled);
 }
 
 int frmMain::shownMeterPicture() const

@@ -3,9 +3,12 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class ConnectionLogModel;
 class ElidedLabel;
+class FigureLabel;
 class MeterView;
 class QAction;
 class QGroupBox;
@@ -68,7 +71,8 @@ private:
     void buildTotalsPanel(QWidget *central);
     void buildMeter(QWidget *central);
     void buildLogList(QWidget *central);
-    void showStatus();
+    void showTexts();
+    void enableFigureFrames(bool enabled);
     void selectLogRow(int row);
 
     std::function<bool()> m_exitHandler;
@@ -79,6 +83,8 @@ private:
 
     StatusModel *m_status = nullptr;
     QList<QWidget *> m_figureWidgets;
+    // The figure labels and the texts of the model they show.
+    std::vector<std::pair<FigureLabel *, QString (StatusModel::*)() const>> m_figureLabels;
     ElidedLabel *m_connectName = nullptr;
     MeterView *m_meter = nullptr;
 

@@ -2,6 +2,7 @@
 
 #include "meter_pictures.h"
 
+#include <QBrush>
 #include <QWidget>
 
 #include <array>
@@ -20,6 +21,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void composeOver(const QBrush &background);
+
     std::array<QPixmap, MeterPictureCount> m_pictures;
+    // The pictures over the background they were last seen on: a repaint is a plain copy.
+    std::array<QPixmap, MeterPictureCount> m_seen;
+    QBrush m_seenOn;
     int m_picture = 0;
 };

@@ -70,7 +70,10 @@ void MeterTrayIcon::refresh()
         m_connected = m_state.monitor.Connected;
         m_icon->setIcon(MeterIcon(m_connected ? MeterIconLook::Connected : MeterIconLook::Idle));
     }
-    m_icon->setToolTip(TrayToolTip(m_state, m_status, m_clock.now().date()));
+    // A new tooltip is sent to the tray (over D-Bus, on most desktops): only one that differs.
+    const QString toolTip = TrayToolTip(m_state, m_status, m_clock.now().date());
+    if (toolTip != m_icon->toolTip())
+        m_icon->setToolTip(toolTip);
 }
 
 void MeterTrayIcon::hangUp()
