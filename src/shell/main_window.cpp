@@ -3,7 +3,6 @@
 #include "connection_log_model.h"
 #include "drawn_picture.h"
 #include "elided_label.h"
-#include "figure_label.h"
 #include "fonts.h"
 #include "log_icons.h"
 #include "meter_view.h"
@@ -36,7 +35,7 @@ QGroupBox *addFrame(QWidget *parent, const char *name, const QString &caption, c
     return frame;
 }
 
-template <typename Label = FigureLabel>
+template <typename Label = QLabel>
 Label *addFigure(QWidget *frame, const char *name, Qt::Alignment alignment, const QRect &geometry,
                  const QFont &font)
 {
@@ -289,7 +288,7 @@ void frmMain::bindStatus(StatusModel &status)
     };
     m_figureLabels.clear();
     for (const auto &[name, text] : figures)
-        m_figureLabels.push_back({findChild<FigureLabel *>(QLatin1String(name)), text});
+        m_figureLabels.push_back({label(name), text});
     // Each change of the model touches only its own widgets.
     connect(&status, &StatusModel::textsChanged, this, &frmMain::showTexts);
     connect(&status, &StatusModel::figureFramesEnabledChanged, this, &frmMain::enableFigureFrames);
@@ -313,7 +312,7 @@ void frmMain::showTexts()
     if (m_connectName->fullText() != status.connectName())
         m_connectName->setFullText(status.connectName());
     for (const auto &[label, text] : m_figureLabels)
-        label->showText((status.*text)());
+        label->setText((status.*text)());
 }
 
 void frmMain::enableFigureFrames(bool enabled)

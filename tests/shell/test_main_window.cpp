@@ -5,7 +5,6 @@
 #include "meter_pictures.h"
 #include "meter_view.h"
 #include "monitor.h"
-#include "monitor_state.h"
 #include "program_fixture.h"
 #include "status_model.h"
 
@@ -421,47 +420,6 @@ private Q_SLOTS:
             meter->setPicture(picture);
             QCOMPARE(meter->picture(), picture);
             QTRY_COMPARE(onScreen(), meterSeen(*meter, picture));
-        }
-    }
-
-    // A figure repaints only the glyphs that changed, yet shows each text as it is drawn whole,
-    // also where the text's width changes.
-    void figuresShowEachTextWhole()
-    {
-        StatusModel status;
-        frmMain window;
-        window.bindStatus(status);
-        status.EnableFigureFrames(true);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        // What the window holds on screen, not a fresh rendering of the label.
-        const auto onScreen = [&window](const QLabel *label) {
-            const QPoint at = label->mapTo(&window, QPoint());
-            return window.screen()->grabWindow(window.winId(), at.x(), at.y(), label->width(),
-                                               label->height()).toImage()
-                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        };
-        const auto drawnWhole = [](QLabel *label) {
-            return label->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        };
-        MonitorState state;
-        state.ConnectedEntryName = QStringLiteral("Provider");
-        ConnectionRecord record;
-        const std::pair<int, double> steps[] = {{3598, 980}, {3599, 990}, {3600, 990}, {3601, 1000},
-                                                {3609, 1000}, {3610, 1010}, {3611, 1010},
-                                                {35999, 9990}, {36000, 10000}, {36001, 10000}};
-        for (const auto &[seconds, charge] : steps) {
-            state.ElapsedHours = qint16(seconds / 3600);
-            state.ElapsedMinutes = qint16(seconds / 60 % 60);
-            state.ElapsedSeconds = qint16(seconds % 60);
-            record.RunningTotalTime = 7200 + seconds;
-            status.ShowChargeFigures(charge, 5000 + charge);
-            status.ShowConnectionFigures(state, record);
-            for (const char *name : {"ConnectTimes", "TotalConnectTimes", "ConnectMoney", "TotalConnectMoney"}) {
-                QLabel *label = window.label(name);
-                QTRY_VERIFY2(onScreen(label) == drawnWhole(label),
-                             qPrintable(QStringLiteral("%1 showing %2").arg(QLatin1String(name), label->text())));
-            }
         }
     }
 
