@@ -191,12 +191,12 @@ int slotWithTariff(const ConnectionTable &table, const QString &entry)
     return slot >= 0 && table.slots[slot].RateSettingFlag ? slot : -1;
 }
 
-// The other entries whose month the checkpoint's split opened take that month, which their
-// save may not have reached, so it is not opened for them again.
+// The entries whose month an interrupted opening opened take that month, which their save
+// may not have reached, so it is not opened for them again.
 void saveOpenedEntries(ConnectionTable &table, SettingsStore &store,
-                       const ConnectionCheckpoint &checkpoint)
+                       const QList<std::pair<QString, SettingTexts>> &entries)
 {
-    for (const auto &[entry, totals] : checkpoint.openedEntries) {
+    for (const auto &[entry, totals] : entries) {
         const int slot = slotWithTariff(table, entry);
         if (slot < 0)
             continue;
@@ -216,17 +216,13 @@ bool endedAfterLastBooking(const ConnectionRecord &record, const QDateTime &down
     return down.date().year() == now.date().year() && down.date().month() == now.date().month();
 }
 
-// The rows being written when the crash came: the opening rows of a month opened at a split,
-// then the closed segment's row. They go to the file in that order, so the crash left the
-// first of them there: those the log holds one after another among the rows written since
-// the segment began (more may follow them) are not written again. Stamps sort as they read,
-// so the search stops at the first row stamped before the segment.
-void writeRowsBeingWritten(ConnectionLog &log, const ConnectionCheckpoint &checkpoint)
+// Rows being written, in their order, when the crash came: it left the first of them in the
+// file. Those the log holds one after another among the rows stamped `since` or later (more
+// may follow them) are not written again. Stamps sort as they read, so the search stops at
+// the first row stamped before `since`.
+void writeRowsNotWritten(ConnectionLog &log, const QList<QStringList> &rows,
+                         const QString &since)
 {
-    if (checkpoint.closedRow.isEmpty())
-        return;
-    const QList<QStringList> rows =
-        checkpoint.openingRows + QList<QStringList> {checkpoint.closedRow};
     const ConnectionLogModel &list = *log.model();
     const auto values = [&list](int index) {
         const LogRow row = list.rowAt(index);
@@ -240,13 +236,23 @@ void writeRowsBeingWritten(ConnectionLog &log, const ConnectionCheckpoint &check
             ++held;
         written = qMax(written, held);
         const QString stamp = list.rowAt(index).c1;
-        if (!stamp.isEmpty() && stamp < checkpoint.closedRow[0])
+        if (!stamp.isEmpty() && stamp < since)
             break;
     }
     for (const QStringList &row : rows.mid(written)) {
         const bool separator = row.join(QString()).isEmpty();
         log.AddLogRow(separator, true, row[0], row[1], row[2], row[3], row[4]);
     }
+}
+
+// The rows being written when the crash came: the opening rows of a month opened at a split,
+// then the closed segment's row, all stamped since the segment began.
+void writeRowsBeingWritten(ConnectionLog &log, const ConnectionCheckpoint &checkpoint)
+{
+    if (checkpoint.closedRow.isEmpty())
+        return;
+    writeRowsNotWritten(log, checkpoint.openingRows + QList<QStringList> {checkpoint.closedRow},
+                        checkpoint.closedRow[0]);
 }
 
 // Where pppd `pid` logged the end of its link in the system log, on the day of `seen` or the
@@ -352,13 +358,22 @@ void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
         checkpoints.save();
     };
 
+    // A month opened outside a connection, cut off before its rows and saves were all done,
+    // is finished first: nothing was booked after it began.
+    if (checkpoints.opening) {
+        writeRowsNotWritten(log, checkpoints.opening->rows, checkpoints.opening->stamp);
+        saveOpenedEntries(state.table, store, checkpoints.opening->entries);
+        checkpoints.opening.reset();
+        checkpoints.save();
+    }
+
     const QDateTime now = clock.now();
     std::optional<ConnectionCheckpoint> stillUp;
     // When the link still up came up, by its length now.
     QDateTime stillUpSince;
     if (checkpoints.current) {
         writeRowsBeingWritten(log, *checkpoints.current);
-        saveOpenedEntries(state.table, store, *checkpoints.current);
+        saveOpenedEntries(state.table, store, checkpoints.current->openedEntries);
     }
     if (checkpoints.current && checkpoints.current->ended) {
         const ConnectionCheckpoint checkpoint = *checkpoints.current;

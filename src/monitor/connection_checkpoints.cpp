@@ -161,6 +161,36 @@ SettingTexts readTotals(const QJsonObject &connection)
     return EntryTotalsTexts(booked);
 }
 
+// A month's opening rows and the entries it opened, as a split and an opening outside a
+// connection both keep them.
+void writeOpening(QJsonObject &o, const QList<QStringList> &rows,
+                  const QList<std::pair<QString, SettingTexts>> &entries)
+{
+    QJsonArray opening;
+    for (const QStringList &row : rows)
+        opening.append(QJsonArray::fromStringList(row));
+    o.insert(QStringLiteral("openingRows"), opening);
+    QJsonArray opened;
+    for (const auto &[entry, totals] : entries)
+        opened.append(
+            QJsonObject {{QStringLiteral("entry"), entry}, {TotalsKey, totalsJson(totals)}});
+    o.insert(QStringLiteral("openedEntries"), opened);
+}
+
+void readOpening(const QJsonObject &o, QList<QStringList> &rows,
+                 QList<std::pair<QString, SettingTexts>> &entries)
+{
+    for (const QJsonValue &row : o.value(QStringLiteral("openingRows")).toArray()) {
+        rows.append(QStringList());
+        for (const QJsonValue &value : row.toArray())
+            rows.last().append(value.toString());
+    }
+    for (const QJsonValue &value : o.value(QStringLiteral("openedEntries")).toArray()) {
+        const QJsonObject opened = value.toObject();
+        entries.append({opened.value(QStringLiteral("entry")).toString(), readTotals(opened)});
+    }
+}
+
 // The open segment, the split in force, the rows being written, the other entries whose month
 // the split opened, and whether the line is down.
 void writeSegment(QJsonObject &o, const ConnectionCheckpoint &c)
@@ -173,15 +203,7 @@ void writeSegment(QJsonObject &o, const ConnectionCheckpoint &c)
     o.insert(QStringLiteral("monthOffset"), c.monthOffset);
     o.insert(QStringLiteral("connectionMonth"), c.connectionMonth.toString(Qt::ISODate));
     o.insert(QStringLiteral("closedRow"), QJsonArray::fromStringList(c.closedRow));
-    QJsonArray opening;
-    for (const QStringList &row : c.openingRows)
-        opening.append(QJsonArray::fromStringList(row));
-    o.insert(QStringLiteral("openingRows"), opening);
-    QJsonArray opened;
-    for (const auto &[entry, totals] : c.openedEntries)
-        opened.append(
-            QJsonObject {{QStringLiteral("entry"), entry}, {TotalsKey, totalsJson(totals)}});
-    o.insert(QStringLiteral("openedEntries"), opened);
+    writeOpening(o, c.openingRows, c.openedEntries);
     o.insert(QStringLiteral("ended"), c.ended);
 }
 
@@ -197,16 +219,7 @@ void readSegment(const QJsonObject &o, ConnectionCheckpoint &c)
                                           Qt::ISODate);
     for (const QJsonValue &value : o.value(QStringLiteral("closedRow")).toArray())
         c.closedRow.append(value.toString());
-    for (const QJsonValue &row : o.value(QStringLiteral("openingRows")).toArray()) {
-        c.openingRows.append(QStringList());
-        for (const QJsonValue &value : row.toArray())
-            c.openingRows.last().append(value.toString());
-    }
-    for (const QJsonValue &value : o.value(QStringLiteral("openedEntries")).toArray()) {
-        const QJsonObject opened = value.toObject();
-        c.openedEntries.append({opened.value(QStringLiteral("entry")).toString(),
-                                readTotals(opened)});
-    }
+    readOpening(o, c.openingRows, c.openedEntries);
     c.ended = o.value(QStringLiteral("ended")).toBool();
 }
 
@@ -219,6 +232,21 @@ QJsonObject toJson(const ConnectionCheckpoint &c)
     return o;
 }
 
+// Rows of five values each, and entries that are named.
+bool wellFormedOpening(const QList<QStringList> &rows,
+                       const QList<std::pair<QString, SettingTexts>> &entries)
+{
+    for (const QStringList &row : rows) {
+        if (row.size() != 5)
+            return false;
+    }
+    for (const auto &[entry, totals] : entries) {
+        if (entry.isEmpty())
+            return false;
+    }
+    return true;
+}
+
 std::optional<ConnectionCheckpoint> fromJson(const QJsonObject &o)
 {
     ConnectionCheckpoint c;
@@ -229,14 +257,8 @@ std::optional<ConnectionCheckpoint> fromJson(const QJsonObject &o)
         || (!c.closedRow.isEmpty() && c.closedRow.size() != 5)
         || ((!c.openingRows.isEmpty() || !c.openedEntries.isEmpty()) && c.closedRow.isEmpty()))
         return std::nullopt;
-    for (const QStringList &row : c.openingRows) {
-        if (row.size() != 5)
-            return std::nullopt;
-    }
-    for (const auto &[entry, totals] : c.openedEntries) {
-        if (entry.isEmpty())
-            return std::nullopt;
-    }
+    if (!wellFormedOpening(c.openingRows, c.openedEntries))
+        return std::nullopt;
     return c;
 }
 
@@ -256,6 +278,37 @@ bool plausibleTotals(const SettingTexts &totals)
             return false;
     }
     return true;
+}
+
+bool plausibleEntries(const QList<std::pair<QString, SettingTexts>> &entries)
+{
+    for (const auto &[entry, totals] : entries) {
+        if (!plausibleTotals(totals))
+            return false;
+    }
+    return true;
+}
+
+const QString MonthOpeningKey = QStringLiteral("monthOpening");
+
+QJsonObject openingJson(const MonthOpening &opening)
+{
+    QJsonObject o {{QStringLiteral("stamp"), opening.stamp}};
+    writeOpening(o, opening.rows, opening.entries);
+    return o;
+}
+
+// A month opening as written, unless it is not whole or holds totals no booking can make.
+std::optional<MonthOpening> readMonthOpening(const QJsonObject &o)
+{
+    MonthOpening opening;
+    opening.stamp = o.value(QStringLiteral("stamp")).toString();
+    readOpening(o, opening.rows, opening.entries);
+    if (opening.stamp.isEmpty() || opening.rows.isEmpty()
+        || !wellFormedOpening(opening.rows, opening.entries)
+        || !plausibleEntries(opening.entries))
+        return std::nullopt;
+    return opening;
 }
 
 } // namespace
@@ -284,11 +337,7 @@ bool PlausibleCheckpoint(const ConnectionCheckpoint &c, const QDateTime &now)
         return false;
     if (!plausibleTotals(c.bookedTotals))
         return false;
-    for (const auto &[entry, totals] : c.openedEntries) {
-        if (!plausibleTotals(totals))
-            return false;
-    }
-    return true;
+    return plausibleEntries(c.openedEntries);
 }
 
 ConnectionCheckpoints::ConnectionCheckpoints(const QString &folder, Prompts *prompts)
@@ -304,6 +353,7 @@ QString ConnectionCheckpoints::FileName()
 void ConnectionCheckpoints::load(const QDateTime &now)
 {
     current.reset();
+    opening.reset();
     booked.clear();
     QByteArray bytes;
     const FileRead read = readRegularFile(filePath, MaxFileBytes, bytes);
@@ -320,6 +370,14 @@ void ConnectionCheckpoints::load(const QDateTime &now)
     if (root.contains(QStringLiteral("connection"))) {
         current = fromJson(root.value(QStringLiteral("connection")).toObject());
         if (!current || !PlausibleCheckpoint(*current, now)) {
+            current.reset();
+            reject(filePath);
+            return;
+        }
+    }
+    if (root.contains(MonthOpeningKey)) {
+        opening = readMonthOpening(root.value(MonthOpeningKey).toObject());
+        if (!opening) {
             current.reset();
             reject(filePath);
             return;
@@ -369,6 +427,8 @@ bool ConnectionCheckpoints::save()
     QJsonObject root;
     if (current)
         root.insert(QStringLiteral("connection"), toJson(*current));
+    if (opening)
+        root.insert(MonthOpeningKey, openingJson(*opening));
     QJsonArray links;
     for (const LinkBooking &booking : booked)
         links.append(QJsonObject {{QStringLiteral("link"), linkJson(booking.link)},

@@ -52,6 +52,17 @@ struct ConnectionCheckpoint
     bool ended = false;
 };
 
+// A month opened outside a followed connection (at start or on an idle tick) while its rows
+// go to the log and its entries are saved: its rows (the separator and the fixed fees), five
+// values each, the log's stamp of its opening, and each entry it opened with its totals kept
+// as ConnectionCheckpoint::bookedTotals keeps them.
+struct MonthOpening
+{
+    QString stamp;
+    QList<QStringList> rows;
+    QList<std::pair<QString, SettingTexts>> entries;
+};
+
 // How many seconds of a call are booked, from its start. One pppd may make many calls (it
 // redials, or dials on demand): a call is its link and the moment it came up, in whole
 // seconds of the boot clock (-1 when not known, as in ledgers written before it was kept).
@@ -93,6 +104,7 @@ public:
     bool save();
 
     std::optional<ConnectionCheckpoint> current;
+    std::optional<MonthOpening> opening;
     QList<LinkBooking> booked;
 
     // Whether the call of `link` that came up at `upBoot` is the call of `other` that came

@@ -7,6 +7,7 @@ add_library(kavelin_monitor STATIC
   ${CMAKE_CURRENT_LIST_DIR}/followed_connection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/modem_log_correction.cpp
   ${CMAKE_CURRENT_LIST_DIR}/monitor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/month_opening.cpp
   ${CMAKE_CURRENT_LIST_DIR}/status_model.cpp
 )
 target_include_directories(kavelin_monitor PUBLIC ${CMAKE_CURRENT_LIST_DIR})

@@ -7,6 +7,7 @@
 #include "connection_log.h"
 #include "dial_up.h"
 #include "modem_log_correction.h"
+#include "month_opening.h"
 #include "opening_charges.h"
 #include "record_store.h"
 #include "rollover.h"
@@ -79,7 +80,7 @@ FollowedConnection::FollowedConnection(AppState &state, const Clock &clock, Dial
 void FollowedConnection::open(int slot, const QString &name)
 {
     MonitorState &m = state.monitor;
-    rollover.RollOverMonths(m.TickTime);
+    OpenDueMonths(rollover, state.table, log, store, clock, checkpoints, m.TickTime);
     m.CurrentSlot = slot;
     m.CurrentEntryName = name;
     m.ConnectionMonth = firstOfMonth(m.TickTime.date());

@@ -6,6 +6,7 @@
 #include "connection_log.h"
 #include "dial_up.h"
 #include "event_pump.h"
+#include "month_opening.h"
 #include "status_model.h"
 #include "tariff_zone.h"
 
@@ -19,8 +20,8 @@ const QString ConnectedStatusText = QStringLiteral(u"接続中");
 
 Monitor::Monitor(AppState &state, const Clock &clock, DialUp &dialUp, EventPump &events,
                  SettingsStore &store, ConnectionLog &log, StatusModel &status, QObject *parent)
-    : QObject(parent), state(state), clock(clock), dialUp(dialUp), events(events), log(log),
-      status(status), rollover(state.table, log, store, clock),
+    : QObject(parent), state(state), clock(clock), dialUp(dialUp), events(events), store(store),
+      log(log), status(status), rollover(state.table, log, store, clock),
       connection(state, clock, dialUp, store, log, rollover)
 {
     Timer1.setInterval(TickIntervalMs);
@@ -39,6 +40,7 @@ void Monitor::stop()
 
 void Monitor::setCheckpoints(ConnectionCheckpoints *file)
 {
+    checkpoints = file;
     connection.setCheckpoints(file);
 }
 
@@ -86,7 +88,7 @@ void Monitor::noConnection()
         status.StopMeter();
         status.EnableFigureFrames(false);
         m.TickTime = clock.now();
-        rollover.RollOverMonths(m.TickTime);
+        OpenDueMonths(rollover, state.table, log, store, clock, checkpoints, m.TickTime);
         status.ShowIdleFigures();
         status.ShowAllEntryTotals(state.table, 0, false);
     }

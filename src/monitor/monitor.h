@@ -74,6 +74,7 @@ private:
     const Clock &clock;
     DialUp &dialUp;
     EventPump &events;
+    SettingsStore &store;
     ConnectionLog &log;
     StatusModel &status;
     MonthRollover rollover;
@@ -83,4 +84,5 @@ private:
     // The library's elapsed seconds at the last connected tick: only a line that came up
     // later reports less.
     qint32 lastReportedSeconds = 0;
+    ConnectionCheckpoints *checkpoints = nullptr;
 };

@@ -66,14 +66,22 @@ bool MonthRollover::dueForNewMonth(int slot, const QDateTime &tickTime)
 
 void MonthRollover::RollOverMonths(const QDateTime &tickTime)
 {
+    for (const int slot : OpenDueMonths(tickTime, true))
+        SaveConnectionRecord(table, slot, store, clock);
+}
+
+QList<int> MonthRollover::OpenDueMonths(const QDateTime &tickTime, bool rowsToFile)
+{
+    QList<int> opened;
     bool separatorWritten = false;
     for (int slot = 0; slot < table.SlotsInUse(); ++slot) {
         if (!dueForNewMonth(slot, tickTime))
             continue;
-        AddMonthSeparator(log, separatorWritten);
-        OpenNewMonth(slot, tickTime);
-        SaveConnectionRecord(table, slot, store, clock);
+        AddMonthSeparator(log, separatorWritten, rowsToFile);
+        OpenNewMonth(slot, tickTime, rowsToFile);
+        opened.append(slot);
     }
+    return opened;
 }
 
 bool MonthRollover::MonthAlreadyOpened(const ConnectionRecord &record, const QDateTime &tickTime)

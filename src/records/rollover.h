@@ -3,6 +3,7 @@
 #include "connection_record.h"
 
 #include <QDateTime>
+#include <QList>
 
 #include <vector>
 
@@ -22,6 +23,11 @@ public:
     // lies in a month before tickTime's (year and month compared), in slot order, after
     // one separator row. Entries never used (empty LastAccessDateAndTime) are left alone.
     void RollOverMonths(const QDateTime &tickTime);
+
+    // Opens tickTime's month in memory, as RollOverMonths does, for every entry due, and
+    // returns their slots; nothing is saved. Without rowsToFile the separator and the fee
+    // rows go to the list only, and the caller writes them to the file.
+    QList<int> OpenDueMonths(const QDateTime &tickTime, bool rowsToFile);
 
     // Books one entry's opening charges of the month (rows stamped tickTime), zeroes its
     // time totals and saves it in full.

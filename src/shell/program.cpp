@@ -11,6 +11,7 @@
 #include "log_commands.h"
 #include "main_window.h"
 #include "monitor.h"
+#include "month_opening.h"
 #include "open_tariff_dialog.h"
 #include "prompts.h"
 #include "reconciliation.h"
@@ -86,8 +87,9 @@ void Program::LoadMainWindow()
     m_monitor->setCheckpoints(m_checkpoints.get());
 
     m_state->monitor.TickTime = m_ports.clock.now();
-    MonthRollover(m_state->table, *m_log, m_ports.store, m_ports.clock)
-        .RollOverMonths(m_state->monitor.TickTime);
+    MonthRollover rollover(m_state->table, *m_log, m_ports.store, m_ports.clock);
+    OpenDueMonths(rollover, m_state->table, *m_log, m_ports.store, m_ports.clock,
+                  m_checkpoints.get(), m_state->monitor.TickTime);
 
     m_status->EnableFigureFrames(false);
     m_status->ShowIdleFigures();

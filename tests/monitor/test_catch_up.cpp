@@ -932,6 +932,128 @@ private Q_SLOTS:
         QVERIFY(splitEnd > 4);
     }
 
+    // A kill at any step of the month opened on an idle tick: each row added to the list,
+    // each entry's save as it begins, and the rows going to the file after the saves (the
+    // tick's end, with the rows written after the last save left out one by one). The
+    // separator and each fee row are in the log once, each entry's month opened once, with
+    // last month's totals, whether one entry or two roll over.
+    void killedAtEachStepOfTheIdleRolloverOpensTheMonthOnce_data()
+    {
+        QTest::addColumn<bool>("otherEntry");
+        QTest::newRow("one entry") << false;
+        QTest::newRow("two entries") << true;
+    }
+
+    void killedAtEachStepOfTheIdleRolloverOpensTheMonthOnce()
+    {
+        QFETCH(bool, otherEntry);
+        const QDateTime rolled = at(2026, 7, 1, 0, 0, 5);
+        const QDateTime restarted = rolled.addSecs(60);
+        auto prepare = [&](Machine &machine) {
+            machine.addEntry(1, LastUsed, true);
+            if (otherEntry)
+                machine.addOtherEntry(LastUsed);
+            return machine.start(rolled.addSecs(-10));
+        };
+        Machine lived;
+        auto livedRun = prepare(lived);
+        lived.tickThrough(*livedRun, rolled, rolled);
+        const QList<LogRow> livedRows = lived.fileRows();
+        const auto count = [](const QList<LogRow> &rows, const QString &entry,
+                              const QString &remark) {
+            return int(std::count_if(rows.begin(), rows.end(), [&](const LogRow &row) {
+                return row.c2 == entry && row.c5 == remark
+                    && (!remark.isEmpty() || row.c1.isEmpty());
+            }));
+        };
+        QCOMPARE(count(livedRows, QString(), QString()), 1);
+        QCOMPARE(count(livedRows, Entry, QStringLiteral(u"従量料金")), 1);
+        QCOMPARE(count(livedRows, OtherEntry, QStringLiteral(u"従量料金")), otherEntry ? 1 : 0);
+        const int keysPerSave = [] {
+            MemorySettingsStore store;
+            ConnectionTable table;
+            table.EntryCount = 1;
+            table.slots[0].EntryName = Entry;
+            SaveConnectionRecord(table, 0, store, FakeClock(Up));
+            return store.writes;
+        }();
+
+        // The first run counts the steps, and the rows written after the last save began;
+        // the step after the last is the tick's end.
+        int steps = -1;
+        int rowsAfterTheSave = 0;
+        for (int killedAt = 0; steps < 0 || killedAt <= steps; ++killedAt) {
+            const int droppable = killedAt == steps ? rowsAfterTheSave : 0;
+            for (int dropped = 0; dropped <= droppable; ++dropped) {
+                Machine machine;
+                KillPoint kill(machine);
+                const QString checkpoints =
+                    machine.folder.filePath(ConnectionCheckpoints::FileName());
+                // The checkpoints file as the last save began: what a kill between the rows
+                // going to the file after the saves finds there.
+                QByteArray checkpointsAtTheSave;
+                {
+                    auto run = prepare(machine);
+                    int step = 0;
+                    int keysWritten = 0;
+                    qsizetype rowsBefore = 0;
+                    const auto next = [&](bool write) {
+                        if (!write)
+                            keysWritten = 0;
+                        else if (keysWritten++ % keysPerSave != 0)
+                            return;
+                        rowsBefore = machine.fileRows().size();
+                        if (write)
+                            checkpointsAtTheSave = FileBytes(checkpoints);
+                        if (step++ == killedAt)
+                            kill.take();
+                    };
+                    connect(run->log.model(), &QAbstractItemModel::rowsInserted,
+                            [&] { next(false); });
+                    machine.store.beforeWrite = [&] { next(true); };
+                    machine.tickThrough(*run, rolled, rolled);
+                    machine.store.beforeWrite = nullptr;
+                    if (steps < 0) {
+                        steps = step;
+                        rowsAfterTheSave = int(machine.fileRows().size() - rowsBefore);
+                    }
+                    kill.take();
+                }
+                kill.restore(true);
+                const QString logPath = machine.folder.filePath(QStringLiteral(u"ﾛｸﾞ.Csv"));
+                QByteArray bytes = FileBytes(logPath);
+                for (int row = 0; row < dropped; ++row)
+                    bytes.truncate(bytes.lastIndexOf('\n', bytes.size() - 2) + 1);
+                QVERIFY(WriteFileBytes(logPath, bytes));
+                if (killedAt == steps && !checkpointsAtTheSave.isEmpty())
+                    QVERIFY(WriteFileBytes(checkpoints, checkpointsAtTheSave));
+                auto again = machine.start(restarted);
+                machine.tickThrough(*again, restarted, restarted);
+
+                const QByteArray where = "killed at step " + QByteArray::number(killedAt)
+                    + " with " + QByteArray::number(dropped) + " rows left out";
+                const QList<LogRow> rows = machine.fileRows();
+                for (const QString &entry : {QString(), Entry, OtherEntry}) {
+                    for (const QString &remark : {QString(), QStringLiteral(u"従量料金"),
+                                                  QStringLiteral(u"定額料金")})
+                        QVERIFY2(count(rows, entry, remark) == count(livedRows, entry, remark),
+                                 where.constData());
+                }
+                QVERIFY2(rows.size() == livedRows.size(), where.constData());
+                for (const int slot : {0, 1}) {
+                    const ConnectionRecord &entry = again->state.table.slots[slot];
+                    const ConnectionRecord &livedEntry = livedRun->state.table.slots[slot];
+                    QVERIFY2(entry.TotalMoney == livedEntry.TotalMoney, where.constData());
+                    QVERIFY2(entry.TotalBeforeMonthMoney == livedEntry.TotalBeforeMonthMoney,
+                             where.constData());
+                }
+                QVERIFY2(machine.storedTotalMoney() == lived.storedTotalMoney(),
+                         where.constData());
+            }
+        }
+        QVERIFY(steps > (otherEntry ? 4 : 2));
+    }
+
     // Mended: a call already up when Kavelin started (a dial-on-demand pppd's, whose pid file
     // is stamped at its start, or one stamped before a clock step) was booked by the
     // library's count, which fell short of the line's true start. The line is timed by the

@@ -64,6 +64,38 @@ QByteArray sampleWith(const QString &key, const QJsonValue &value)
     return QJsonDocument(root).toJson();
 }
 
+// A month opened outside a connection with two entries, its rows being written.
+MonthOpening sampleOpening()
+{
+    MonthOpening opening;
+    opening.stamp = QStringLiteral("2026/07/01 00:00:05");
+    opening.rows = {{"", "", "", "", ""},
+                    {opening.stamp, QStringLiteral(u"OCN ダイヤルアップ"), "000:00:00",
+                     QStringLiteral(u"￥2,000"), QStringLiteral(u"従量料金")}};
+    ConnectionRecord record;
+    record.TotalMoney = 2000;
+    record.TotalBeforeMonthMoney = 340;
+    record.LastAccessDateAndTime = QStringLiteral("2026/07/01 0:00:05");
+    opening.entries = {{QStringLiteral(u"OCN ダイヤルアップ"), EntryTotalsTexts(record)},
+                       {QStringLiteral("Other"), EntryTotalsTexts(ConnectionRecord())}};
+    return opening;
+}
+
+// The file of a saved sample month opening with one of its fields replaced.
+QByteArray openingWith(const QString &key, const QJsonValue &value)
+{
+    QTemporaryDir folder;
+    ConnectionCheckpoints file(folder.path());
+    file.opening = sampleOpening();
+    if (!file.save())
+        return {};
+    QJsonObject root = QJsonDocument::fromJson(FileBytes(file.path())).object();
+    QJsonObject opening = root.value(QStringLiteral("monthOpening")).toObject();
+    opening.insert(key, value);
+    root.insert(QStringLiteral("monthOpening"), opening);
+    return QJsonDocument(root).toJson();
+}
+
 // Every booked total with its running copy, compared exactly.
 auto totalsOf(const ConnectionRecord &r)
 {
@@ -122,6 +154,30 @@ private Q_SLOTS:
         QCOMPARE(read.current->bootSeen, 600);
         QCOMPARE(read.current->lineElapsed, 40);
         QCOMPARE(read.current->lastSeen, Seen);
+    }
+
+    // A month opened outside a connection comes back whole beside the followed connection:
+    // its stamp, its rows in their order and each entry's totals.
+    void monthOpeningRoundTrip()
+    {
+        QTemporaryDir folder;
+        ConnectionCheckpoints file(folder.path());
+        file.current = sample();
+        file.opening = sampleOpening();
+        QVERIFY(file.save());
+        ConnectionCheckpoints read(folder.path());
+        read.load(Seen.addDays(30));
+        QVERIFY(read.current);
+        QVERIFY(read.opening);
+        QCOMPARE(read.opening->stamp, sampleOpening().stamp);
+        QCOMPARE(read.opening->rows, sampleOpening().rows);
+        QCOMPARE(read.opening->entries, sampleOpening().entries);
+
+        file.opening.reset();
+        QVERIFY(file.save());
+        read.load(Seen.addDays(30));
+        QVERIFY(read.current);
+        QVERIFY(!read.opening);
     }
 
     // The booked totals go through the checkpoint as through the settings file: under the
@@ -404,6 +460,18 @@ private Q_SLOTS:
             << sampleWith("openingRows", QJsonArray {QJsonArray {"", "", "", "", ""}});
         QTest::newRow("not JSON") << QByteArray("{\"connection\": {\"entry\"");
         QTest::newRow("no entry") << sampleWith("entry", "");
+        QTest::newRow("month opening without a stamp") << openingWith("stamp", "");
+        QTest::newRow("month opening without rows") << openingWith("openingRows", QJsonArray());
+        QTest::newRow("month opening row of four values")
+            << openingWith("openingRows", QJsonArray {QJsonArray {"", "", "", ""}});
+        QTest::newRow("month opening of an unnamed entry")
+            << openingWith("openedEntries",
+                           QJsonArray {QJsonObject {{"entry", ""}, {"totals", QJsonObject()}}});
+        QTest::newRow("month opening with negative money")
+            << openingWith("openedEntries",
+                           QJsonArray {QJsonObject {
+                               {"entry", "Other"},
+                               {"totals", QJsonObject {{"TotalMoney", "-1000000000"}}}}});
     }
 
     // Mended: the offset of a split made in an earlier connection, which the checkpoint
@@ -439,6 +507,7 @@ private Q_SLOTS:
         QVERIFY(WriteFileBytes(file.path(), bytes));
         file.load(Seen);
         QVERIFY(!file.current);
+        QVERIFY(!file.opening);
         QCOMPARE(prompts.shown.size(), 1);
         QCOMPARE(FileBytes(file.path() + ".damaged"), bytes);
         QVERIFY(!QFile::exists(file.path()));
