@@ -62,6 +62,20 @@ void ConnectionLog::AppendToLogFile(const QString &c1, const QString &c2, const 
     list.setLogCommandsEnabled(true);
 }
 
+void ConnectionLog::AppendRowsToLogFile(const QList<QStringList> &rows)
+{
+    for (const QStringList &values : rows)
+        AppendToLogFile(values[0], values[1], values[2], values[3], values[4]);
+}
+
+QList<QStringList> ConnectionLog::ListedRowValues(int first) const
+{
+    QList<QStringList> rows;
+    for (int index = first; index < list.rowCount(); ++index)
+        rows.append(list.rowAt(index).values());
+    return rows;
+}
+
 void ConnectionLog::ReadLogFile()
 {
     if (!QFileInfo::exists(path)) {

@@ -33,6 +33,10 @@ public:
     // Appends a finished row to the file (file only) and enables the log commands.
     void AppendToLogFile(const QString &c1, const QString &c2, const QString &c3,
                          const QString &c4, const QString &c5);
+    // Each five values of `rows` appended to the file, in order.
+    void AppendRowsToLogFile(const QList<QStringList> &rows);
+    // The values of the list's rows from index `first` on: rows listed now, written later.
+    QList<QStringList> ListedRowValues(int first) const;
     // Writes the rows that could not be written to the file (a full disk), in their order;
     // every later append tries them first. Kept until written.
     void WritePendingRows();

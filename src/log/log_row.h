@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The small icon of a log row; the widget layer maps the key to a picture.
 enum class LogIcon : quint8 { Null, Used, InUse };
@@ -17,6 +18,8 @@ struct LogRow
     QString c3; // connection time
     QString c4; // charge
     QString c5; // remark
+
+    QStringList values() const { return {c1, c2, c3, c4, c5}; }
 
     friend bool operator==(const LogRow &, const LogRow &) = default;
 };

@@ -224,10 +224,7 @@ void writeRowsNotWritten(ConnectionLog &log, const QList<QStringList> &rows,
                          const QString &since)
 {
     const ConnectionLogModel &list = *log.model();
-    const auto values = [&list](int index) {
-        const LogRow row = list.rowAt(index);
-        return QStringList {row.c1, row.c2, row.c3, row.c4, row.c5};
-    };
+    const auto values = [&list](int index) { return list.rowAt(index).values(); };
     qsizetype written = 0;
     for (int index = list.rowCount() - 1; index >= 0 && written < rows.size(); --index) {
         qsizetype held = 0;

@@ -233,8 +233,7 @@ void FollowedConnection::monthSplit(qint32 lastElapsed)
 
     // The new month's rows go to the list now, and to the file once the checkpoint holds
     // them with the month: a restart then neither opens the month again nor loses a row.
-    const ConnectionLogModel &list = *log.model();
-    const int listed = list.rowCount();
+    const int listed = log.model()->rowCount();
     QList<int> opened;
     bool separatorWritten = false;
     for (int slot = 0; slot < state.table.SlotsInUse(); ++slot) {
@@ -252,11 +251,7 @@ void FollowedConnection::monthSplit(qint32 lastElapsed)
         rollover.OpenNewMonth(slot, m.TickTime, false);
         opened.append(slot);
     }
-    QList<QStringList> openingRows;
-    for (int index = listed; index < list.rowCount(); ++index) {
-        const LogRow added = list.rowAt(index);
-        openingRows.append({added.c1, added.c2, added.c3, added.c4, added.c5});
-    }
+    const QList<QStringList> openingRows = log.ListedRowValues(listed);
     QList<std::pair<QString, SettingTexts>> openedEntries;
     for (const int slot : opened) {
         const ConnectionRecord &record = state.table.slots[slot];
@@ -272,8 +267,7 @@ void FollowedConnection::monthSplit(qint32 lastElapsed)
     writeCheckpoint(false, row.values(), false, openingRows, openedEntries);
     for (const int slot : opened)
         SaveConnectionRecord(state.table, slot, store, clock);
-    for (const QStringList &values : openingRows)
-        log.AppendToLogFile(values[0], values[1], values[2], values[3], values[4]);
+    log.AppendRowsToLogFile(openingRows);
     row.appendToLogFile(log);
 }
 

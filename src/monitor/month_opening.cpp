@@ -14,17 +14,13 @@ void OpenDueMonths(MonthRollover &rollover, ConnectionTable &table, ConnectionLo
         rollover.RollOverMonths(tickTime);
         return;
     }
-    const ConnectionLogModel &list = *log.model();
-    const int listed = list.rowCount();
+    const int listed = log.model()->rowCount();
     const QList<int> opened = rollover.OpenDueMonths(tickTime, false);
     if (opened.isEmpty())
         return;
     MonthOpening opening;
     opening.stamp = FormatLogDateTime(tickTime);
-    for (int index = listed; index < list.rowCount(); ++index) {
-        const LogRow added = list.rowAt(index);
-        opening.rows.append({added.c1, added.c2, added.c3, added.c4, added.c5});
-    }
+    opening.rows = log.ListedRowValues(listed);
     for (const int slot : opened) {
         const ConnectionRecord &record = table.slots[slot];
         opening.entries.append({record.EntryName, EntryTotalsTexts(record)});
@@ -33,8 +29,7 @@ void OpenDueMonths(MonthRollover &rollover, ConnectionTable &table, ConnectionLo
     checkpoints->save();
     for (const int slot : opened)
         SaveConnectionRecord(table, slot, store, clock);
-    for (const QStringList &values : opening.rows)
-        log.AppendToLogFile(values[0], values[1], values[2], values[3], values[4]);
+    log.AppendRowsToLogFile(opening.rows);
     checkpoints->opening.reset();
     checkpoints->save();
 }
