@@ -206,6 +206,24 @@ void addKillMoments(bool laterRows = false)
         QTest::newRow("after the row and one behind it") << true << true;
 }
 
+// The rows of `entry` with `remark`; of no entry and no remark, the separators.
+int countRows(const QList<LogRow> &rows, const QString &entry, const QString &remark)
+{
+    return int(std::count_if(rows.begin(), rows.end(), [&](const LogRow &row) {
+        return row.c2 == entry && row.c5 == remark && (!remark.isEmpty() || row.c1.isEmpty());
+    }));
+}
+
+// How many keys one entry's full save writes; the store writes them to its file together.
+int keysPerSave()
+{
+    MemorySettingsStore store;
+    ConnectionTable table;
+    table.EntryCount = 1;
+    table.slots[0].EntryName = Entry;
+    SaveConnectionRecord(table, 0, store, FakeClock(Up));
+    return store.writes;
+}
 
 } // namespace
 
@@ -833,27 +851,11 @@ private Q_SLOTS:
         auto livedRun = prepare(lived);
         lived.liveToTheEnd(*livedRun, up, down);
         const QList<LogRow> livedRows = lived.fileRows();
-        // The rows of `entry` with `remark`; of no entry and no remark, the separators.
-        const auto count = [](const QList<LogRow> &rows, const QString &entry,
-                              const QString &remark) {
-            return int(std::count_if(rows.begin(), rows.end(), [&](const LogRow &row) {
-                return row.c2 == entry && row.c5 == remark
-                    && (!remark.isEmpty() || row.c1.isEmpty());
-            }));
-        };
-        QCOMPARE(count(livedRows, QString(), QString()), 1);
-        QCOMPARE(count(livedRows, Entry, QStringLiteral(u"従量料金")), 1);
-        QCOMPARE(count(livedRows, Entry, QStringLiteral(u"定額料金")), 1);
-        QCOMPARE(count(livedRows, OtherEntry, QStringLiteral(u"従量料金")), otherEntry ? 1 : 0);
-        // A save writes this many keys; the store writes them to its file together.
-        const int keysPerSave = [] {
-            MemorySettingsStore store;
-            ConnectionTable table;
-            table.EntryCount = 1;
-            table.slots[0].EntryName = Entry;
-            SaveConnectionRecord(table, 0, store, FakeClock(Up));
-            return store.writes;
-        }();
+        const int savedKeys = keysPerSave();
+        QCOMPARE(countRows(livedRows, QString(), QString()), 1);
+        QCOMPARE(countRows(livedRows, Entry, QStringLiteral(u"従量料金")), 1);
+        QCOMPARE(countRows(livedRows, Entry, QStringLiteral(u"定額料金")), 1);
+        QCOMPARE(countRows(livedRows, OtherEntry, QStringLiteral(u"従量料金")), otherEntry ? 1 : 0);
 
         // The kill points: each row added to the list (it goes to the file after), each save
         // begun, the split's end, there also with the rows written after its save left out of
@@ -875,7 +877,7 @@ private Q_SLOTS:
                     const auto next = [&](bool write) {
                         if (!write)
                             keysWritten = 0;
-                        else if (keysWritten++ % keysPerSave != 0)
+                        else if (keysWritten++ % savedKeys != 0)
                             return;
                         rowsBefore = machine.fileRows().size();
                         if (step++ == killedAt)
@@ -913,7 +915,7 @@ private Q_SLOTS:
                 for (const QString &entry : {QString(), Entry, OtherEntry}) {
                     for (const QString &remark : {QString(), QStringLiteral(u"従量料金"),
                                                   QStringLiteral(u"定額料金")})
-                        QVERIFY2(count(rows, entry, remark) == count(livedRows, entry, remark),
+                        QVERIFY2(countRows(rows, entry, remark) == countRows(livedRows, entry, remark),
                                  where.constData());
                 }
                 QVERIFY2(rows.size() == livedRows.size(), where.constData());
@@ -959,24 +961,10 @@ private Q_SLOTS:
         auto livedRun = prepare(lived);
         lived.tickThrough(*livedRun, rolled, rolled);
         const QList<LogRow> livedRows = lived.fileRows();
-        const auto count = [](const QList<LogRow> &rows, const QString &entry,
-                              const QString &remark) {
-            return int(std::count_if(rows.begin(), rows.end(), [&](const LogRow &row) {
-                return row.c2 == entry && row.c5 == remark
-                    && (!remark.isEmpty() || row.c1.isEmpty());
-            }));
-        };
-        QCOMPARE(count(livedRows, QString(), QString()), 1);
-        QCOMPARE(count(livedRows, Entry, QStringLiteral(u"従量料金")), 1);
-        QCOMPARE(count(livedRows, OtherEntry, QStringLiteral(u"従量料金")), otherEntry ? 1 : 0);
-        const int keysPerSave = [] {
-            MemorySettingsStore store;
-            ConnectionTable table;
-            table.EntryCount = 1;
-            table.slots[0].EntryName = Entry;
-            SaveConnectionRecord(table, 0, store, FakeClock(Up));
-            return store.writes;
-        }();
+        const int savedKeys = keysPerSave();
+        QCOMPARE(countRows(livedRows, QString(), QString()), 1);
+        QCOMPARE(countRows(livedRows, Entry, QStringLiteral(u"従量料金")), 1);
+        QCOMPARE(countRows(livedRows, OtherEntry, QStringLiteral(u"従量料金")), otherEntry ? 1 : 0);
 
         // The first run counts the steps, and the rows written after the last save began;
         // the step after the last is the tick's end.
@@ -1000,7 +988,7 @@ private Q_SLOTS:
                     const auto next = [&](bool write) {
                         if (!write)
                             keysWritten = 0;
-                        else if (keysWritten++ % keysPerSave != 0)
+                        else if (keysWritten++ % savedKeys != 0)
                             return;
                         rowsBefore = machine.fileRows().size();
                         if (write)
@@ -1036,7 +1024,7 @@ private Q_SLOTS:
                 for (const QString &entry : {QString(), Entry, OtherEntry}) {
                     for (const QString &remark : {QString(), QStringLiteral(u"従量料金"),
                                                   QStringLiteral(u"定額料金")})
-                        QVERIFY2(count(rows, entry, remark) == count(livedRows, entry, remark),
+                        QVERIFY2(countRows(rows, entry, remark) == countRows(livedRows, entry, remark),
                                  where.constData());
                 }
                 QVERIFY2(rows.size() == livedRows.size(), where.constData());
