@@ -3,6 +3,7 @@
 #include "connection_log_model.h"
 #include "drawn_picture.h"
 #include "elided_label.h"
+#include "figure_label.h"
 #include "fonts.h"
 #include "log_icons.h"
 #include "meter_view.h"
@@ -35,7 +36,7 @@ QGroupBox *addFrame(QWidget *parent, const char *name, const QString &caption, c
     return frame;
 }
 
-template <typename Label = QLabel>
+template <typename Label = FigureLabel>
 Label *addFigure(QWidget *frame, const char *name, Qt::Alignment alignment, const QRect &geometry,
                  const QFont &font)
 {
@@ -157,24 +158,24 @@ void frmMain::buildConnectionPanel(QWidget *central)
 
     QGroupBox *beforeTimes = addFrame(central, "FrameTotalBeforeConnectTimes",
                                       QStringLiteral("前月接続時間"), {4, 50, 168, 46});
-    QLabel *beforeTimesLabel = addFigure(beforeTimes, "TotalBeforeConnectTimes", centred,
+    FigureLabel *beforeTimesLabel = addFigure(beforeTimes, "TotalBeforeConnectTimes", centred,
                                          {8, 18, 152, 22}, plainFont);
     QGroupBox *beforeMoney = addFrame(central, "FrameTotalBeforeConnectMoney",
                                       QStringLiteral("前月使用料金"), {4, 98, 168, 46});
-    QLabel *beforeMoneyLabel = addFigure(beforeMoney, "TotalBeforeConnectMoney", right,
+    FigureLabel *beforeMoneyLabel = addFigure(beforeMoney, "TotalBeforeConnectMoney", right,
                                          {8, 18, 144, 22}, plainFont);
     paintLastMonth(beforeTimes);
     paintLastMonth(beforeMoney);
 
     QGroupBox *times = addFrame(central, "FrameConnectTimes", QStringLiteral("接続時間"), {176, 2, 164, 142});
-    QLabel *timesLabel = addFigure(times, "ConnectTimes", centred, {8, 24, 148, 34}, bigFont);
+    FigureLabel *timesLabel = addFigure(times, "ConnectTimes", centred, {8, 24, 148, 34}, bigFont);
     QGroupBox *totalTimes = addFrame(times, "FrameTotalConnectTimes", QStringLiteral("月合計"), {8, 80, 148, 52});
-    QLabel *totalTimesLabel = addFigure(totalTimes, "TotalConnectTimes", centred, {6, 20, 136, 24}, plainFont);
+    FigureLabel *totalTimesLabel = addFigure(totalTimes, "TotalConnectTimes", centred, {6, 20, 136, 24}, plainFont);
 
     QGroupBox *money = addFrame(central, "FrameConnectMoney", QStringLiteral("使用料金"), {344, 2, 164, 142});
-    QLabel *moneyLabel = addFigure(money, "ConnectMoney", right, {8, 24, 140, 34}, bigFont);
+    FigureLabel *moneyLabel = addFigure(money, "ConnectMoney", right, {8, 24, 140, 34}, bigFont);
     QGroupBox *totalMoney = addFrame(money, "FrameTotalConnectMoney", QStringLiteral("月合計"), {8, 80, 148, 52});
-    QLabel *totalMoneyLabel = addFigure(totalMoney, "TotalConnectMoney", right, {6, 20, 128, 24}, plainFont);
+    FigureLabel *totalMoneyLabel = addFigure(totalMoney, "TotalConnectMoney", right, {6, 20, 128, 24}, plainFont);
 
     m_figureWidgets = {connect, m_connectName, times, timesLabel, totalTimes, totalTimesLabel,
                        money, moneyLabel, totalMoney, totalMoneyLabel,
@@ -288,7 +289,7 @@ void frmMain::bindStatus(StatusModel &status)
     };
     m_figureLabels.clear();
     for (const auto &[name, text] : figures)
-        m_figureLabels.push_back({label(name), text});
+        m_figureLabels.push_back({findChild<FigureLabel *>(QLatin1String(name)), text});
     // Each change of the model touches only its own widgets.
     connect(&status, &StatusModel::textsChanged, this, &frmMain::showTexts);
     connect(&status, &StatusModel::figureFramesEnabledChanged, this, &frmMain::enableFigureFrames);
@@ -312,7 +313,7 @@ void frmMain::showTexts()
     if (m_connectName->fullText() != status.connectName())
         m_connectName->setFullText(status.connectName());
     for (const auto &[label, text] : m_figureLabels)
-        label->setText((status.*text)());
+        label->setFigure((status.*text)());
 }
 
 void frmMain::enableFigureFrames(bool enabled)

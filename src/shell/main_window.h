@@ -8,6 +8,7 @@
 
 class ConnectionLogModel;
 class ElidedLabel;
+class FigureLabel;
 class MeterView;
 class QAction;
 class QGroupBox;
@@ -83,7 +84,7 @@ private:
     StatusModel *m_status = nullptr;
     QList<QWidget *> m_figureWidgets;
     // The figure labels and the texts of the model they show.
-    std::vector<std::pair<QLabel *, QString (StatusModel::*)() const>> m_figureLabels;
+    std::vector<std::pair<FigureLabel *, QString (StatusModel::*)() const>> m_figureLabels;
     ElidedLabel *m_connectName = nullptr;
     MeterView *m_meter = nullptr;
 
