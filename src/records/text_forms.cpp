@@ -3,16 +3,17 @@
 #include <QLocale>
 
 #include <cmath>
+#include <cstdio>
 
+// Each second of a connection formats its times: one pass, no intermediate strings.
 QString FormatDuration(qint64 seconds)
 {
     const bool negative = seconds < 0;
-    const qint64 magnitude = negative ? -seconds : seconds;
-    return QStringLiteral("%1%2:%3:%4")
-        .arg(negative ? QStringLiteral("-") : QString())
-        .arg(magnitude / 3600, 3, 10, QLatin1Char('0'))
-        .arg(magnitude / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(magnitude % 60, 2, 10, QLatin1Char('0'));
+    const quint64 magnitude = negative ? 0 - quint64(seconds) : quint64(seconds);
+    char text[32];
+    const int length = std::snprintf(text, sizeof text, "%s%03llu:%02llu:%02llu", negative ? "-" : "",
+                                     magnitude / 3600, magnitude / 60 % 60, magnitude % 60);
+    return QString::fromLatin1(text, length);
 }
 
 double RoundYen(double yen)

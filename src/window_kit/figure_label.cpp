@@ -1,5 +1,6 @@
 #include "figure_label.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
@@ -24,11 +25,11 @@ void FigureLabel::setFigure(const QString &figure)
 // The cells that differ keep their places when the two figures are as wide: those before
 // them and after them do not move. What repaints is where the old and the new glyphs of
 // those cells reach, their overhangs included, and a pixel of antialiasing on either side.
-QRect FigureLabel::changedCells(const QString &from, const QString &to) const
+// Digits, separators and the yen sign are laid out without shaping, glyph after glyph.
+QRect FigureLabel::changedCells(const QString &from, const QString &to)
 {
-    const QFontMetricsF metrics(font(), this);
-    const qreal width = metrics.horizontalAdvance(to);
-    if (from.size() != to.size() || metrics.horizontalAdvance(from) != width)
+    const qreal width = advance(to);
+    if (from.size() != to.size() || advance(from) != width)
         return rect();
     qsizetype first = 0;
     while (from[first] == to[first])
@@ -36,23 +37,44 @@ QRect FigureLabel::changedCells(const QString &from, const QString &to) const
     qsizetype end = to.size();
     while (end > first + 1 && from[end - 1] == to[end - 1])
         --end;
-    qreal start = 0;
+    qreal cell = 0;
     if (alignment() & Qt::AlignHCenter)
-        start = (this->width() - width) / 2;
+        cell = (this->width() - width) / 2;
     else if (alignment() & Qt::AlignRight)
-        start = this->width() - width;
-    qreal left = this->width();
-    qreal right = 0;
+        cell = this->width() - width;
+    cell += advance(to.left(first));
+    qreal left = cell;
+    qreal right = cell;
     for (const QString &figure : {from, to}) {
+        qreal x = cell;
         for (qsizetype i = first; i < end; ++i) {
-            const qreal cell = start + metrics.horizontalAdvance(figure.left(i));
-            const qreal next = start + metrics.horizontalAdvance(figure.left(i + 1));
-            left = qMin(left, cell + qMin<qreal>(0, metrics.leftBearing(figure[i])));
-            right = qMax(right, next - qMin<qreal>(0, metrics.rightBearing(figure[i])));
+            const Glyph &shape = glyph(figure[i]);
+            left = qMin(left, x + qMin<qreal>(0, shape.leftBearing));
+            x += shape.advance;
+            right = qMax(right, x - qMin<qreal>(0, shape.rightBearing));
         }
     }
     const int x = int(std::floor(left)) - 1;
     return QRect(x, 0, int(std::ceil(right)) + 1 - x, height()) & rect();
+}
+
+const FigureLabel::Glyph &FigureLabel::glyph(QChar character)
+{
+    const auto found = m_glyphs.constFind(character.unicode());
+    if (found != m_glyphs.constEnd())
+        return *found;
+    const QFontMetricsF metrics(font(), this);
+    return *m_glyphs.insert(character.unicode(),
+                            {metrics.horizontalAdvance(character), metrics.leftBearing(character),
+                             metrics.rightBearing(character)});
+}
+
+qreal FigureLabel::advance(const QString &text)
+{
+    qreal width = 0;
+    for (QChar character : text)
+        width += glyph(character).advance;
+    return width;
 }
 
 // Drawn over the whole label as QLabel draws a plain text; the paint event's region clips it.
@@ -65,6 +87,13 @@ void FigureLabel::paintEvent(QPaintEvent *)
     const int flags = QStyle::visualAlignment(direction, alignment())
                       | (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
     style()->drawItemText(&painter, rect(), flags, option.palette, isEnabled(), text(), foregroundRole());
+}
+
+void FigureLabel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange)
+        m_glyphs.clear();
+    QLabel::changeEvent(event);
 }
 
 // QLabel repaints its contents rectangle on every new text; kept empty, so that setFigure

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QLabel>
 
 // A one-line label for a figure that changes often, mostly in its last digits: a new figure
@@ -17,7 +18,20 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
-    QRect changedCells(const QString &from, const QString &to) const;
+    struct Glyph {
+        qreal advance = 0;
+        qreal leftBearing = 0;
+        qreal rightBearing = 0;
+    };
+
+    QRect changedCells(const QString &from, const QString &to);
+    const Glyph &glyph(QChar character);
+    qreal advance(const QString &text);
+
+    // Measured once a character and font: a figure has a dozen characters at most, and
+    // measuring a string lays it out.
+    QHash<char16_t, Glyph> m_glyphs;
 };

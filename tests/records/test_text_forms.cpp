@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 class TestTextForms : public QObject
 {
     Q_OBJECT
@@ -15,6 +17,8 @@ private Q_SLOTS:
         QTest::newRow("three entries") << qint64(3600 + 1800 + 60) << "001:31:00";
         QTest::newRow("125h3m4s") << qint64(125 * 3600 + 3 * 60 + 4) << "125:03:04";
         QTest::newRow("1000h") << qint64(1000 * 3600) << "1000:00:00";
+        QTest::newRow("negative") << qint64(-65) << "-000:01:05";
+        QTest::newRow("most negative") << std::numeric_limits<qint64>::min() << "-2562047788015215:30:08";
     }
     void duration()
     {
