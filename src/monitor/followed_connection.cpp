@@ -20,6 +20,14 @@ const QString ZoneChangedRemark = QStringLiteral(u"時間帯変更");
 // The most the library reports: 32767 hours and 59 minutes and seconds.
 constexpr qint64 MaxElapsedSeconds = 32767LL * 3600 + 3599;
 
+// Seconds between two local times by their dates and clock faces: asked on every tick, it
+// looks up no time zone (at a change of summer time it is off by the hour, which only writes
+// a checkpoint early).
+qint64 clockSecondsBetween(const QDateTime &from, const QDateTime &to)
+{
+    return from.date().daysTo(to.date()) * 86400 + from.time().secsTo(to.time());
+}
+
 QDate firstOfMonth(const QDate &date)
 {
     return QDate(date.year(), date.month(), 1);
@@ -292,7 +300,7 @@ void FollowedConnection::checkpoint(bool firstTick, bool boundary)
     // Due by the moment the file holds, so a connection taken up at start is written on.
     if (!checkpoints
         || (!firstTick && !boundary && checkpoints->current
-            && qAbs(checkpoints->current->lastSeen.secsTo(state.monitor.TickTime))
+            && qAbs(clockSecondsBetween(checkpoints->current->lastSeen, state.monitor.TickTime))
                    < ConnectionCheckpoints::IntervalSeconds))
         return;
     writeCheckpoint(firstTick, QStringList(), false);

@@ -20,6 +20,10 @@ namespace {
 
 constexpr std::string_view kRecordsFolder = "/var/lib/kavelin";
 constexpr std::string_view kRecordsFile = "links";
+// The two together, placed under the root once for the look taken at every tick.
+constexpr std::string_view kRecordsPath = "/var/lib/kavelin/links";
+static_assert(kRecordsPath.substr(0, kRecordsFolder.size()) == kRecordsFolder
+              && kRecordsPath.substr(kRecordsFolder.size() + 1) == kRecordsFile);
 // Of a larger file only the newest part is read: the links of most concern ended last.
 constexpr std::size_t kMaxReadBytes = 16 << 20;
 
@@ -192,12 +196,13 @@ std::vector<LinkRecord> ReadLinkRecords()
     return links;
 }
 
-RecordedCallUps::Marks RecordedCallUps::marksNow()
+RecordedCallUps::RecordedCallUps() : m_recordsFile{kRecordsPath} {}
+
+RecordedCallUps::Marks RecordedCallUps::marksNow() const
 {
     Marks marks;
     struct stat status {};
-    const std::string path = (UnderRoot(kRecordsFolder) / kRecordsFile).string();
-    if (stat(path.c_str(), &status) != 0)
+    if (stat(m_recordsFile.current().front().c_str(), &status) != 0)
         return marks;
     marks.exists = true;
     marks.device = status.st_dev;

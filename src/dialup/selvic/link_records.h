@@ -1,5 +1,7 @@
 #pragma once
 
+#include "system_root.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -46,6 +48,8 @@ std::vector<LinkRecord> ReadLinkRecords();
 class RecordedCallUps
 {
 public:
+    RecordedCallUps();
+
     // The up moment of the call up now of the pppd (bootId, pid, startTicks); -1 when the
     // records hold none.
     int64_t upBoot(const std::string &bootId, pid_t pid, uint64_t startTicks);
@@ -63,10 +67,12 @@ private:
         int64_t changed = 0;
         friend bool operator==(const Marks &, const Marks &) = default;
     };
-    static Marks marksNow();
+    Marks marksNow() const;
 
     bool m_read = false;
     Marks m_marks;
     // By HeartbeatFileName of the pppd.
     std::map<std::string, int64_t> m_ups;
+    // The records file under the root.
+    mutable RootedPaths m_recordsFile;
 };
