@@ -1,8 +1,9 @@
 #!/bin/sh
 # The CPU floor of a program that wakes every 300 ms on this machine, measured as
 # startup_and_cpu.sh measures Kavelin (nanoseconds on a CPU from schedstat): a bare poll()
-# loop, and a Qt window whose timer does nothing. Kavelin's idle figure less the Qt one is
-# what its own tick costs.
+# loop, a Qt window whose timer does nothing, and one that also shows three figures changing
+# every second and repaints a picture once a second, as a window with a line up must. Kavelin's
+# idle and connected figures less these are what its own ticks cost.
 # Usage: bench/shell/cpu_floor.sh [BUILD_BIN_DIR]   (default build/bin)
 # KAVELIN_BENCH_SECONDS: each window (default 10); KAVELIN_BENCH_RUNS: runs (default 3).
 set -e
@@ -28,7 +29,7 @@ measure_floor() {
   while [ "$run" -le "$runs" ]; do
     "$bin/bench_timer_floor" $1 > /dev/null 2>&1 &
     kavelin_pid=$!
-    if [ -z "$1" ]; then
+    if [ "$1" != --poll ]; then
       waited=0
       until floor_window_shown "$kavelin_pid"; do
         sleep 0.05
@@ -51,7 +52,9 @@ measure_floor() {
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 measure_floor --poll "$results/poll"
 measure_floor "" "$results/qt"
+measure_floor --figures "$results/figures"
 echo "$runs runs, ${seconds} s windows (median, min-max), waking every 300 ms:"
 echo "  poll() loop:            $(median_range 1 %.3f < "$results/poll") % of one core"
 echo "  Qt window, empty timer: $(median_range 1 %.3f < "$results/qt") % of one core"
+echo "  Qt window, figures:     $(median_range 1 %.3f < "$results/figures") % of one core"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
