@@ -169,13 +169,10 @@ void FollowedConnection::bookEnd()
     MonitorState &m = state.monitor;
     ConnectionRecord &record = state.table.slots[m.CurrentSlot];
     // The hang-up is first seen in a later month than the connection was booked in: the
-    // entry was last used in that month, and the new month opens now, before the stamp
-    // below would make the entry look current.
-    if (bookedMonthOver(m)) {
-        StampLastAccess(record, m.SegmentStart);
-        rollover.RollOverMonths(m.TickTime);
-    }
-    StampLastAccess(record, clock.now());
+    // entry was last used in that month, and the new month opens once the call is booked,
+    // as at an idle tick, so that a kill in between opens it once.
+    const bool monthOver = bookedMonthOver(m);
+    StampLastAccess(record, monthOver ? m.SegmentStart : clock.now());
     // Saved now, so a crash loses at most the connection in progress.
     SaveEntryTotals(state.table, m.CurrentSlot, store);
     if (checkpoints) {
@@ -184,6 +181,11 @@ void FollowedConnection::bookEnd()
                                     checkpoints->current->lineElapsed);
         checkpoints->current.reset();
         checkpoints->save();
+    }
+    if (monthOver) {
+        OpenDueMonths(rollover, state.table, log, store, clock, checkpoints, m.TickTime);
+        StampLastAccess(record, clock.now());
+        SaveEntryTotals(state.table, m.CurrentSlot, store);
     }
 }
 

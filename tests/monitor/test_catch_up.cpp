@@ -206,12 +206,46 @@ void addKillMoments(bool laterRows = false)
         QTest::newRow("after the row and one behind it") << true << true;
 }
 
+// The month opens for one entry, or for two.
+void addOpenedEntries()
+{
+    QTest::addColumn<bool>("otherEntry");
+    QTest::newRow("one entry") << false;
+    QTest::newRow("two entries") << true;
+}
+
 // The rows of `entry` with `remark`; of no entry and no remark, the separators.
 int countRows(const QList<LogRow> &rows, const QString &entry, const QString &remark)
 {
     return int(std::count_if(rows.begin(), rows.end(), [&](const LogRow &row) {
         return row.c2 == entry && row.c5 == remark && (!remark.isEmpty() || row.c1.isEmpty());
     }));
+}
+
+// After the restart of a run killed while a month opened: the month's opening rows (the
+// separator, each entry's fees) are in the log as often as in the lived run's, as many rows
+// in all, and each entry's money and last month's figures are the lived run's.
+void VerifyMonthOpenedOnce(const Machine &machine, const Run &again, const Machine &lived,
+                           const Run &livedRun, const QByteArray &where)
+{
+    const QList<LogRow> rows = machine.fileRows();
+    const QList<LogRow> livedRows = lived.fileRows();
+    QVERIFY2(countRows(rows, QString(), QString()) == countRows(livedRows, QString(), QString()),
+             where.constData());
+    for (const QString &entry : {Entry, OtherEntry}) {
+        for (const QString &remark : {QStringLiteral(u"従量料金"), QStringLiteral(u"定額料金")})
+            QVERIFY2(countRows(rows, entry, remark) == countRows(livedRows, entry, remark),
+                     where.constData());
+    }
+    QVERIFY2(rows.size() == livedRows.size(), where.constData());
+    for (const int slot : {0, 1}) {
+        const ConnectionRecord &entry = again.state.table.slots[slot];
+        const ConnectionRecord &livedEntry = livedRun.state.table.slots[slot];
+        QVERIFY2(entry.TotalMoney == livedEntry.TotalMoney, where.constData());
+        QVERIFY2(entry.TotalBeforeMonthMoney == livedEntry.TotalBeforeMonthMoney, where.constData());
+        QVERIFY2(entry.TotalBeforeMonthTime == livedEntry.TotalBeforeMonthTime, where.constData());
+    }
+    QVERIFY2(machine.storedTotalMoney() == lived.storedTotalMoney(), where.constData());
 }
 
 // How many keys one entry's full save writes; the store writes them to its file together.
@@ -224,6 +258,54 @@ int keysPerSave()
     SaveConnectionRecord(table, 0, store, FakeClock(Up));
     return store.writes;
 }
+
+
+// The steps of a tick that a kill can fall between: each row added to the log list (it goes
+// to the file after) and each full save begun (its keys go to the file together). The kill
+// comes at step `killedAt`; `seen` is told of each step first, and whether it is a save.
+class KillSteps
+{
+public:
+    KillSteps(Machine &machine, ConnectionLog &log, KillPoint &kill, int killedAt,
+              std::function<void(bool save)> seen = {})
+        : machine(machine), kill(kill), killedAt(killedAt), seen(std::move(seen))
+    {
+        QObject::connect(log.model(), &QAbstractItemModel::rowsInserted, &context,
+                         [this] { next(false); });
+        machine.store.beforeWrite = [this] { next(true); };
+    }
+    ~KillSteps() { machine.store.beforeWrite = nullptr; }
+
+    // A step of the tick's own, beside its rows and saves.
+    void point()
+    {
+        if (step++ == killedAt)
+            kill.take();
+    }
+    int count() const { return step; }
+
+private:
+    void next(bool save)
+    {
+        if (!save)
+            keysWritten = 0;
+        else if (keysWritten++ % savedKeys != 0)
+            return;
+        if (seen)
+            seen(save);
+        point();
+    }
+
+    Machine &machine;
+    KillPoint &kill;
+    const int killedAt;
+    const std::function<void(bool)> seen;
+    const int savedKeys = keysPerSave();
+    int step = 0;
+    int keysWritten = 0;
+    // Ends the connection to the log list with the steps.
+    QObject context;
+};
 
 } // namespace
 
@@ -851,7 +933,6 @@ private Q_SLOTS:
         auto livedRun = prepare(lived);
         lived.liveToTheEnd(*livedRun, up, down);
         const QList<LogRow> livedRows = lived.fileRows();
-        const int savedKeys = keysPerSave();
         QCOMPARE(countRows(livedRows, QString(), QString()), 1);
         QCOMPARE(countRows(livedRows, Entry, QStringLiteral(u"従量料金")), 1);
         QCOMPARE(countRows(livedRows, Entry, QStringLiteral(u"定額料金")), 1);
@@ -871,28 +952,15 @@ private Q_SLOTS:
                 {
                     auto run = prepare(machine);
                     machine.tickThrough(*run, up, split.addSecs(-1));
-                    int step = 0;
-                    int keysWritten = 0;
                     qsizetype rowsBefore = 0;
-                    const auto next = [&](bool write) {
-                        if (!write)
-                            keysWritten = 0;
-                        else if (keysWritten++ % savedKeys != 0)
-                            return;
-                        rowsBefore = machine.fileRows().size();
-                        if (step++ == killedAt)
-                            kill.take();
-                    };
-                    connect(run->log.model(), &QAbstractItemModel::rowsInserted,
-                            [&] { next(false); });
-                    machine.store.beforeWrite = [&] { next(true); };
+                    KillSteps steps(machine, run->log, kill, killedAt,
+                                    [&](bool) { rowsBefore = machine.fileRows().size(); });
                     connect(&run->monitor, &Monitor::monthOpened, [&] {
                         if (splitEnd < 0) {
-                            splitEnd = step;
+                            splitEnd = steps.count();
                             rowsAfterTheSave = int(machine.fileRows().size() - rowsBefore);
                         }
-                        if (step++ == killedAt)
-                            kill.take();
+                        steps.point();
                     });
                     machine.tickThrough(*run, split, split);
                     machine.store.beforeWrite = nullptr;
@@ -939,12 +1007,7 @@ private Q_SLOTS:
     // tick's end, with the rows written after the last save left out one by one). The
     // separator and each fee row are in the log once, each entry's month opened once, with
     // last month's totals, whether one entry or two roll over.
-    void killedAtEachStepOfTheIdleRolloverOpensTheMonthOnce_data()
-    {
-        QTest::addColumn<bool>("otherEntry");
-        QTest::newRow("one entry") << false;
-        QTest::newRow("two entries") << true;
-    }
+    void killedAtEachStepOfTheIdleRolloverOpensTheMonthOnce_data() { addOpenedEntries(); }
 
     void killedAtEachStepOfTheIdleRolloverOpensTheMonthOnce()
     {
@@ -961,7 +1024,6 @@ private Q_SLOTS:
         auto livedRun = prepare(lived);
         lived.tickThrough(*livedRun, rolled, rolled);
         const QList<LogRow> livedRows = lived.fileRows();
-        const int savedKeys = keysPerSave();
         QCOMPARE(countRows(livedRows, QString(), QString()), 1);
         QCOMPARE(countRows(livedRows, Entry, QStringLiteral(u"従量料金")), 1);
         QCOMPARE(countRows(livedRows, OtherEntry, QStringLiteral(u"従量料金")), otherEntry ? 1 : 0);
@@ -982,27 +1044,16 @@ private Q_SLOTS:
                 QByteArray checkpointsAtTheSave;
                 {
                     auto run = prepare(machine);
-                    int step = 0;
-                    int keysWritten = 0;
                     qsizetype rowsBefore = 0;
-                    const auto next = [&](bool write) {
-                        if (!write)
-                            keysWritten = 0;
-                        else if (keysWritten++ % savedKeys != 0)
-                            return;
+                    KillSteps killSteps(machine, run->log, kill, killedAt, [&](bool save) {
                         rowsBefore = machine.fileRows().size();
-                        if (write)
+                        if (save)
                             checkpointsAtTheSave = FileBytes(checkpoints);
-                        if (step++ == killedAt)
-                            kill.take();
-                    };
-                    connect(run->log.model(), &QAbstractItemModel::rowsInserted,
-                            [&] { next(false); });
-                    machine.store.beforeWrite = [&] { next(true); };
+                    });
                     machine.tickThrough(*run, rolled, rolled);
                     machine.store.beforeWrite = nullptr;
                     if (steps < 0) {
-                        steps = step;
+                        steps = killSteps.count();
                         rowsAfterTheSave = int(machine.fileRows().size() - rowsBefore);
                     }
                     kill.take();
@@ -1018,26 +1069,81 @@ private Q_SLOTS:
                 auto again = machine.start(restarted);
                 machine.tickThrough(*again, restarted, restarted);
 
-                const QByteArray where = "killed at step " + QByteArray::number(killedAt)
-                    + " with " + QByteArray::number(dropped) + " rows left out";
-                const QList<LogRow> rows = machine.fileRows();
-                for (const QString &entry : {QString(), Entry, OtherEntry}) {
-                    for (const QString &remark : {QString(), QStringLiteral(u"従量料金"),
-                                                  QStringLiteral(u"定額料金")})
-                        QVERIFY2(countRows(rows, entry, remark) == countRows(livedRows, entry, remark),
-                                 where.constData());
-                }
-                QVERIFY2(rows.size() == livedRows.size(), where.constData());
-                for (const int slot : {0, 1}) {
-                    const ConnectionRecord &entry = again->state.table.slots[slot];
-                    const ConnectionRecord &livedEntry = livedRun->state.table.slots[slot];
-                    QVERIFY2(entry.TotalMoney == livedEntry.TotalMoney, where.constData());
-                    QVERIFY2(entry.TotalBeforeMonthMoney == livedEntry.TotalBeforeMonthMoney,
-                             where.constData());
-                }
-                QVERIFY2(machine.storedTotalMoney() == lived.storedTotalMoney(),
-                         where.constData());
+                VerifyMonthOpenedOnce(machine, *again, lived, *livedRun,
+                                      "killed at step " + QByteArray::number(killedAt) + " with "
+                                          + QByteArray::number(dropped) + " rows left out");
+                if (QTest::currentTestFailed())
+                    return;
             }
+        }
+        QVERIFY(steps > (otherEntry ? 4 : 2));
+    }
+
+    // A hang-up first seen in the next month (no tick ran over midnight: the machine slept):
+    // the call is booked in its own month, then the new month opens. A kill at any step of
+    // that tick, before or after any row listed or save begun, leaves the call's row and
+    // each opening row in the log once, and the totals as if it had lived.
+    void killedAtEachStepOfAHangUpSeenInTheNextMonthOpensItOnce_data() { addOpenedEntries(); }
+
+    void killedAtEachStepOfAHangUpSeenInTheNextMonthOpensItOnce()
+    {
+        QFETCH(bool, otherEntry);
+        const QDateTime up = at(2026, 6, 30, 23, 50, 0);
+        // The line drops right after the last tick; the machine sleeps till after midnight.
+        const QDateTime lastTick = up.addSecs(60);
+        const QDateTime down = lastTick;
+        const QDateTime seen = at(2026, 7, 1, 0, 0, 5);
+        const QDateTime restarted = seen.addSecs(60);
+        auto prepare = [&](Machine &machine) {
+            machine.addEntry(1, LastUsed, true);
+            if (otherEntry)
+                machine.addOtherEntry(LastUsed);
+            machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, up, down)};
+            machine.dialUp.connectLine(Entry, up);
+            auto run = machine.start(up);
+            machine.tickThrough(*run, up, lastTick);
+            machine.dialUp.dropLine();
+            return run;
+        };
+        Machine lived;
+        auto livedRun = prepare(lived);
+        lived.tickThrough(*livedRun, seen, seen);
+        const QList<LogRow> livedRows = lived.fileRows();
+        // The call's own row: no fee's remark (a call booked at the restart is marked as
+        // completed from the records).
+        const auto callRows = [](const QList<LogRow> &rows) {
+            return std::count_if(rows.begin(), rows.end(), [](const LogRow &row) {
+                return row.c2 == Entry && row.c3 != QStringLiteral("000:00:00");
+            });
+        };
+        QCOMPARE(callRows(livedRows), 1);
+        QCOMPARE(countRows(livedRows, QString(), QString()), 1);
+        QCOMPARE(countRows(livedRows, Entry, QStringLiteral(u"従量料金")), 1);
+        QCOMPARE(countRows(livedRows, OtherEntry, QStringLiteral(u"従量料金")), otherEntry ? 1 : 0);
+
+        // The first run counts the steps; the step after the last is the tick's end.
+        int steps = -1;
+        for (int killedAt = 0; steps < 0 || killedAt <= steps; ++killedAt) {
+            Machine machine;
+            KillPoint kill(machine);
+            {
+                auto run = prepare(machine);
+                KillSteps killSteps(machine, run->log, kill, killedAt);
+                machine.tickThrough(*run, seen, seen);
+                machine.store.beforeWrite = nullptr;
+                if (steps < 0)
+                    steps = killSteps.count();
+                kill.take();
+            }
+            kill.restore(true);
+            auto again = machine.start(restarted);
+            machine.tickThrough(*again, restarted, restarted);
+
+            const QByteArray where = "killed at step " + QByteArray::number(killedAt);
+            QVERIFY2(callRows(machine.fileRows()) == 1, where.constData());
+            VerifyMonthOpenedOnce(machine, *again, lived, *livedRun, where);
+            if (QTest::currentTestFailed())
+                return;
         }
         QVERIFY(steps > (otherEntry ? 4 : 2));
     }
