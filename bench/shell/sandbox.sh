@@ -80,6 +80,11 @@ wait_for_main_window() {
 
 # Median and range of the numbers on standard input, scaled by $1 and printed with format
 # $2: "median (min-max)".
+# The mean of the numbers on standard input, times $1, printed with format $2.
+mean_of() {
+  awk -v scale="$1" -v form="$2" '{ sum += $1 * scale } END { if (NR) printf form "\n", sum / NR; else print "none" }'
+}
+
 median_range() {
   sort -g | awk -v scale="$1" -v form="$2" '{ v[NR] = $1 * scale }
     END { if (NR == 0) { print "none"; exit }

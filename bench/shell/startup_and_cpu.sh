@@ -3,7 +3,8 @@
 # to its shown main window, its own peak memory over the run (VmHWM), its CPU use idle and connected
 # (nanoseconds on a CPU from /proc/PID/task/*/schedstat, not 10 ms ticks) and the time of
 # its own monitor ticks (timed inside the program through KAVELIN_TICK_TIMES). Each figure is
-# the median and range (min-max) of several runs; tick times pool every tick of them.
+# the median and range (min-max) of several runs; tick times pool every tick of them, and
+# their mean is given too: the ticks that paint are few and far longer than the median.
 # Usage: bench/shell/startup_and_cpu.sh [BUILD_BIN_DIR]   (default build/bin)
 # KAVELIN_BENCH_SECONDS: each CPU window (default 10); KAVELIN_BENCH_RUNS: runs (default 3).
 # Runs itself on Xvfb when no display is at hand. The splash's fixed pause (0.3 s + 1 s) is
@@ -81,8 +82,11 @@ run_case() {
   echo "  peak memory (VmHWM):               $(median_range 0.0009765625 %.1f < "$results/$name.memory") MB"
   echo "  CPU idle:                          $(median_range 1 %.3f < "$results/$name.idle.cpu") % of one core"
   echo "  CPU connected:                     $(median_range 1 %.3f < "$results/$name.connected.cpu") % of one core"
-  echo "  tick idle:                         $(median_range 0.001 %.0f < "$results/$name.idle.ticks") us ($(wc -l < "$results/$name.idle.ticks") ticks)"
-  echo "  tick connected:                    $(median_range 0.001 %.0f < "$results/$name.connected.ticks") us ($(wc -l < "$results/$name.connected.ticks") ticks)"
+  for state in idle connected; do
+    printf '  tick %-30s%s us, mean %s us (%s ticks)\n' "$state:" \
+      "$(median_range 0.001 %.0f < "$results/$name.$state.ticks")" \
+      "$(mean_of 0.001 %.0f < "$results/$name.$state.ticks")" "$(wc -l < "$results/$name.$state.ticks")"
+  done
 }
 
 # Other work on the machine slows every figure: its load is reported beside them.
