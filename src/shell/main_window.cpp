@@ -159,11 +159,11 @@ void frmMain::buildConnectionPanel(QWidget *central)
     QGroupBox *beforeTimes = addFrame(central, "FrameTotalBeforeConnectTimes",
                                       QStringLiteral("前月接続時間"), {4, 50, 168, 46});
     FigureLabel *beforeTimesLabel = addFigure(beforeTimes, "TotalBeforeConnectTimes", centred,
-                                         {8, 18, 152, 22}, plainFont);
+                                              {8, 18, 152, 22}, plainFont);
     QGroupBox *beforeMoney = addFrame(central, "FrameTotalBeforeConnectMoney",
                                       QStringLiteral("前月使用料金"), {4, 98, 168, 46});
     FigureLabel *beforeMoneyLabel = addFigure(beforeMoney, "TotalBeforeConnectMoney", right,
-                                         {8, 18, 144, 22}, plainFont);
+                                              {8, 18, 144, 22}, plainFont);
     paintLastMonth(beforeTimes);
     paintLastMonth(beforeMoney);
 
