@@ -224,7 +224,7 @@ int countRows(const QList<LogRow> &rows, const QString &entry, const QString &re
 
 // After the restart of a run killed while a month opened: the month's opening rows (the
 // separator, each entry's fees) are in the log as often as in the lived run's, as many rows
-// in all, and each entry's money and last month's figures are the lived run's.
+// in all, and each entry's money and time and last month's figures are the lived run's.
 void VerifyMonthOpenedOnce(const Machine &machine, const Run &again, const Machine &lived,
                            const Run &livedRun, const QByteArray &where)
 {
@@ -242,6 +242,7 @@ void VerifyMonthOpenedOnce(const Machine &machine, const Run &again, const Machi
         const ConnectionRecord &entry = again.state.table.slots[slot];
         const ConnectionRecord &livedEntry = livedRun.state.table.slots[slot];
         QVERIFY2(entry.TotalMoney == livedEntry.TotalMoney, where.constData());
+        QVERIFY2(entry.TotalTime == livedEntry.TotalTime, where.constData());
         QVERIFY2(entry.TotalBeforeMonthMoney == livedEntry.TotalBeforeMonthMoney, where.constData());
         QVERIFY2(entry.TotalBeforeMonthTime == livedEntry.TotalBeforeMonthTime, where.constData());
     }
@@ -258,7 +259,6 @@ int keysPerSave()
     SaveConnectionRecord(table, 0, store, FakeClock(Up));
     return store.writes;
 }
-
 
 // The steps of a tick that a kill can fall between: each row added to the log list (it goes
 // to the file after) and each full save begun (its keys go to the file together). The kill
@@ -963,7 +963,6 @@ private Q_SLOTS:
                         steps.point();
                     });
                     machine.tickThrough(*run, split, split);
-                    machine.store.beforeWrite = nullptr;
                     kill.take();
                 }
                 machine.dialUp.dropLine();
@@ -977,26 +976,11 @@ private Q_SLOTS:
                 // Its first tick: the month opens for an entry not yet in it.
                 machine.tickThrough(*again, down.addSecs(301), down.addSecs(301));
 
-                const QByteArray where = "killed at step " + QByteArray::number(killedAt)
-                    + " with " + QByteArray::number(dropped) + " rows left out";
-                const QList<LogRow> rows = machine.fileRows();
-                for (const QString &entry : {QString(), Entry, OtherEntry}) {
-                    for (const QString &remark : {QString(), QStringLiteral(u"従量料金"),
-                                                  QStringLiteral(u"定額料金")})
-                        QVERIFY2(countRows(rows, entry, remark) == countRows(livedRows, entry, remark),
-                                 where.constData());
-                }
-                QVERIFY2(rows.size() == livedRows.size(), where.constData());
-                for (const int slot : {0, 1}) {
-                    const ConnectionRecord &entry = again->state.table.slots[slot];
-                    const ConnectionRecord &livedEntry = livedRun->state.table.slots[slot];
-                    QVERIFY2(entry.TotalMoney == livedEntry.TotalMoney, where.constData());
-                    QVERIFY2(entry.TotalTime == livedEntry.TotalTime, where.constData());
-                    QVERIFY2(entry.TotalBeforeMonthMoney == livedEntry.TotalBeforeMonthMoney,
-                             where.constData());
-                }
-                QVERIFY2(machine.storedTotalMoney() == lived.storedTotalMoney(),
-                         where.constData());
+                VerifyMonthOpenedOnce(machine, *again, lived, *livedRun,
+                                      "killed at step " + QByteArray::number(killedAt) + " with "
+                                          + QByteArray::number(dropped) + " rows left out");
+                if (QTest::currentTestFailed())
+                    return;
             }
         }
         QVERIFY(splitEnd > 4);
@@ -1051,7 +1035,6 @@ private Q_SLOTS:
                             checkpointsAtTheSave = FileBytes(checkpoints);
                     });
                     machine.tickThrough(*run, rolled, rolled);
-                    machine.store.beforeWrite = nullptr;
                     if (steps < 0) {
                         steps = killSteps.count();
                         rowsAfterTheSave = int(machine.fileRows().size() - rowsBefore);
@@ -1130,7 +1113,6 @@ private Q_SLOTS:
                 auto run = prepare(machine);
                 KillSteps killSteps(machine, run->log, kill, killedAt);
                 machine.tickThrough(*run, seen, seen);
-                machine.store.beforeWrite = nullptr;
                 if (steps < 0)
                     steps = killSteps.count();
                 kill.take();
