@@ -33,7 +33,6 @@
 # report; KAVELIN_BENCH_KEEP names a folder that keeps what each message box at start showed.
 set -e
 bin=$(readlink -f "${1:-$(dirname "$0")/../../build/bin}")
-hooks=$(readlink -f "$(dirname "$0")/../../src/dialup/ppp")
 rounds=${KAVELIN_BENCH_ROUNDS:-51}
 faketime_library=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
 [ -r "$faketime_library" ] || { echo "needs libfaketime (apt-get install faketime)" >&2; exit 1; }
@@ -46,16 +45,8 @@ clock="$sandbox/faketime"
 calls="$sandbox/calls"
 : > "$calls"
 fake_env="LD_PRELOAD=$faketime_library FAKETIME_TIMESTAMP_FILE=$clock FAKETIME_NO_CACHE=1 FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1"
-# The hooks as an install puts them (with the sandbox's own installer where there is one), run
-# as Debian's ip-up and ip-down run them, under the same faked wall clock.
-if [ -f "$hooks/install_sandbox_hook.sh" ]; then
-  sh "$hooks/install_sandbox_hook.sh" "$SELVIC_ROOT" "$bin"
-else
-  for event in ip-up ip-down; do
-    mkdir -p "$SELVIC_ROOT/etc/ppp/$event.d"
-    cp "$hooks/kavelin" "$SELVIC_ROOT/etc/ppp/$event.d/kavelin"
-  done
-fi
+# The sandbox's hooks run as Debian's ip-up and ip-down run them, under the same faked wall
+# clock.
 for event in ip-up ip-down; do
   cat > "$SELVIC_ROOT/etc/ppp/$event" <<SCRIPT
 #!/bin/sh

@@ -1,7 +1,7 @@
 # Sourced by the benchmarks once `bin` is set: reruns the script on Xvfb when no display is at
 # hand, then makes a sandbox of its own (HOME, data folder, root folder) with the stand-in
-# pppd's peer "provider". The sandbox goes at exit, with the processes in kavelin_pid and
-# line_pid.
+# pppd's peer "provider" and Kavelin's pppd hooks. The sandbox goes at exit, with the
+# processes in kavelin_pid and line_pid.
 if [ -z "$DISPLAY" ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$bin"
 fi
@@ -27,6 +27,9 @@ ini="$XDG_CONFIG_HOME/Kavelin/Kavelin.ini"
 mkdir -p "$XDG_CONFIG_HOME/Kavelin" "$data" "$SELVIC_ROOT" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 "$bin/kavelin-fake-pppd" --setup call provider
+# Kavelin's pppd hooks as an install puts them: the stand-in pppd runs them, so a line up has
+# its hook's records, as a user's line has.
+sh "$(dirname "$0")/../../src/dialup/ppp/install_sandbox_hook.sh" "$SELVIC_ROOT" "$bin"
 
 # The settings file: the provider charged $1 yen per unit of kind $2 (0 seconds, 1 minutes),
 # last used at $3.

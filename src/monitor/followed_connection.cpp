@@ -193,8 +193,10 @@ bool FollowedConnection::RollOverDue(const MonitorState &state)
 {
     if (!state.ConnectionMonth.isValid())
         return false;
-    const QDateTime boundary(state.ConnectionMonth.addMonths(1), QTime(0, 0, 1));
-    return state.TickTime >= boundary;
+    // By date and clock face: asked on every tick, it looks up no time zone.
+    const QDate first = state.ConnectionMonth.addMonths(1);
+    const QDate today = state.TickTime.date();
+    return today > first || (today == first && state.TickTime.time() >= QTime(0, 0, 1));
 }
 
 void FollowedConnection::timeLineByBootClock()
