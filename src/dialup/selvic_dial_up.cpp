@@ -53,26 +53,40 @@ QByteArray blankBuffer(int size)
 }
 
 // What stands before the first NUL; the whole buffer when there is none.
-QString textBeforeNul(const QByteArray &buffer)
+QByteArrayView bytesBeforeNul(const QByteArray &buffer)
 {
     const qsizetype nul = buffer.indexOf('\0');
-    return QString::fromLocal8Bit(nul < 0 ? buffer : buffer.left(nul));
+    return QByteArrayView(buffer.constData(), nul < 0 ? buffer.size() : nul);
 }
 
-// A name through one of the sized calls: once more with the size it asks for when the
-// first buffer was too small, so that no name is cut.
-template<typename Call>
-int readName(QString &name, Call call)
+QString textBeforeNul(const QByteArray &buffer)
 {
-    QByteArray buffer = blankBuffer(SELVIC_NAME_SIZE);
+    return QString::fromLocal8Bit(bytesBeforeNul(buffer));
+}
+
+// A name through one of the sized calls into buffer, blanked first: once more with the size
+// it asks for when the buffer was too small, so that no name is cut. A buffer kept between
+// calls keeps its room.
+template<typename Call>
+int readNameInto(QByteArray &buffer, Call call)
+{
+    buffer.fill(' ', SELVIC_NAME_SIZE);
     int32_t needed = 0;
     int result = call(buffer.data(), int32_t(buffer.size()), &needed);
     if (result == SELVIC_BUFFER_TOO_SMALL && needed > buffer.size()) {
-        buffer = blankBuffer(needed);
+        buffer.fill(' ', needed);
         result = call(buffer.data(), int32_t(buffer.size()), &needed);
     }
-    name = textBeforeNul(buffer);
     return result == SELVIC_BUFFER_TOO_SMALL ? 0 : result;
+}
+
+template<typename Call>
+int readName(QString &name, Call call)
+{
+    QByteArray buffer;
+    const int result = readNameInto(buffer, call);
+    name = textBeforeNul(buffer);
+    return result;
 }
 
 } // namespace
@@ -187,21 +201,33 @@ int SelvicDialUp::getDupName(int index, QString &name)
 int SelvicDialUp::getConnectionTimes(int platformCode, const QString &followedName, QString &name,
                                      qint16 &hours, qint16 &minutes, qint16 &seconds)
 {
-    const QByteArray followed = followedName.toLocal8Bit();
-    int32_t status = 0;
-    if (!m_functions->getConnectionTimesSized) {
-        QByteArray buffer = blankBuffer(SELVIC_CONNECTION_NAME_SIZE);
-        const int result = m_functions->getConnectionTimes(platformCode, followed.constData(),
-                                                           buffer.data(), &hours, &minutes,
-                                                           &seconds, &status);
-        name = textBeforeNul(buffer);
-        return result;
+    // Asked at every tick with the same names: each is converted again only when it changes,
+    // and the buffer is kept.
+    if (followedName != m_followedName) {
+        m_followedName = followedName;
+        m_followedBytes = followedName.toLocal8Bit();
     }
-    return readName(name, [&](char *buffer, int32_t size, int32_t *needed) {
-        return m_functions->getConnectionTimesSized(platformCode, followed.constData(), buffer,
-                                                    size, needed, &hours, &minutes, &seconds,
-                                                    &status);
-    });
+    const char *followed = m_followedBytes.constData();
+    int32_t status = 0;
+    int result = 0;
+    if (!m_functions->getConnectionTimesSized) {
+        m_nameBuffer.fill(' ', SELVIC_CONNECTION_NAME_SIZE);
+        result = m_functions->getConnectionTimes(platformCode, followed, m_nameBuffer.data(),
+                                                 &hours, &minutes, &seconds, &status);
+    } else {
+        result = readNameInto(m_nameBuffer, [&](char *buffer, int32_t size, int32_t *needed) {
+            return m_functions->getConnectionTimesSized(platformCode, followed, buffer, size,
+                                                        needed, &hours, &minutes, &seconds,
+                                                        &status);
+        });
+    }
+    const QByteArrayView reported = bytesBeforeNul(m_nameBuffer);
+    if (reported != QByteArrayView(m_reportedBytes)) {
+        m_reportedBytes = reported.toByteArray();
+        m_reportedName = QString::fromLocal8Bit(reported);
+    }
+    name = m_reportedName;
+    return result;
 }
 
 int SelvicDialUp::getModemLogRecord(const QString &logPath, const QString &date,

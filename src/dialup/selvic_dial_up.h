@@ -2,6 +2,7 @@
 
 #include "dial_up.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -47,4 +48,11 @@ private:
     void *m_handle;
     QString m_path;
     std::unique_ptr<SelvicFunctions> m_functions;
+    // The last followed name and its bytes, the connection call's buffer, and the last name
+    // it reported, as written and decoded.
+    QString m_followedName;
+    QByteArray m_followedBytes;
+    QByteArray m_nameBuffer;
+    QByteArray m_reportedBytes;
+    QString m_reportedName;
 };

@@ -69,6 +69,44 @@ private Q_SLOTS:
         QCOMPARE(line.mid(13, 1), QString(":"));
     }
 
+    // Asked at every tick, the call keeps the names it converted: the name reported must still
+    // follow the followed entry from call to call, and be empty once no line is up.
+    void connectionNameFollowsTheFollowedEntryFromCallToCall()
+    {
+        const QString japanese = QString::fromUtf8("ﾌﾟﾛﾊﾞｲﾀﾞ");
+        SelvicSandbox sandbox;
+        QVERIFY(sandbox.setupPeer(japanese));
+        QVERIFY(sandbox.setupPeer("provider"));
+        QString error;
+        const auto dialUp = SelvicDialUp::load(error);
+        QVERIFY2(dialUp, qPrintable(error));
+        QProcess *first = sandbox.dial(japanese, {"--delay", "0"});
+        QProcess *second = sandbox.dial("provider", {"--delay", "0"});
+        QString name;
+        qint16 hours = -1, minutes = -1, seconds = -1;
+        QTRY_VERIFY_WITH_TIMEOUT(dialUp->getConnectionTimes(98, japanese, name, hours, minutes, seconds) == 0
+                                     && name == japanese
+                                     && dialUp->getConnectionTimes(98, "provider", name, hours, minutes, seconds) == 0
+                                     && name == "provider",
+                                 10000);
+        for (const QString &followed : {japanese, QStringLiteral("provider"), japanese, japanese,
+                                        QStringLiteral("provider")}) {
+            name.clear();
+            QCOMPARE(dialUp->getConnectionTimes(98, followed, name, hours, minutes, seconds), 0);
+            QCOMPARE(name, followed);
+        }
+
+        QCOMPARE(dialUp->disconnectDup(98, "provider"), 0);
+        QVERIFY(second->waitForFinished(10000));
+        QTRY_COMPARE_WITH_TIMEOUT((dialUp->getConnectionTimes(98, "provider", name, hours, minutes, seconds), name),
+                                  japanese, 10000);
+        QCOMPARE(dialUp->disconnectDup(98, japanese), 0);
+        QVERIFY(first->waitForFinished(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(dialUp->getConnectionTimes(98, japanese, name, hours, minutes, seconds) != 0,
+                                 10000);
+        QCOMPARE(name, QString());
+    }
+
     // The followed link and, once it has ended, its record, named by the boot, the pppd's
     // pid and its start and the call's up moment, with the length from the boot clock.
     void followedAndRecordedLinkThroughThePort()
