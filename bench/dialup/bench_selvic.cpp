@@ -192,7 +192,10 @@ int main()
     waitpid(spawn(setup), &exitStatus, 0);
     const pid_t pppd = spawn(dial);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    connectionTimes("one link up (kavelin-fake-pppd)", 20000);
+    // Files written in the last second are read again at every call.
+    connectionTimes("one link up (kavelin-fake-pppd), its first second", 5000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    connectionTimes("one link up (kavelin-fake-pppd), after", 20000);
     kill(pppd, SIGTERM);
     waitpid(pppd, &exitStatus, 0);
 

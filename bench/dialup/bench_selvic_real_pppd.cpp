@@ -1,7 +1,8 @@
 // Speed of the monitor's call, Selvic_GetConnectionTimes, on Debian's real pppd: a live link
 // among 1, 10 and 100 pppds that dial on demand and wait for traffic (their units, pid files
 // and database entries all there). Reports how long the live link took to be seen, and the
-// median and range of the call's time over several runs. Runs as root in a mount namespace
+// median and range of the call's time over several runs, in the link's first second (its
+// files just written) and after; then the idle call with only an ended call's database left. Runs as root in a mount namespace
 // of its own, as the real pppd tests do; says why when it cannot.
 // Usage: bench_selvic_real_pppd [DEMAND_PPPDS...]   (default 1 10 100)
 #include "pppd_namespace.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 
 #include <algorithm>
@@ -22,6 +24,7 @@ namespace {
 
 constexpr int kRuns = 7;
 constexpr int kCallsPerRun = 1000;
+constexpr int kSettledAfterMs = 1500;
 const int kSeenWithinMs = qEnvironmentVariableIntValue("KAVELIN_BENCH_WAIT_MS") > 0
     ? qEnvironmentVariableIntValue("KAVELIN_BENCH_WAIT_MS") : 120000;
 
@@ -41,6 +44,22 @@ bool liveLinkSeen()
 {
     char name[SELVIC_CONNECTION_NAME_SIZE] = "";
     return connectionTimes("isp", name) == 0 && std::strcmp(name, "isp") == 0;
+}
+
+// The call's time, in microseconds, over each of kRuns runs, sorted.
+std::vector<double> callTimes(PppdNamespace &line)
+{
+    std::vector<double> runs;
+    for (int run = 0; run < kRuns; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int call = 0; call < kCallsPerRun; ++call)
+            connectionTimes("isp", nullptr);
+        runs.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count()
+                       / kCallsPerRun);
+        line.syslog();
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs;
 }
 
 // One count of waiting pppds; false when the line could not be set up.
@@ -86,20 +105,55 @@ bool measure(int waiting)
         return false;
     }
     const double seenAfter = waited.elapsed() / 1000.0;
-
-    std::vector<double> runs;
-    for (int run = 0; run < kRuns; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int call = 0; call < kCallsPerRun; ++call)
-            connectionTimes("isp", nullptr);
-        runs.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count()
-                       / kCallsPerRun);
+    QElapsedTimer seen;
+    seen.start();
+    const std::vector<double> settling = callTimes(line);
+    // The library reads files written in the last second again at every call; every tick after
+    // a line's first second finds them settled.
+    while (seen.elapsed() < kSettledAfterMs) {
         line.syslog();
+        QThread::msleep(20);
     }
-    std::sort(runs.begin(), runs.end());
+    const std::vector<double> settled = callTimes(line);
     std::printf("%3d on demand: live link seen %.1f s after its call; Selvic_GetConnectionTimes "
-                "%.1f us per call, median of %d runs (%.1f-%.1f)\n",
-                waiting, seenAfter, runs[runs.size() / 2], kRuns, runs.front(), runs.back());
+                "per call, median of %d runs: %.1f us (%.1f-%.1f) in its first second, "
+                "%.1f us (%.1f-%.1f) after\n",
+                waiting, seenAfter, kRuns, settling[settling.size() / 2], settling.front(),
+                settling.back(), settled[settled.size() / 2], settled.front(), settled.back());
+    return true;
+}
+
+// No pppd left, only the database of an ended call's pppd: the idle call on a machine that
+// has dialled since it started.
+bool measureAfterAnEndedCall()
+{
+    PppdNamespace line;
+    if (!line.error().isEmpty() || !line.addPeer("isp", {"linkname", "isp"}) || !line.call("isp")) {
+        std::printf("cannot set up the ended call\n");
+        return false;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (!liveLinkSeen() && waited.elapsed() < kSeenWithinMs) {
+        line.syslog();
+        QThread::msleep(20);
+    }
+    int32_t status = 0;
+    if (!liveLinkSeen() || Selvic_DisconnectDup(98, "isp", &status) != 0) {
+        std::printf("the call to end was not seen or not hung up\n");
+        return false;
+    }
+    waited.restart();
+    while (!QDir("/run").entryList({"*.pid"}, QDir::Files).isEmpty() && waited.elapsed() < kSeenWithinMs) {
+        line.syslog();
+        QThread::msleep(20);
+    }
+    QThread::msleep(kSettledAfterMs);
+    const std::vector<double> idle = callTimes(line);
+    std::printf("no pppd, the ended call's database left (%s): Selvic_GetConnectionTimes "
+                "%.1f us (%.1f-%.1f) per call, median of %d runs\n",
+                QFile::exists("/run/pppd2.tdb") ? "there" : "NOT there", idle[idle.size() / 2],
+                idle.front(), idle.back(), kRuns);
     return true;
 }
 
@@ -122,5 +176,6 @@ int main(int argc, char **argv)
     bool measured = true;
     for (int waiting : counts)
         measured = measure(waiting) && measured;
+    measured = measureAfterAnEndedCall() && measured;
     return measured ? 0 : 1;
 }

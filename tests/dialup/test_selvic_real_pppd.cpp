@@ -142,6 +142,29 @@ private Q_SLOTS:
         QVERIFY(m_namespace->syslog().contains("Starting link"));
     }
 
+    // An ended call's pppd leaves its database behind. While no pppd has a pid file it is not
+    // read, and a pppd that dials on demand started after that is judged by it again: waiting,
+    // its unit is there and its line is not up.
+    void demandPppdAfterAnEndedCallIsJudgedByTheDatabase()
+    {
+        QVERIFY(m_namespace->addPeer("isp", {"linkname", "isp"}));
+        QVERIFY(m_namespace->addPeer("dem", {"demand", "linkname", "dem"}));
+        const pid_t ended = m_namespace->callWithPid(0, "isp");
+        QVERIFY(ended > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(GetConnectionTimes().name, QByteArray("isp"), kTimeoutMs);
+        QCOMPARE(hangUp("isp"), 0);
+        QCOMPARE(waitpid(ended, nullptr, 0), ended);
+        QVERIFY(QFile::exists("/run/pppd2.tdb"));
+        QVERIFY(QDir("/run").entryList({"*.pid"}, QDir::Files).isEmpty());
+        QVERIFY(staysDown(1000));
+
+        QVERIFY(m_namespace->call("dem"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_namespace->unitPid(0) != 0, kTimeoutMs);
+        QVERIFY(staysDown(1500));
+        QVERIFY(m_namespace->sendTraffic(0));
+        QTRY_COMPARE_WITH_TIMEOUT(GetConnectionTimes().name, QByteArray("dem"), kTimeoutMs);
+    }
+
     // A hundred pppds dialling on demand hold a hundred units, pid files and database
     // entries; the one line that is up is the one reported.
     void liveLinkAmongAHundredDemandPppds()
