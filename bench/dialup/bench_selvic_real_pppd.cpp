@@ -2,8 +2,9 @@
 // among 1, 10 and 100 pppds that dial on demand and wait for traffic (their units, pid files
 // and database entries all there). Reports how long the live link took to be seen, and the
 // median and range of the call's time over several runs, in the link's first second (its
-// files just written) and after; then the idle call with only an ended call's database left. Runs as root in a mount namespace
-// of its own, as the real pppd tests do; says why when it cannot.
+// files just written) and after; then the idle call with only an ended call's database left.
+// Runs as root in a mount namespace of its own, as the real pppd tests do; says why when it
+// cannot.
 // Usage: bench_selvic_real_pppd [DEMAND_PPPDS...]   (default 1 10 100)
 #include "pppd_namespace.h"
 #include "selvic.h"
@@ -46,6 +47,20 @@ bool liveLinkSeen()
     return connectionTimes("isp", name) == 0 && std::strcmp(name, "isp") == 0;
 }
 
+// Waits until done() holds or limitMs have passed, draining the syslog meanwhile (pppd and
+// chat wait on a full log socket); whether done() holds.
+template<typename Done>
+bool waitUntil(PppdNamespace &line, int limitMs, Done done)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < limitMs) {
+        line.syslog();
+        QThread::msleep(20);
+    }
+    return done();
+}
+
 // The call's time, in microseconds, over each of kRuns runs, sorted.
 std::vector<double> callTimes(PppdNamespace &line)
 {
@@ -78,24 +93,15 @@ bool measure(int waiting)
         }
         line.syslog(); // drained, or pppd and chat wait on a full log socket
     }
-    QElapsedTimer waited;
-    waited.start();
-    while (line.unitPid(waiting - 1) == 0 && waited.elapsed() < kSeenWithinMs) {
-        line.syslog();
-        QThread::msleep(20);
-    }
-    if (line.unitPid(waiting - 1) == 0)
+    if (!waitUntil(line, kSeenWithinMs, [&] { return line.unitPid(waiting - 1) != 0; }))
         std::printf("%3d on demand: unit %d not made within %d s\n", waiting, waiting - 1, kSeenWithinMs / 1000);
     if (!line.addPeer("isp", {"linkname", "isp"}) || !line.call("isp")) {
         std::printf("cannot start the live pppd\n");
         return false;
     }
-    waited.restart();
-    while (!liveLinkSeen() && waited.elapsed() < kSeenWithinMs) {
-        line.syslog();
-        QThread::msleep(20);
-    }
-    if (!liveLinkSeen()) {
+    QElapsedTimer waited;
+    waited.start();
+    if (!waitUntil(line, kSeenWithinMs, liveLinkSeen)) {
         char name[SELVIC_CONNECTION_NAME_SIZE] = "";
         const int result = connectionTimes("isp", name);
         std::printf("%3d on demand: the live link was NOT seen within %d s (result %d, reported \"%s\")\n"
@@ -110,10 +116,7 @@ bool measure(int waiting)
     const std::vector<double> settling = callTimes(line);
     // The library reads files written in the last second again at every call; every tick after
     // a line's first second finds them settled.
-    while (seen.elapsed() < kSettledAfterMs) {
-        line.syslog();
-        QThread::msleep(20);
-    }
+    waitUntil(line, kSettledAfterMs, [&] { return seen.elapsed() >= kSettledAfterMs; });
     const std::vector<double> settled = callTimes(line);
     std::printf("%3d on demand: live link seen %.1f s after its call; Selvic_GetConnectionTimes "
                 "per call, median of %d runs: %.1f us (%.1f-%.1f) in its first second, "
@@ -132,22 +135,12 @@ bool measureAfterAnEndedCall()
         std::printf("cannot set up the ended call\n");
         return false;
     }
-    QElapsedTimer waited;
-    waited.start();
-    while (!liveLinkSeen() && waited.elapsed() < kSeenWithinMs) {
-        line.syslog();
-        QThread::msleep(20);
-    }
     int32_t status = 0;
-    if (!liveLinkSeen() || Selvic_DisconnectDup(98, "isp", &status) != 0) {
+    if (!waitUntil(line, kSeenWithinMs, liveLinkSeen) || Selvic_DisconnectDup(98, "isp", &status) != 0) {
         std::printf("the call to end was not seen or not hung up\n");
         return false;
     }
-    waited.restart();
-    while (!QDir("/run").entryList({"*.pid"}, QDir::Files).isEmpty() && waited.elapsed() < kSeenWithinMs) {
-        line.syslog();
-        QThread::msleep(20);
-    }
+    waitUntil(line, kSeenWithinMs, [] { return QDir("/run").entryList({"*.pid"}, QDir::Files).isEmpty(); });
     QThread::msleep(kSettledAfterMs);
     const std::vector<double> idle = callTimes(line);
     std::printf("no pppd, the ended call's database left (%s): Selvic_GetConnectionTimes "

@@ -532,10 +532,11 @@ std::vector<PppLink> FindPppLinks()
     bool databaseChanged = false;
     // A pppd leaves its database behind, and it names links only with their pid files: with
     // none, it is not read at every call, and it is looked for afresh once there is one.
+    const std::map<pid_t, PppdRecord> *records = nullptr;
     if (files.empty())
         known.databaseLooked = false;
-    const std::map<pid_t, PppdRecord> *records =
-        files.empty() ? nullptr : readDatabase(known, foldersChanged, databaseChanged);
+    else
+        records = readDatabase(known, foldersChanged, databaseChanged);
     // Nothing it was found from has changed: the same pid files, records and live pppds.
     if (!rescanned && !databaseChanged && known.linksStand && LivePppdProcessesUnchanged(known.linkPids)
         && !(known.awaitingCallUp && known.callUps.changed()))
