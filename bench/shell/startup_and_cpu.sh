@@ -1,8 +1,8 @@
 #!/bin/sh
 # Benchmarks the running program with an empty and a 1,000,000-row log: the time from launch
-# to its shown main window, its own peak memory over the run (VmHWM), its CPU use idle and connected
-# (nanoseconds on a CPU from /proc/PID/task/*/schedstat, not 10 ms ticks) and the time of
-# its own monitor ticks (timed inside the program through KAVELIN_TICK_TIMES). Each figure is
+# to its shown main window, its own peak memory over the run (VmHWM), its CPU use idle and
+# connected (nanoseconds on a CPU from /proc/PID/task/*/schedstat, not 10 ms ticks), how often
+# it wakes, and the time of its own monitor ticks (timed inside the program through KAVELIN_TICK_TIMES). Each figure is
 # the median and range (min-max) of several runs; tick times pool every tick of them, and
 # their mean is given too: the ticks that paint are few and far longer than the median.
 # Usage: bench/shell/startup_and_cpu.sh [BUILD_BIN_DIR]   (default build/bin)
@@ -38,22 +38,26 @@ stop_kavelin() {
   wait "$kavelin_pid" || true
   kavelin_pid=""
 }
-# Nanoseconds kavelin's threads have run on a CPU.
-cpu_ns() { cat /proc/"$kavelin_pid"/task/*/schedstat 2>/dev/null | awk '{ ns += $1 } END { print ns }'; }
-# One window: its CPU share (percent of one core) to $1.cpu, its ticks (ns) to $1.ticks.
+# Nanoseconds kavelin's threads have run on a CPU, and the times they were put on one: on this
+# kind of machine each wake costs far more than the work it wakes for.
+cpu_use() { cat /proc/"$kavelin_pid"/task/*/schedstat 2>/dev/null | awk '{ ns += $1; n += $3 } END { print ns, n }'; }
+# One window: its CPU share (percent of one core) to $1.cpu, its wakes a second to $1.wakes,
+# its ticks (ns) to $1.ticks.
 measure_window() {
   : > "$ticks"
-  before=$(cpu_ns)
+  before=$(cpu_use)
   sleep "$seconds"
-  after=$(cpu_ns)
-  awk -v d="$((after - before))" -v s="$seconds" 'BEGIN { print 100 * d / (s * 1e9) }' >> "$1.cpu"
+  after=$(cpu_use)
+  echo "$before $after" | awk -v s="$seconds" -v share="$1.cpu" -v wakes="$1.wakes" \
+    '{ print 100 * ($3 - $1) / (s * 1e9) >> share; print ($4 - $2) / s >> wakes }'
   cat "$ticks" >> "$1.ticks"
 }
-# The provider's line up, given two seconds to be seen; then ended and booked.
+# The provider's line up, given two seconds to be seen and ten more: the first seconds of a line
+# draw each digit for the first time, which the hours after it do not; then ended and booked.
 line_up() {
   "$bin/kavelin-fake-pppd" call provider --delay 0.2 > /dev/null 2>&1 &
   line_pid=$!
-  sleep 2
+  sleep 12
 }
 line_down() {
   kill "$line_pid"
@@ -82,6 +86,8 @@ run_case() {
   echo "  peak memory (VmHWM):               $(median_range 0.0009765625 %.1f < "$results/$name.memory") MB"
   echo "  CPU idle:                          $(median_range 1 %.3f < "$results/$name.idle.cpu") % of one core"
   echo "  CPU connected:                     $(median_range 1 %.3f < "$results/$name.connected.cpu") % of one core"
+  echo "  wakes a second, idle:              $(median_range 1 %.2f < "$results/$name.idle.wakes")"
+  echo "  wakes a second, connected:         $(median_range 1 %.2f < "$results/$name.connected.wakes")"
   for state in idle connected; do
     printf '  tick %-30s%s us, mean %s us (%s ticks)\n' "$state:" \
       "$(median_range 0.001 %.0f < "$results/$name.$state.ticks")" \
