@@ -89,6 +89,7 @@ void Monitor::noConnection()
         status.EnableFigureFrames(false);
         m.TickTime = clock.now();
         OpenDueMonths(rollover, state.table, log, store, clock, checkpoints, m.TickTime);
+        const StatusModel::TextsBatch figures(status);
         status.ShowIdleFigures();
         status.ShowAllEntryTotals(state.table, 0, false);
     }
@@ -180,9 +181,12 @@ void Monitor::connected(const QString &reportedName, qint16 hours, qint16 minute
         if (m.ZoneChanged || m.MonthRolledDuringConnection)
             ShowSegmentAsElapsed(m);
         BookSegment(record, m.CurrentZone, m.SegmentSeconds, m);
-        status.ShowChargeFigures(m.SegmentCharge, record.RunningTotalMoney);
-        status.ShowConnectionFigures(m, record);
-        status.ShowAllEntryTotals(state.table, m.SegmentSeconds, true);
+        {
+            const StatusModel::TextsBatch figures(status);
+            status.ShowChargeFigures(m.SegmentCharge, record.RunningTotalMoney);
+            status.ShowConnectionFigures(m, record);
+            status.ShowAllEntryTotals(state.table, m.SegmentSeconds, true);
+        }
         connection.checkpoint(firstTick, m.SegmentStart != segmentStart);
         events.processEvents();
     }

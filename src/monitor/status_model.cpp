@@ -17,12 +17,28 @@ StatusModel::StatusModel(QObject *parent) : QObject(parent), windowCaption(Appli
     ShowAllEntryTotals(ConnectionTable(), 0, false);
 }
 
+StatusModel::TextsBatch::TextsBatch(StatusModel &model) : model(model)
+{
+    ++model.textsBatches;
+}
+
+StatusModel::TextsBatch::~TextsBatch()
+{
+    if (--model.textsBatches > 0 || !model.textsChangedInBatch)
+        return;
+    model.textsChangedInBatch = false;
+    Q_EMIT model.textsChanged();
+}
+
 void StatusModel::setTexts(const Texts &next)
 {
     if (next == texts)
         return;
     texts = next;
-    Q_EMIT textsChanged();
+    if (textsBatches > 0)
+        textsChangedInBatch = true;
+    else
+        Q_EMIT textsChanged();
 }
 
 void StatusModel::setCaption(const QString &text)

@@ -37,6 +37,20 @@ class StatusModel : public QObject
     Q_PROPERTY(QString caption READ caption NOTIFY captionChanged)
 
 public:
+    // While one lives, the figures set are signalled once, when it goes: a tick sets the
+    // connection's figures and the totals one after the other, and the window and the tray
+    // need the result only.
+    class TextsBatch
+    {
+    public:
+        explicit TextsBatch(StatusModel &model);
+        ~TextsBatch();
+        Q_DISABLE_COPY_MOVE(TextsBatch)
+
+    private:
+        StatusModel &model;
+    };
+
     // The pictures Image1(0) (at rest) to Image1(10).
     static constexpr int MeterPictureCount = 11;
     static constexpr int MeterIntervalMs = 1000;
@@ -157,6 +171,8 @@ private:
     void statusTextChangedFrom(const QString &before);
 
     Texts texts;
+    int textsBatches = 0;
+    bool textsChangedInBatch = false;
     FigureTexts figures;
     bool framesEnabled = false;
     QTimer Timer2;

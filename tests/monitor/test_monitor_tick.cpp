@@ -548,6 +548,25 @@ private Q_SLOTS:
         QCOMPARE(rig.dialUp.lastFollowedName, QString());
     }
 
+    // A tick that moves the times, the charge and the totals sends its figures out once.
+    void connectedTickSignalsItsFiguresOnce()
+    {
+        MonitorRig rig;
+        rig.addPerMinuteEntry(QStringLiteral("Provider"), 10);
+        rig.dialUp.connectLine(QStringLiteral("Provider"), at(2024, 5, 15, 10, 0, 0));
+        rig.tickAt(at(2024, 5, 15, 10, 0, 58));
+        QSignalSpy texts(&rig.status, &StatusModel::textsChanged);
+        rig.tickAt(at(2024, 5, 15, 10, 1, 1));
+        QCOMPARE(rig.status.connectTimes(), QStringLiteral("000:01:01"));
+        QCOMPARE(rig.status.connectMoney(), QStringLiteral(u"￥20"));
+        QCOMPARE(texts.count(), 1);
+        rig.dialUp.dropLine();
+        rig.tickAt(at(2024, 5, 15, 10, 1, 2));
+        rig.tickAt(at(2024, 5, 15, 10, 1, 3));
+        QCOMPARE(rig.status.connectTimes(), QStringLiteral("000:00:00"));
+        QCOMPARE(texts.count(), 2);
+    }
+
     void minimizedCaptionDuringAConnection()
     {
         MonitorRig rig;

@@ -67,6 +67,44 @@ private Q_SLOTS:
         QCOMPARE(texts.count(), 1);
     }
 
+    // The figures set while a batch lives show at once and are signalled once, when the
+    // outermost batch goes; a batch that changed nothing signals nothing.
+    void batchSignalsItsFiguresOnce()
+    {
+        StatusModel status;
+        MonitorState state;
+        state.ConnectedEntryName = QStringLiteral("Provider");
+        state.ElapsedSeconds = 7;
+        ConnectionRecord record;
+        record.EntryName = state.ConnectedEntryName;
+        record.TotalTime = 60;
+        ConnectionTable table;
+        table.EntryCount = 1;
+        table.slots[0] = record;
+        QSignalSpy texts(&status, &StatusModel::textsChanged);
+        {
+            const StatusModel::TextsBatch outer(status);
+            {
+                const StatusModel::TextsBatch inner(status);
+                status.ShowChargeFigures(10, 20);
+                status.ShowConnectionFigures(state, record);
+            }
+            status.ShowAllEntryTotals(table, 7, true);
+            QCOMPARE(status.connectTimes(), QStringLiteral("000:00:07"));
+            QCOMPARE(status.allOfTotalConnectTimes(), QStringLiteral("000:01:07"));
+            QCOMPARE(texts.count(), 0);
+        }
+        QCOMPARE(texts.count(), 1);
+        {
+            const StatusModel::TextsBatch again(status);
+            status.ShowConnectionFigures(state, record);
+            status.ShowAllEntryTotals(table, 7, true);
+        }
+        QCOMPARE(texts.count(), 1);
+        status.ShowChargeFigures(30, 40);
+        QCOMPARE(texts.count(), 2);
+    }
+
     void allEntryTotals()
     {
         StatusModel status;
