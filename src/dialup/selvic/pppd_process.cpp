@@ -11,6 +11,7 @@
 #include <ctime>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <poll.h>
 #include <string_view>
 #include <sys/stat.h>
@@ -90,9 +91,13 @@ struct Options
     bool dialsOnDemand = false;
 };
 
-Options readOptions(const std::string &procDir)
+// None while the command line is empty: a process caught in exec, between taking its new name
+// and laying out its arguments, shows none yet.
+std::optional<Options> readOptions(const std::string &procDir)
 {
     const std::vector<std::string> words = ProcessCommandLine(procDir);
+    if (words.empty())
+        return std::nullopt;
     Options options;
     options.calledPeer = PppdOptionValue(words, "call");
     options.dialsOnDemand = hasWord(words, "demand")
@@ -128,9 +133,12 @@ bool readPppdProcess(pid_t pid, PppdProcess &process)
     const auto key = std::make_pair(pid, stat.startTicks);
     auto known = knownOptions.find(key);
     if (known == knownOptions.end()) {
+        std::optional<Options> options = readOptions(procDir);
+        if (!options)
+            return false;
         // A pid names one process at a time: options kept for an earlier one are stale.
         std::erase_if(knownOptions, [pid](const auto &entry) { return entry.first.first == pid; });
-        known = knownOptions.emplace(key, readOptions(procDir)).first;
+        known = knownOptions.emplace(key, std::move(*options)).first;
     }
     process.calledPeer = known->second.calledPeer;
     process.dialsOnDemand = known->second.dialsOnDemand;
