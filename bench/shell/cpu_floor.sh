@@ -16,9 +16,6 @@ runs=${KAVELIN_BENCH_RUNS:-3}
 results="$sandbox/results"
 mkdir -p "$results"
 
-# Nanoseconds on a CPU and the times put on one (wakes, for a program that sleeps between
-# them) of the threads of pid $1.
-cpu_use() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ ns += $1; n += $3 } END { print ns, n }'; }
 # The Qt window of pid $1 mapped.
 floor_window_shown() {
   for id in $(xdotool search --pid "$1" --name '^timer-floor$' 2>/dev/null); do

@@ -81,6 +81,11 @@ wait_for_main_window() {
   done
 }
 
+# Nanoseconds on a CPU and the times put on one of the threads of pid $1: for a program that
+# sleeps between wakes, the second is its wakes, and on this kind of machine each wake costs
+# far more than the work it wakes for.
+cpu_use() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ ns += $1; n += $3 } END { print ns, n }'; }
+
 # Median and range of the numbers on standard input, scaled by $1 and printed with format
 # $2: "median (min-max)".
 # The mean of the numbers on standard input, times $1, printed with format $2.

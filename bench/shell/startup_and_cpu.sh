@@ -38,16 +38,13 @@ stop_kavelin() {
   wait "$kavelin_pid" || true
   kavelin_pid=""
 }
-# Nanoseconds kavelin's threads have run on a CPU, and the times they were put on one: on this
-# kind of machine each wake costs far more than the work it wakes for.
-cpu_use() { cat /proc/"$kavelin_pid"/task/*/schedstat 2>/dev/null | awk '{ ns += $1; n += $3 } END { print ns, n }'; }
 # One window: its CPU share (percent of one core) to $1.cpu, its wakes a second to $1.wakes,
 # its ticks (ns) to $1.ticks.
 measure_window() {
   : > "$ticks"
-  before=$(cpu_use)
+  before=$(cpu_use "$kavelin_pid")
   sleep "$seconds"
-  after=$(cpu_use)
+  after=$(cpu_use "$kavelin_pid")
   echo "$before $after" | awk -v s="$seconds" -v share="$1.cpu" -v wakes="$1.wakes" \
     '{ print 100 * ($3 - $1) / (s * 1e9) >> share; print ($4 - $2) / s >> wakes }'
   cat "$ticks" >> "$1.ticks"

@@ -89,9 +89,7 @@ void Monitor::noConnection()
         status.EnableFigureFrames(false);
         m.TickTime = clock.now();
         OpenDueMonths(rollover, state.table, log, store, clock, checkpoints, m.TickTime);
-        const StatusModel::TextsBatch figures(status);
-        status.ShowIdleFigures();
-        status.ShowAllEntryTotals(state.table, 0, false);
+        status.ShowIdle(state.table);
     }
     status.RestoreCaption();
     status.SetStatusText(QString());

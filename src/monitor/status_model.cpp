@@ -13,8 +13,7 @@ StatusModel::StatusModel(QObject *parent) : QObject(parent), windowCaption(Appli
 {
     Timer2.setInterval(0);
     connect(&Timer2, &QTimer::timeout, this, &StatusModel::AdvanceMeter);
-    ShowIdleFigures();
-    ShowAllEntryTotals(ConnectionTable(), 0, false);
+    ShowIdle(ConnectionTable());
 }
 
 StatusModel::TextsBatch::TextsBatch(StatusModel &model) : model(model)
@@ -123,6 +122,13 @@ void StatusModel::ShowAllEntryTotals(const ConnectionTable &table, qint32 extraS
     next.allOfTotalBeforeConnectTimes = figures.allOfTotalBeforeConnectTimes.of(beforeTime);
     next.allOfTotalBeforeConnectMoney = figures.allOfTotalBeforeConnectMoney.of(beforeMoney);
     setTexts(next);
+}
+
+void StatusModel::ShowIdle(const ConnectionTable &table)
+{
+    const TextsBatch figures(*this);
+    ShowIdleFigures();
+    ShowAllEntryTotals(table, 0, false);
 }
 
 void StatusModel::StartMeter()

@@ -90,6 +90,8 @@ public:
     // The all-entries panel: committed month times plus extraSeconds, running or committed
     // month charges, last month's totals; slots without a name are passed over.
     void ShowAllEntryTotals(const ConnectionTable &table, qint32 extraSeconds, bool running);
+    // The idle figures and the committed totals of table, sent out once.
+    void ShowIdle(const ConnectionTable &table);
     void StartMeter();
     // Stops the animation and shows the resting picture; the frame counter goes on later
     // from where it stopped.

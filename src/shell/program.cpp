@@ -92,8 +92,7 @@ void Program::LoadMainWindow()
                   m_checkpoints.get(), m_state->monitor.TickTime);
 
     m_status->EnableFigureFrames(false);
-    m_status->ShowIdleFigures();
-    m_status->ShowAllEntryTotals(m_state->table, 0, false);
+    m_status->ShowIdle(m_state->table);
     // A connection taken up again is followed on from the first tick, meter running.
     if (m_state->monitor.Connected) {
         m_budgetGuard->followConnection();
