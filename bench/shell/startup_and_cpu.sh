@@ -2,9 +2,10 @@
 # Benchmarks the running program with an empty and a 1,000,000-row log: the time from launch
 # to its shown main window, its own peak memory over the run (VmHWM), its CPU use idle and
 # connected (nanoseconds on a CPU from /proc/PID/task/*/schedstat, not 10 ms ticks), how often
-# it wakes, and the time of its own monitor ticks (timed inside the program through KAVELIN_TICK_TIMES). Each figure is
-# the median and range (min-max) of several runs; tick times pool every tick of them, and
-# their mean is given too: the ticks that paint are few and far longer than the median.
+# it wakes, and the time of its own monitor ticks (timed inside the program through
+# KAVELIN_TICK_TIMES). Each figure is the median and range (min-max) of several runs; tick
+# times pool every tick of them, and their mean is given too: the ticks that paint are few and
+# far longer than the median.
 # Usage: bench/shell/startup_and_cpu.sh [BUILD_BIN_DIR]   (default build/bin)
 # KAVELIN_BENCH_SECONDS: each CPU window (default 10); KAVELIN_BENCH_RUNS: runs (default 3).
 # Runs itself on Xvfb when no display is at hand. The splash's fixed pause (0.3 s + 1 s) is
