@@ -86,13 +86,22 @@ wait_for_main_window() {
 # far more than the work it wakes for.
 cpu_use() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ ns += $1; n += $3 } END { print ns, n }'; }
 
-# Median and range of the numbers on standard input, scaled by $1 and printed with format
-# $2: "median (min-max)".
+# The lines of tick times the program has put in file $1 (KAVELIN_TICK_TIMES) so far: the
+# file is mapped, and zeros follow its last line.
+ticks_written() { tr -d '\000' < "$1" | wc -l; }
+# Lines $2 + 1 to $3 of tick file $1: the ticks between two counts.
+ticks_between() {
+  [ "$3" -gt "$2" ] || return 0
+  tr -d '\000' < "$1" | sed -n "$(($2 + 1)),$3p"
+}
+
 # The mean of the numbers on standard input, times $1, printed with format $2.
 mean_of() {
   awk -v scale="$1" -v form="$2" '{ sum += $1 * scale } END { if (NR) printf form "\n", sum / NR; else print "none" }'
 }
 
+# Median and range of the numbers on standard input, scaled by $1 and printed with format
+# $2: "median (min-max)".
 median_range() {
   sort -g | awk -v scale="$1" -v form="$2" '{ v[NR] = $1 * scale }
     END { if (NR == 0) { print "none"; exit }

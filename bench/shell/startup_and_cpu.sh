@@ -16,8 +16,8 @@ seconds=${KAVELIN_BENCH_SECONDS:-10}
 runs=${KAVELIN_BENCH_RUNS:-3}
 . "$(dirname "$0")/sandbox.sh"
 write_settings 10 1 "$(date +%Y/%m/01) 00:00:00"
-# The tick times go to memory where the machine has it: a write to a disk file each tick would
-# weigh on the CPU figures.
+# The tick times go to memory where the machine has it: the program maps the file, and the
+# pages of a disk file would be written back and faulted in again while it runs.
 ticks_dir=/dev/shm
 [ -d "$ticks_dir" ] && [ -w "$ticks_dir" ] || ticks_dir=$sandbox
 ticks=$(mktemp "$ticks_dir/kavelin-ticks.XXXXXX")
@@ -42,13 +42,13 @@ stop_kavelin() {
 # One window: its CPU share (percent of one core) to $1.cpu, its wakes a second to $1.wakes,
 # its ticks (ns) to $1.ticks.
 measure_window() {
-  : > "$ticks"
+  ticks_before=$(ticks_written "$ticks")
   before=$(cpu_use "$kavelin_pid")
   sleep "$seconds"
   after=$(cpu_use "$kavelin_pid")
   echo "$before $after" | awk -v s="$seconds" -v share="$1.cpu" -v wakes="$1.wakes" \
     '{ print 100 * ($3 - $1) / (s * 1e9) >> share; print ($4 - $2) / s >> wakes }'
-  cat "$ticks" >> "$1.ticks"
+  ticks_between "$ticks" "$ticks_before" "$(ticks_written "$ticks")" >> "$1.ticks"
 }
 # The provider's line up, given two seconds to be seen and ten more: the first seconds of a line
 # draw each digit for the first time, which the hours after it do not; then ended and booked.

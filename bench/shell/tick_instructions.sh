@@ -24,11 +24,11 @@ sleep 5
 # Instructions per tick over one window, printed with $1.
 count_window() {
   callgrind_control -z "$kavelin_pid" > /dev/null 2>&1
-  : > "$ticks"
+  ticks_before=$(ticks_written "$ticks")
   callgrind_control -i on "$kavelin_pid" > /dev/null 2>&1
   sleep "$seconds"
   callgrind_control -i off "$kavelin_pid" > /dev/null 2>&1
-  tick_count=$(wc -l < "$ticks")
+  tick_count=$(($(ticks_written "$ticks") - ticks_before))
   rm -f "$sandbox"/callgrind.out.*
   callgrind_control --dump "$kavelin_pid" > /dev/null 2>&1
   # The dump may be written after the command returns.

@@ -5,6 +5,9 @@
 #include <QTimer>
 #include <QTimerEvent>
 
+#include <cstdio>
+#include <cstring>
+
 void TickTimes::installFromEnvironment(QObject *application)
 {
     const QString path = qEnvironmentVariable("KAVELIN_TICK_TIMES");
@@ -16,13 +19,16 @@ void TickTimes::installFromEnvironment(QObject *application)
 
 TickTimes::TickTimes(const QString &path, QObject *parent) : QObject(parent), m_file(path)
 {
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+    if (m_file.open(QIODevice::ReadWrite | QIODevice::Truncate)
+        && m_file.resize(Capacity * LineBytes))
+        m_lines = m_file.map(0, Capacity * LineBytes);
+    if (!m_lines)
         qWarning("KAVELIN_TICK_TIMES: cannot write %s", qPrintable(path));
 }
 
 bool TickTimes::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::Timer || m_timing || !m_file.isOpen())
+    if (event->type() != QEvent::Timer || m_timing || !m_lines || m_count == Capacity)
         return false;
     const auto *timer = qobject_cast<QTimer *>(watched);
     if (!timer || timer->isSingleShot() || timer->interval() != Monitor::TickIntervalMs)
@@ -32,6 +38,9 @@ bool TickTimes::eventFilter(QObject *watched, QEvent *event)
     watched->event(event);
     const qint64 nanoseconds = m_clock.nsecsElapsed();
     m_timing = false;
-    m_file.write(QByteArray::number(nanoseconds) + '\n');
+    char line[LineBytes + 1];
+    std::snprintf(line, sizeof line, "%012lld\n", qMin(nanoseconds, 999'999'999'999LL));
+    std::memcpy(m_lines + m_count * LineBytes, line, LineBytes);
+    ++m_count;
     return true;
 }
