@@ -5,7 +5,8 @@
 # it wakes, and the time of its own monitor ticks (timed inside the program through
 # KAVELIN_TICK_TIMES). Each figure is the median and range (min-max) of several runs; tick
 # times pool every tick of them, and their mean is given too: the ticks that paint are few and
-# far longer than the median.
+# far longer than the median. The longest tick after the line comes up and after it goes down
+# is how long a connection and a hang-up hold the window.
 # Usage: bench/shell/startup_and_cpu.sh [BUILD_BIN_DIR]   (default build/bin)
 # KAVELIN_BENCH_SECONDS: each CPU window (default 10); KAVELIN_BENCH_RUNS: runs (default 3).
 # Runs itself on Xvfb when no display is at hand. The splash's fixed pause (0.3 s + 1 s) is
@@ -50,6 +51,11 @@ measure_window() {
     '{ print 100 * ($3 - $1) / (s * 1e9) >> share; print ($4 - $2) / s >> wakes }'
   ticks_between "$ticks" "$ticks_before" "$(ticks_written "$ticks")" >> "$1.ticks"
 }
+# The longest tick since tick count $1, in ns, to file $2: after the line came up or went down,
+# the tick that followed it or booked it (the log's new row selected among them).
+longest_tick_since() {
+  ticks_between "$ticks" "$1" "$(ticks_written "$ticks")" | sort -g | tail -n 1 >> "$2"
+}
 # The provider's line up, given two seconds to be seen and ten more: the first seconds of a line
 # draw each digit for the first time, which the hours after it do not; then ended and booked.
 line_up() {
@@ -71,9 +77,13 @@ run_case() {
     start_kavelin "$results/$name.startup"
     sleep 1
     measure_window "$results/$name.idle"
+    ticks_before_line=$(ticks_written "$ticks")
     line_up
+    longest_tick_since "$ticks_before_line" "$results/$name.up"
     measure_window "$results/$name.connected"
+    ticks_before_line=$(ticks_written "$ticks")
     line_down
+    longest_tick_since "$ticks_before_line" "$results/$name.down"
     # The peak of the whole run: start-up, a connection and its hang-up.
     awk '/VmHWM/ { print $2 }' /proc/"$kavelin_pid"/status >> "$results/$name.memory"
     stop_kavelin
@@ -86,6 +96,7 @@ run_case() {
   echo "  CPU connected:                     $(median_range 1 %.3f < "$results/$name.connected.cpu") % of one core"
   echo "  wakes a second, idle:              $(median_range 1 %.2f < "$results/$name.idle.wakes")"
   echo "  wakes a second, connected:         $(median_range 1 %.2f < "$results/$name.connected.wakes")"
+  echo "  longest tick, line up / down:      $(median_range 0.000001 %.1f < "$results/$name.up") / $(median_range 0.000001 %.1f < "$results/$name.down") ms"
   for state in idle connected; do
     printf '  tick %-30s%s us, mean %s us (%s ticks)\n' "$state:" \
       "$(median_range 0.001 %.0f < "$results/$name.$state.ticks")" \
