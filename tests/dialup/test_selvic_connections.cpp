@@ -396,6 +396,32 @@ private Q_SLOTS:
         QCOMPARE(GetConnectionTimes().name, change == "removed" ? QByteArray() : QByteArray("isp"));
     }
 
+    // The folders' watch is kept from one rescan to the next: a pid folder removed and made
+    // again is watched where it now stands, and each change after is seen by the next call.
+    void pidFolderMadeAgainIsWatchedAgain()
+    {
+        SelvicSandbox sandbox;
+        QVERIFY(sandbox.setupPeer("isp"));
+        QProcess *pppd = sandbox.dial("isp", {"--delay", "60"});
+        QVERIFY(pppd->waitForStarted(kTimeoutMs));
+        const QByteArray ownPid = QByteArray::number(pppd->processId()) + "\n";
+        const QString folder = sandbox.path("/run/pppd");
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(QDir().mkpath(folder));
+            QCOMPARE(GetConnectionTimes().name, QByteArray());
+            QVERIFY(QDir(folder).removeRecursively());
+            QVERIFY(QDir().mkpath(folder));
+            QTest::qWait(1500);
+            for (int call = 0; call < 3; ++call)
+                QCOMPARE(GetConnectionTimes().name, QByteArray());
+            QVERIFY(sandbox.writeFile("/run/pppd/ppp0.pid", ownPid));
+            QCOMPARE(GetConnectionTimes().name, QByteArray("isp"));
+            QVERIFY(QFile::remove(folder + "/ppp0.pid"));
+            QCOMPARE(GetConnectionTimes().name, QByteArray());
+            QVERIFY(QDir(folder).removeRecursively());
+        }
+    }
+
     void garbagePidFilesAreNoConnections_data()
     {
         QTest::addColumn<QString>("name");

@@ -95,15 +95,27 @@ public:
     }
 
     // Watches the folders from now on, and only what matters now: called before they are
-    // scanned, so that any change the scan may not have seen is reported.
+    // scanned, so that any change the scan may not have seen is reported. The watch is kept
+    // from one arming to the next, for closing it waits for the kernel's grace period, some
+    // milliseconds of the tick that saw a line come up or go: a folder watched again keeps
+    // its watch, a watch no longer wanted is removed, and what was queued is dropped, since
+    // the scan that follows sees it.
     void arm(const std::vector<std::string> &folders)
     {
-        stop();
+        if (m_handle < 0)
+            m_handle = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         m_folders = folders;
-        m_handle = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        std::map<int, Interest> before;
+        before.swap(m_interests);
         m_armed = m_handle >= 0;
         for (const std::string &folder : folders)
             m_armed = m_armed && watchFolder(folder);
+        for (const auto &[watch, interest] : before) {
+            if (!m_interests.contains(watch))
+                inotify_rm_watch(m_handle, watch);
+        }
+        if (m_handle >= 0)
+            drained();
     }
 
 private:
@@ -197,9 +209,14 @@ private:
                 at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
                 const std::string_view name(event->len ? event->name : "");
                 const auto interest = m_interests.find(event->wd);
-                if (event->mask & kGone) {
+                if (event->mask & IN_Q_OVERFLOW) {
                     quiet = false;
-                } else if (interest != m_interests.end()) {
+                } else if (interest == m_interests.end()) {
+                    // A watch removed at the last arming, reporting its end.
+                    continue;
+                } else if (event->mask & kGone) {
+                    quiet = false;
+                } else {
                     const Interest &of = interest->second;
                     quiet = quiet
                             && !(of.pidFolder && (name.ends_with(".pid") || name == "pppd2.tdb"))
