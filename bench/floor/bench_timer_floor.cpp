@@ -3,8 +3,8 @@
 // the same timeout; --poll-often polls every millisecond, so that a wake finds what the last
 // one touched still in the caches. With --figures the window also does the least a window
 // showing a line up does: three plain labels take a new time when the second changes, and a
-// second timer repaints a small picture once a second. bench/shell/cpu_floor.sh measures them beside the
-// live program.
+// second timer repaints a small picture once a second. bench/shell/cpu_floor.sh measures them
+// beside the live program.
 #include <QApplication>
 #include <QLabel>
 #include <QTime>

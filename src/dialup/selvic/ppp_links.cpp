@@ -86,7 +86,11 @@ public:
     PidFolderWatch() = default;
     PidFolderWatch(const PidFolderWatch &) = delete;
     PidFolderWatch &operator=(const PidFolderWatch &) = delete;
-    ~PidFolderWatch() { stop(); }
+    ~PidFolderWatch()
+    {
+        if (m_handle >= 0)
+            close(m_handle);
+    }
 
     // True when nothing in folders has changed since they were armed.
     bool unchanged(const std::vector<std::string> &folders)
@@ -131,15 +135,6 @@ private:
         bool pidFolder = false;
         std::vector<std::string> names;
     };
-
-    void stop()
-    {
-        if (m_handle >= 0)
-            close(m_handle);
-        m_handle = -1;
-        m_armed = false;
-        m_interests.clear();
-    }
 
     // The folder watched where it stands, or the folder on its way that will be made first.
     bool watchFolder(const std::string &folder)
