@@ -78,4 +78,5 @@ function(kavelin_add_layer_test)
   file(WRITE ${rules_file} "${content}")
   add_test(NAME test_layers COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
     -DRULES_FILE=${rules_file} -P ${PROJECT_SOURCE_DIR}/cmake/check_layers.cmake)
+  set_tests_properties(test_layers PROPERTIES LABELS unit)
 endfunction()

@@ -5,6 +5,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QGuiApplication>
 #include <QVariantMap>
 
 namespace {
@@ -33,7 +34,7 @@ QDBusPendingCallWatcher *DesktopNotifications::send(const Notice &notice, uint r
                                                        QStringLiteral("Notify"));
     const QVariantMap hints {
         {QStringLiteral("urgency"), QVariant::fromValue(uchar(notice.urgency))},
-        {QStringLiteral("desktop-entry"), QStringLiteral("kavelin")},
+        {QStringLiteral("desktop-entry"), QGuiApplication::desktopFileName()},
     };
     call << AppName << replaces << AppIcon << notice.summary << notice.body << QStringList()
          << hints << notice.timeoutMs;

@@ -41,7 +41,7 @@ int RunKavelin(QApplication &application)
 {
     QApplication::setApplicationName(QStringLiteral("Kavelin"));
     QApplication::setApplicationVersion(QStringLiteral("1.2.1"));
-    QApplication::setDesktopFileName(QStringLiteral("kavelin"));
+    QApplication::setDesktopFileName(QStringLiteral("jp.kavelin.kavelin"));
     useJapaneseQtTexts(application);
     UseJapaneseApplicationFont();
     QApplication::setWindowIcon(MeterIcon(MeterIconLook::Program));

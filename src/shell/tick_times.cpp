@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QTimerEvent>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -39,7 +40,7 @@ bool TickTimes::eventFilter(QObject *watched, QEvent *event)
     const qint64 nanoseconds = m_clock.nsecsElapsed();
     m_timing = false;
     char line[LineBytes + 1];
-    std::snprintf(line, sizeof line, "%012lld\n", qMin(nanoseconds, 999'999'999'999LL));
+    std::snprintf(line, sizeof line, "%012lld\n", std::clamp(nanoseconds, 0LL, 999'999'999'999LL));
     std::memcpy(m_lines + m_count * LineBytes, line, LineBytes);
     ++m_count;
     return true;

@@ -3,10 +3,14 @@
 #include "selvic.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <cstring>
+#include <ctime>
+#include <sys/stat.h>
 
 SelvicSandbox::SelvicSandbox()
 {
@@ -44,6 +48,46 @@ QByteArray SelvicSandbox::readFile(const QString &systemPath) const
 {
     QFile in(path(systemPath));
     return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+namespace {
+
+double seconds(const timespec &time)
+{
+    return static_cast<double>(time.tv_sec) + time.tv_nsec / 1e9;
+}
+
+// The latest change time of the folder and everything under it.
+double lastChange(const QString &folder)
+{
+    struct stat status {};
+    double latest = 0;
+    if (lstat(QFile::encodeName(folder).constData(), &status) == 0)
+        latest = seconds(status.st_ctim);
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        if (lstat(QFile::encodeName(it.next()).constData(), &status) == 0)
+            latest = std::max(latest, seconds(status.st_ctim));
+    return latest;
+}
+
+} // namespace
+
+bool SelvicSandbox::waitUntilSettled() const
+{
+    // The library's own measure: a file whose change time is a second old cannot change
+    // again within the same stamp.
+    constexpr double settleSeconds = 1.0;
+    for (int round = 0; round < 5; ++round) {
+        timespec now {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        const double left = lastChange(m_root.path()) + settleSeconds - seconds(now);
+        if (left <= 0)
+            return true;
+        QThread::usleep(static_cast<unsigned long>(left * 1e6) + 1000);
+    }
+    return false;
 }
 
 bool SelvicSandbox::installHooks() const

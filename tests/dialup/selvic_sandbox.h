@@ -22,6 +22,10 @@ public:
     QString path(const QString &systemPath) const;
     bool writeFile(const QString &systemPath, const QByteArray &bytes) const;
     QByteArray readFile(const QString &systemPath) const;
+    // Returns once every file and folder under the root was last changed a second or more
+    // ago by the kernel's clock, so the library trusts what it read as unchanged; false
+    // when something under the root keeps changing for longer than a few seconds.
+    bool waitUntilSettled() const;
 
     // Kavelin's pppd hook in the root's etc/ppp/ip-up.d and ip-down.d, as an install makes
     // it, recording under this root and accepting the stand-in pppd.

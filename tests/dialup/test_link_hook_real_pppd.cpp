@@ -251,8 +251,8 @@ private Q_SLOTS:
         std::thread swapper([&] {
             for (bool toLink = true; !done; toLink = !toLink) {
                 if (toLink) {
-                    ::symlink(victimPath.constData(), link.constData());
-                    ::rename(link.constData(), target.constData());
+                    if (::symlink(victimPath.constData(), link.constData()) == 0)
+                        ::rename(link.constData(), target.constData());
                 } else {
                     ::rename(target.constData(), link.constData());
                     ::unlink(link.constData());

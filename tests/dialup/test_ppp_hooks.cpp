@@ -328,8 +328,8 @@ private Q_SLOTS:
         std::thread swapper([&] {
             for (bool toLink = true; !done; toLink = !toLink) {
                 if (toLink) {
-                    ::symlink(victimTarget.constData(), link.constData());
-                    ::rename(link.constData(), target.constData());
+                    if (::symlink(victimTarget.constData(), link.constData()) == 0)
+                        ::rename(link.constData(), target.constData());
                 } else {
                     ::rename(target.constData(), link.constData());
                     ::unlink(link.constData());

@@ -220,9 +220,9 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(sandbox.path("/var/run/ppp-isp.pid")));
 
         const QByteArray log = sandbox.readFile("/var/log/ppp.log");
-        for (const QByteArray &line : {"Terminating on signal 15", "Connect time 0.0 minutes.",
-                                       "Connection terminated.", "Exit."})
-            QVERIFY2(log.contains("pppd[" + pid + "]: " + line), line.constData());
+        for (const char *line : {"Terminating on signal 15", "Connect time 0.0 minutes.",
+                                 "Connection terminated.", "Exit."})
+            QVERIFY2(log.contains("pppd[" + pid + "]: " + line), line);
         QVERIFY(log.contains(" bytes, received "));
 
         const QString date = QDate::currentDate().toString("MM-dd-yyyy");
@@ -339,8 +339,7 @@ private Q_SLOTS:
         QVERIFY(done.waitForFinished(kTimeoutMs));
         if (staleFileFirst)
             QVERIFY(sandbox.writeFile("/var/run/ppp0.pid", QByteArray::number(gone) + "\n"));
-        // Old enough that no later write can leave the same time stamps.
-        QTest::qWait(1500);
+        QVERIFY(sandbox.waitUntilSettled());
         QVERIFY(GetConnectionTimes().result != 0);
         QVERIFY(GetConnectionTimes().result != 0);
 
@@ -382,8 +381,7 @@ private Q_SLOTS:
             QVERIFY(sandbox.writeFile(pidFile, "1\n"));
         if (change == "removed")
             QVERIFY(sandbox.writeFile(pidFile, ownPid));
-        // Old enough that no later write can leave the same time stamps.
-        QTest::qWait(1500);
+        QVERIFY(sandbox.waitUntilSettled());
         const QByteArray before = change == "removed" ? "isp" : "";
         for (int call = 0; call < 3; ++call)
             QCOMPARE(GetConnectionTimes().name, before);
@@ -411,7 +409,7 @@ private Q_SLOTS:
             QCOMPARE(GetConnectionTimes().name, QByteArray());
             QVERIFY(QDir(folder).removeRecursively());
             QVERIFY(QDir().mkpath(folder));
-            QTest::qWait(1500);
+            QVERIFY(sandbox.waitUntilSettled());
             for (int call = 0; call < 3; ++call)
                 QCOMPARE(GetConnectionTimes().name, QByteArray());
             QVERIFY(sandbox.writeFile("/run/pppd/ppp0.pid", ownPid));

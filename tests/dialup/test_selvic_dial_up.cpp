@@ -134,7 +134,14 @@ private Q_SLOTS:
         QCOMPARE(pid, expected.pid);
         QCOMPARE(upMoment, upBoot);
 
-        QTest::qWait(1200);
+        // A call of a second or more by the library's own count.
+        QString name;
+        qint16 hours = 0;
+        qint16 minutes = 0;
+        qint16 seconds = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(dialUp->getConnectionTimes(98, "provider", name, hours, minutes, seconds) == 0
+                                     && seconds >= 1,
+                                 5000);
         QCOMPARE(dialUp->disconnectDup(98, "provider"), 0);
         QVERIFY(pppd->waitForFinished(10000));
         QCOMPARE(dialUp->followedLink("provider", link, upBoot), 1);

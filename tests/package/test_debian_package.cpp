@@ -207,10 +207,29 @@ private Q_SLOTS:
         if (lintian.isEmpty())
             QSKIP("lintian is not installed (scripts/install-deps installs it)");
         const Run checked = run(lintian, {QStringLiteral("--fail-on"), QStringLiteral("error,warning"),
-                                          QStringLiteral("--display-level"), QStringLiteral(">=warning"),
+                                          QStringLiteral("--display-level"), QStringLiteral(">=info"),
                                           package});
         QVERIFY2(checked.exitCode == 0,
                  qPrintable(describe(QStringLiteral("lintian"), checked)));
+        // Hardening tags are only information to lintian; pppd runs the hook's helper as root.
+        QVERIFY2(!checked.output.contains(QStringLiteral(" hardening-")),
+                 qPrintable(describe(QStringLiteral("lintian"), checked)));
+    }
+
+    void appStreamIsValid()
+    {
+        const QString appstreamcli = QStandardPaths::findExecutable(QStringLiteral("appstreamcli"));
+        if (appstreamcli.isEmpty())
+            QSKIP("appstreamcli is not installed (scripts/install-deps installs it)");
+        const QString unpacked = work.filePath(QStringLiteral("unpacked"));
+        const Run extracted = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), package, unpacked});
+        QVERIFY2(extracted.exitCode == 0, qPrintable(describe(QStringLiteral("dpkg-deb -x"), extracted)));
+        const Run checked = run(appstreamcli,
+                                {QStringLiteral("validate"), QStringLiteral("--no-net"),
+                                 QStringLiteral("--pedantic"),
+                                 unpacked + QStringLiteral("/usr/share/metainfo/jp.kavelin.kavelin.metainfo.xml")});
+        QVERIFY2(checked.exitCode == 0 && !checked.output.contains(QStringLiteral("P: ")),
+                 qPrintable(describe(QStringLiteral("appstreamcli validate"), checked)));
     }
 
     void installRunRemovePurge()
@@ -223,9 +242,9 @@ private Q_SLOTS:
                                  "/etc/ppp/ip-down.d/kavelin"})
             QVERIFY2(QFileInfo(root() + QLatin1String(file)).isExecutable(), file);
         for (const char *file : {"/usr/lib/kavelin/libselvic.so",
-                                 "/usr/share/applications/kavelin.desktop",
+                                 "/usr/share/applications/jp.kavelin.kavelin.desktop",
                                  "/usr/share/icons/hicolor/scalable/apps/kavelin.svg",
-                                 "/usr/share/metainfo/kavelin.metainfo.xml",
+                                 "/usr/share/metainfo/jp.kavelin.kavelin.metainfo.xml",
                                  "/usr/share/man/man1/kavelin.1.gz"})
             QVERIFY2(QFileInfo::exists(root() + QLatin1String(file)), file);
         // The launcher finds the program through its own place, wherever the root is.

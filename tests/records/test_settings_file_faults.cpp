@@ -10,7 +10,9 @@
 #include <QTest>
 
 #include <csignal>
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -49,6 +51,25 @@ public:
 
 private:
     rlimit saved_ {};
+};
+
+// While it lives, permissions hold for root as for the folder's owner: root's capability to
+// pass them by is set aside, and taken up again at the end.
+class OwnerPermissions
+{
+public:
+    OwnerPermissions()
+    {
+        syscall(SYS_capget, &header_, saved_);
+        __user_cap_data_struct limited[2] = {saved_[0], saved_[1]};
+        limited[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        syscall(SYS_capset, &header_, limited);
+    }
+    ~OwnerPermissions() { syscall(SYS_capset, &header_, saved_); }
+
+private:
+    __user_cap_header_struct header_ {_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2] {};
 };
 
 QByteArray garbage(int size)
@@ -187,8 +208,6 @@ private Q_SLOTS:
     void failedSaveKeepsTheOldFileAndIsReportedOnce()
     {
         QFETCH(QString, fault);
-        if (fault == QLatin1String("read-only folder") && geteuid() == 0)
-            QSKIP("root writes into read-only folders; the disk-full case covers this path");
         FakePrompts prompts;
         IniSettingsStore store(path_, &prompts);
         write(store, QStringLiteral("TotalMoney"), QStringLiteral(" 1234"));
@@ -197,11 +216,14 @@ private Q_SLOTS:
         const QString longValue(2000, QLatin1Char('x'));
         {
             std::unique_ptr<FileSizeLimit> full;
+            std::unique_ptr<OwnerPermissions> owner;
             QFile::Permissions permissions = QFile::permissions(folder_->path());
-            if (fault == QLatin1String("disk full"))
+            if (fault == QLatin1String("disk full")) {
                 full = std::make_unique<FileSizeLimit>(old.size() + 16);
-            else
+            } else {
+                owner = std::make_unique<OwnerPermissions>();
                 QVERIFY(QFile::setPermissions(folder_->path(), QFile::ReadOwner | QFile::ExeOwner));
+            }
             write(store, QStringLiteral("Note"), longValue);
             write(store, QStringLiteral("TotalTime"), QStringLiteral(" 60"));
             QFile::setPermissions(folder_->path(), permissions);

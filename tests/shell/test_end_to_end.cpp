@@ -294,7 +294,9 @@ private Q_SLOTS:
                                  {QStringLiteral("call"), QStringLiteral("Provider-B"), QStringLiteral("--delay"),
                                   QStringLiteral("0"), QStringLiteral("--duration"), QStringLiteral("6")});
         if (!beforeStart) {
-            QTest::qWait(3000);
+            // The program follows the line once it has written the call's first checkpoint.
+            const QString checkpoints = box.path("home/.local/share/Kavelin/checkpoints.json");
+            QVERIFY(QTest::qWaitFor([&] { return readFile(checkpoints).contains("Provider-B"); }, Prompt));
             QVERIFY(setClock(offset));
         }
         QVERIFY(line->waitForFinished(Patience));
@@ -307,12 +309,11 @@ private Q_SLOTS:
             return seconds;
         };
         QVERIFY(waitForLog(box, [&](const QString &log) { return bookedSeconds(log) >= 5; }));
-        // Rows of the call that came late would show here.
-        QTest::qWait(1500);
+        QCOMPARE(kavelin->state(), QProcess::Running);
+        // Rows of the call that came late, at the latest as the program ends, would show here.
+        terminate(kavelin);
         const QString log = QString::fromUtf8(readFile(box.logPath()));
         QVERIFY2(bookedSeconds(log) >= 5 && bookedSeconds(log) <= 7, qPrintable(log));
-        QCOMPARE(kavelin->state(), QProcess::Running);
-        terminate(kavelin);
     }
 
     // The settings file cannot be written at the first hang-up: its warning stands, and a

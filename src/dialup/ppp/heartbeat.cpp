@@ -18,13 +18,14 @@ namespace {
 constexpr int kBeatMilliseconds = 30000;
 constexpr int kBeatFd = 3;
 
-void stamp(int fd)
+// Whether the stamp was written whole; one that was not (a full disk) is tried again at the
+// next beat. The boot clock only grows, so each stamp covers the one before it whole.
+bool stamp(int fd)
 {
     timespec now{};
     clock_gettime(CLOCK_BOOTTIME, &now);
     const std::string text = std::to_string(now.tv_sec) + '\n';
-    if (pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()))
-        ftruncate(fd, static_cast<off_t>(text.size()));
+    return pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size());
 }
 
 [[noreturn]] void beat(const HookPppd &pppd)
