@@ -104,7 +104,7 @@ qsizetype writeNumber(char *at, quint64 number)
 {
     qsizetype bytes = 0;
     while (number >= 0x80) {
-        at[bytes++] = char(number & 0x7F | 0x80);
+        at[bytes++] = char((number & 0x7F) | 0x80);
         number >>= 7;
     }
     at[bytes++] = char(number);
