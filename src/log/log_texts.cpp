@@ -28,3 +28,12 @@ QString LogAppendFailedMessage(const QString &logPath)
                           u"ﾌｧｲﾙ名 : ")
         + logPath;
 }
+
+QString LogReadFailedMessage(const QString &logPath)
+{
+    return QStringLiteral(u"ﾛｸﾞﾌｧｲﾙを読み込めませんでした。\n"
+                          u"通常のﾌｧｲﾙであることとﾌｧｲﾙの読み取り許可を確認してください。\n"
+                          u"それまでの接続の記録は一覧に表示されません。\n\n"
+                          u"ﾌｧｲﾙ名 : ")
+        + logPath;
+}

@@ -21,3 +21,6 @@ QString LogDeleteFailedMessage(const QString &logPath);
 
 // A row could not be appended to the log file (disk full, read-only); application title.
 QString LogAppendFailedMessage(const QString &logPath);
+// The log file could not be read at start (not a regular file, no read access); application
+// title.
+QString LogReadFailedMessage(const QString &logPath);

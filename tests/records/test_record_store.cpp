@@ -11,11 +11,6 @@ namespace {
 
 const QString Environments = QStringLiteral("Environments");
 
-QString zoneKey(const char *base, int zone)
-{
-    return QLatin1String(base) + QLatin1Char(' ') + QString::number(zone);
-}
-
 // A record with a value in every stored field, none of them a default.
 ConnectionRecord filledRecord(const QString &name)
 {
