@@ -1,6 +1,7 @@
 #include "connection_checkpoints.h"
 
 #include "prompts.h"
+#include "regular_file.h"
 #include "value_text.h"
 
 #include <QDir>
@@ -12,9 +13,7 @@
 #include <QSaveFile>
 
 #include <cmath>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstdio>
 
 namespace {
 
@@ -25,31 +24,24 @@ constexpr int KeptCopyAttempts = 100;
 
 enum class FileRead { Missing, Read, Rejected };
 
-// Reads `path` when it is a regular file of at most maxBytes; opened without waiting, so a
-// FIFO or a device in its place never blocks.
+// Reads `path` when it is a regular file of at most maxBytes, opened without waiting (a
+// FIFO or a device in its place never blocks) and not through a link: Kavelin alone writes
+// it, so a link in its place is no file of its.
 FileRead readRegularFile(const QString &path, qint64 maxBytes, QByteArray &bytes)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return errno == ENOENT ? FileRead::Missing : FileRead::Rejected;
-    struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= maxBytes;
-    bytes.clear();
-    while (ok) {
-        char buffer[65536];
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        bytes.append(buffer, got);
-        ok = bytes.size() <= maxBytes;
+    QFile file(path);
+    switch (OpenRegularFile(file, QIODevice::ReadOnly, FileLinks::Refuse)) {
+    case RegularFileOpen::Opened:
+        break;
+    case RegularFileOpen::Missing:
+        return FileRead::Missing;
+    case RegularFileOpen::NotRegular:
+    case RegularFileOpen::Failed:
+        return FileRead::Rejected;
     }
-    ::close(fd);
-    return ok ? FileRead::Read : FileRead::Rejected;
+    bytes = file.read(maxBytes + 1);
+    return file.error() == QFileDevice::NoError && bytes.size() <= maxBytes ? FileRead::Read
+                                                                            : FileRead::Rejected;
 }
 
 bool finiteNonNegative(double value)

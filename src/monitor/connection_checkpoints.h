@@ -75,10 +75,10 @@ struct LinkBooking
 
 // The file of checkpoints in the user's data folder beside the log, apart from the settings
 // file: the connection in progress and the ledger of the links lately booked (how many
-// seconds of each), written whole and
-// atomically (a crash leaves the old or the new file). A save that fails, and a file that
-// is not a regular file, cannot be read or holds what no link could have left, are reported
-// once through prompts (if given); such a file is renamed aside, never read again nor lost.
+// seconds of each), written whole and atomically (a crash leaves the old or the new file). A
+// save that fails, and a file that is a link or not a regular file, cannot be read or holds
+// what no link could have left, are reported once through prompts (if given); such a file is
+// renamed aside, never read again nor lost.
 class ConnectionCheckpoints
 {
 public:

@@ -2,24 +2,22 @@
 // are checked, nothing blocks, a rejected file is kept aside and every fault is told once.
 #include "connection_checkpoints.h"
 #include "fake_prompts.h"
+#include "fifo_in_place.h"
 #include "file_bytes.h"
 #include "memory_settings_store.h"
 #include "record_store.h"
 
 #include <QDir>
-#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <atomic>
 #include <csignal>
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <thread>
 #include <tuple>
 #include <unistd.h>
 
@@ -412,23 +410,10 @@ private Q_SLOTS:
         QTemporaryDir folder;
         FakePrompts prompts;
         ConnectionCheckpoints file(folder.path(), &prompts);
-        QCOMPARE(mkfifo(QFile::encodeName(file.path()).constData(), 0600), 0);
-        // Should the read wait, a writer comes after 5 s, so the test fails rather than hangs.
-        std::atomic<bool> done = false;
-        std::thread release([&done, path = QFile::encodeName(file.path())] {
-            for (int i = 0; i < 50 && !done; ++i)
-                usleep(100000);
-            const int fd = done ? -1 : ::open(path.constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0)
-                ::close(fd);
-        });
-        QElapsedTimer timer;
-        timer.start();
+        FifoInPlace fifo(file.path());
+        QVERIFY(fifo.made());
         file.load(Seen);
-        const qint64 took = timer.elapsed();
-        done = true;
-        release.join();
-        QVERIFY2(took < 2000, qPrintable(QString::number(took)));
+        QVERIFY(!fifo.waited());
         QVERIFY(!file.current);
         QCOMPARE(prompts.shown.size(), 1);
         struct stat kept {};
@@ -439,6 +424,32 @@ private Q_SLOTS:
         struct stat saved {};
         QCOMPARE(::lstat(QFile::encodeName(file.path()).constData(), &saved), 0);
         QVERIFY(S_ISREG(saved.st_mode));
+    }
+
+    // Mended: a link in the file's place was followed without a word, so a file elsewhere,
+    // which Kavelin never wrote, booked calls and took its saves. The link is refused, told
+    // and kept aside, as a FIFO is; what it named is left as it was.
+    void linkInPlaceIsRefused()
+    {
+        QTemporaryDir folder;
+        QTemporaryDir elsewhere;
+        ConnectionCheckpoints other(elsewhere.path());
+        other.current = sample();
+        QVERIFY(other.save());
+        const QByteArray named = FileBytes(other.path());
+        FakePrompts prompts;
+        ConnectionCheckpoints file(folder.path(), &prompts);
+        QVERIFY(QFile::link(other.path(), file.path()));
+        file.load(Seen);
+        QVERIFY(!file.current);
+        QCOMPARE(prompts.shown.size(), 1);
+        QVERIFY(prompts.texts().first().contains(file.path()));
+        QCOMPARE(QFileInfo(file.path() + ".damaged").symLinkTarget(), other.path());
+        file.current = sample();
+        file.current->lineElapsed = 50;
+        QVERIFY(file.save());
+        QVERIFY(!QFileInfo(file.path()).isSymLink());
+        QCOMPARE(FileBytes(other.path()), named);
     }
 
     // Mended: a damaged file was trusted: an elapsed time of 900,000 s billed a 14 s call as
