@@ -410,10 +410,13 @@ void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
         }
     }
 
+    // The ledger settles each recorded call, booked or not, so that no later start, whatever
+    // the wall clock did since, books one twice or passes one over.
+    const bool ledgerNew = !checkpoints.ledgerKept;
     for (const RecordedLink &link : links) {
         // A call the ledger knows is booked, whatever the wall clock did since; each call of
         // a pppd that redialled is one of its own.
-        if (checkpoints.bookedSeconds(link.link, link.upBoot)
+        if (checkpoints.settled(link.link, link.upBoot)
             || (stillUp
                 && (link.link.isNull()
                         ? link.entry == stillUp->entry
@@ -425,14 +428,19 @@ void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
         if (length < 0 || !link.up.isValid())
             continue;
         const QDateTime down = link.up.addSecs(length);
-        if (down > now)
-            continue;
         const int slot = slotWithTariff(state.table, link.entry);
-        if (slot < 0 || !endedAfterLastBooking(state.table.slots[slot], down, now))
-            continue;
-        replay.run(link.entry, link.link, link.upBoot, link.up, link.up, down, true,
-                   link.end == RecordedLink::End::LastAlive ? LastAliveRemark : CaughtUpRemark);
+        // A ledger first made now, and a call it cannot name, take the entry's last booking
+        // as their bound.
+        if (slot >= 0
+            && ((!ledgerNew && !link.link.isNull())
+                || endedAfterLastBooking(state.table.slots[slot], down, now)))
+            replay.run(link.entry, link.link, link.upBoot, link.up, link.up, down, true,
+                       link.end == RecordedLink::End::LastAlive ? LastAliveRemark
+                                                                : CaughtUpRemark);
+        else
+            checkpoints.markBooked(link.link, link.upBoot, length);
     }
+    checkpoints.save();
 
     if (stillUp) {
         if (replay.resume(*stillUp))

@@ -282,6 +282,7 @@ bool plausibleEntries(const QList<std::pair<QString, SettingTexts>> &entries)
 }
 
 const QString MonthOpeningKey = QStringLiteral("monthOpening");
+const QString SettledKey = QStringLiteral("settledUpTo");
 
 QJsonObject openingJson(const MonthOpening &opening)
 {
@@ -347,6 +348,8 @@ void ConnectionCheckpoints::load(const QDateTime &now)
     current.reset();
     opening.reset();
     booked.clear();
+    settledUpTo.clear();
+    ledgerKept = false;
     QByteArray bytes;
     const FileRead read = readRegularFile(filePath, MaxFileBytes, bytes);
     if (read == FileRead::Missing)
@@ -374,6 +377,12 @@ void ConnectionCheckpoints::load(const QDateTime &now)
             reject(filePath);
             return;
         }
+    }
+    ledgerKept = root.contains(QStringLiteral("booked"));
+    const QJsonObject boots = root.value(SettledKey).toObject();
+    for (auto boot = boots.begin(); boot != boots.end(); ++boot) {
+        if (!boot.key().isEmpty() && boot.value().toInteger(-1) >= 0)
+            settledUpTo.append({boot.key(), boot.value().toInteger()});
     }
     const QJsonArray links = root.value(QStringLiteral("booked")).toArray();
     for (const QJsonValue &value : links) {
@@ -427,6 +436,10 @@ bool ConnectionCheckpoints::save()
                                   {QStringLiteral("upBoot"), booking.upBoot},
                                   {QStringLiteral("seconds"), booking.seconds}});
     root.insert(QStringLiteral("booked"), links);
+    QJsonObject boots;
+    for (const auto &[boot, upBoot] : settledUpTo)
+        boots.insert(boot, upBoot);
+    root.insert(SettledKey, boots);
     QSaveFile file(filePath);
     const QByteArray text = QJsonDocument(root).toJson(QJsonDocument::Compact);
     // commit() does not notice a failure of its own final flush (disk full), so the flush
@@ -470,8 +483,37 @@ void ConnectionCheckpoints::markBooked(const LinkIdentity &link, qint64 upBoot, 
         }
     }
     booked.append(booking);
-    while (booked.size() > BookedLinksKept)
-        booked.removeFirst();
+    while (booked.size() > BookedLinksKept) {
+        const LinkBooking gone = booked.takeFirst();
+        if (gone.upBoot >= 0)
+            settleUpTo(gone.link.bootId, gone.upBoot);
+    }
+}
+
+void ConnectionCheckpoints::settleUpTo(const QString &boot, qint64 upBoot)
+{
+    for (qsizetype index = 0; index < settledUpTo.size(); ++index) {
+        if (settledUpTo[index].first == boot) {
+            upBoot = qMax(upBoot, settledUpTo.takeAt(index).second);
+            break;
+        }
+    }
+    settledUpTo.append({boot, upBoot});
+    while (settledUpTo.size() > BookedLinksKept)
+        settledUpTo.removeFirst();
+}
+
+bool ConnectionCheckpoints::settled(const LinkIdentity &link, qint64 upBoot) const
+{
+    if (bookedSeconds(link, upBoot))
+        return true;
+    if (link.isNull() || upBoot < 0)
+        return false;
+    for (const auto &[boot, upTo] : settledUpTo) {
+        if (boot == link.bootId)
+            return upBoot <= upTo;
+    }
+    return false;
 }
 
 std::optional<qint64> ConnectionCheckpoints::bookedSeconds(const LinkIdentity &link,

@@ -106,6 +106,11 @@ public:
     std::optional<ConnectionCheckpoint> current;
     std::optional<MonthOpening> opening;
     QList<LinkBooking> booked;
+    // Per boot, the latest up moment on its boot clock of the calls the ledger let go to
+    // keep its size: every call of that boot up by then is settled. Oldest boot first.
+    QList<std::pair<QString, qint64>> settledUpTo;
+    // Whether the file held a ledger: one first made now knows no call booked before it.
+    bool ledgerKept = false;
 
     // Whether the call of `link` that came up at `upBoot` is the call of `other` that came
     // up at `otherUpBoot` and of which `otherSeconds` are known: their links are one and
@@ -121,8 +126,12 @@ public:
     void markBooked(const LinkIdentity &link, qint64 upBoot, qint64 seconds);
     // The seconds of that call booked, from its start; none when the ledger does not know it.
     std::optional<qint64> bookedSeconds(const LinkIdentity &link, qint64 upBoot) const;
+    // Whether that call is booked, or settled without a booking, as far as the ledger knows:
+    // marked, or up by the latest up moment of its boot that the ledger let go.
+    bool settled(const LinkIdentity &link, qint64 upBoot) const;
 
 private:
+    void settleUpTo(const QString &boot, qint64 upBoot);
     void reject(const QString &path);
     void report(const QString &text);
 

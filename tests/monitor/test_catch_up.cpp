@@ -420,8 +420,9 @@ private Q_SLOTS:
         const QDateTime down = Up.addSecs(200);
         auto call = [&](Machine &machine, const std::function<void(Run &)> &beforeHangUp) {
             machine.addEntry(2, LastUsed);
-            machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, Up, down)};
             auto run = machine.start(Up);
+            // The hooks' record of the call, read at the next start.
+            machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, Up, down)};
             machine.dialUp.connectLine(Entry, Up);
             machine.tickThrough(*run, Up, down);
             machine.dialUp.dropLine();
@@ -461,9 +462,11 @@ private Q_SLOTS:
         const QDateTime down = at(2026, 6, 3, 19, 1, 0);
         auto prepare = [&](Machine &machine) {
             machine.addEntry(1, LastUsed);
-            machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, up, down)};
             machine.dialUp.connectLine(Entry, up);
-            return machine.start(up);
+            auto run = machine.start(up);
+            // The hooks' record of the call, read at the next start.
+            machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, up, down)};
+            return run;
         };
         Machine lived;
         auto livedRun = prepare(lived);
@@ -583,6 +586,48 @@ private Q_SLOTS:
         auto again = machine.start(Up.addSecs(900 + step));
         QCOMPARE(again->entry().TotalTime, 95.0);
         QCOMPARE(machine.fileRows().size(), 1);
+    }
+
+    // Mended: a call made while Kavelin was not running, the clock then set back (NTP, a
+    // hardware clock kept in local time), ended "in the future" and was not booked; once a
+    // later call was booked it ended before the entry's last booking, and never was. The
+    // ledger, not the wall clock, says what is booked: the 600 s call of 10 yen a minute is
+    // booked once, and so is a live call of another pppd made after it.
+    void callMadeWhileDownThenClockSetBackBookedOnce_data()
+    {
+        QTest::addColumn<qint64>("step");
+        QTest::newRow("an hour back") << qint64(-3600);
+        QTest::newRow("a day back") << qint64(-86400);
+    }
+
+    void callMadeWhileDownThenClockSetBackBookedOnce()
+    {
+        QFETCH(qint64, step);
+        Machine machine;
+        machine.clock.bootAt = Up.addSecs(-5000);
+        machine.addEntry(2, LastUsed);
+        machine.start(Up.addSecs(-1800)).reset();
+        machine.dialUp.records = {machine.recordedCall(Up, 600)};
+        machine.clock.set(Up.addSecs(700));
+        machine.clock.stepWall(step);
+        auto run = machine.start(Up.addSecs(700 + step));
+
+        QCOMPARE(run->entry().TotalTime, 600.0);
+        QCOMPARE(run->entry().TotalMoney, 100.0);
+        QCOMPARE(machine.fileRows(), (QList<LogRow> {{LogIcon::Used, "2026/06/03 10:00:00", Entry,
+                                                      "000:10:00", FormatYen(100), CaughtUp}}));
+        const QDateTime live = Up.addSecs(900 + step);
+        machine.dialUp.linkPid = Pid + 1;
+        machine.dialUp.connectLine(Entry, live);
+        machine.liveToTheEnd(*run, live, live.addSecs(60));
+        run.reset();
+        for (const qint64 later : {3600, 7 * 86400}) {
+            auto again = machine.start(live.addSecs(later));
+            QCOMPARE(again->entry().TotalTime, 660.0);
+            QCOMPARE(again->entry().TotalMoney, 110.0);
+            QCOMPARE(machine.storedTotalTime(), 660.0);
+            QCOMPARE(machine.fileRows().size(), 2);
+        }
     }
 
     // Mended: a booked link was remembered by its pppd's pid and a wall moment, so a call of
@@ -871,9 +916,11 @@ private Q_SLOTS:
         const QDateTime down = up.addSecs(25);
         auto prepare = [&](Machine &machine) {
             machine.addEntry(2, LastUsed);
-            machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, up, down)};
             machine.dialUp.connectLine(Entry, up);
-            return machine.start(up);
+            auto run = machine.start(up);
+            // The hooks' record of the call, read at the next start.
+            machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, up, down)};
+            return run;
         };
         Machine lived;
         auto livedRun = prepare(lived);
@@ -925,9 +972,11 @@ private Q_SLOTS:
             machine.addEntry(1, LastUsed, true);
             if (otherEntry)
                 machine.addOtherEntry(LastUsed);
-            machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, up, down)};
             machine.dialUp.connectLine(Entry, up);
-            return machine.start(up);
+            auto run = machine.start(up);
+            // The hooks' record of the call, read at the next start.
+            machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, up, down)};
+            return run;
         };
         Machine lived;
         auto livedRun = prepare(lived);
@@ -1081,9 +1130,10 @@ private Q_SLOTS:
             machine.addEntry(1, LastUsed, true);
             if (otherEntry)
                 machine.addOtherEntry(LastUsed);
-            machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, up, down)};
             machine.dialUp.connectLine(Entry, up);
             auto run = machine.start(up);
+            // The hooks' record of the call, read at the next start.
+            machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, up, down)};
             machine.tickThrough(*run, up, lastTick);
             machine.dialUp.dropLine();
             return run;
@@ -1483,7 +1533,6 @@ private Q_SLOTS:
         QTest::newRow("unknown entry") << u"BIGLOBE"_qs << true << Up.addSecs(600);
         QTest::newRow("entry without a tariff") << Entry << false << Up.addSecs(600);
         QTest::newRow("ended before the last booking") << Entry << true << LastUsed.addSecs(-60);
-        QTest::newRow("ends in the future") << Entry << true << Up.addDays(2);
     }
 
     void recordsNotToBeBooked()
@@ -1496,9 +1545,12 @@ private Q_SLOTS:
         if (!withTariff)
             machine.store.WriteSetting(KavelinApplication, Entry, "RateSettingFlag", "False");
         machine.dialUp.records = {machine.dialUp.recorded(entry, 99, down.addSecs(-600), down)};
-        auto run = machine.start(Up.addDays(1));
-        QCOMPARE(run->entry().TotalTime, 0.0);
-        QVERIFY(machine.fileRows().isEmpty());
+        // The ledger made at the first start settles the call: the second books it no more.
+        for (const int day : {1, 2}) {
+            auto run = machine.start(Up.addDays(day));
+            QCOMPARE(run->entry().TotalTime, 0.0);
+            QVERIFY(machine.fileRows().isEmpty());
+        }
     }
 };
 

@@ -374,7 +374,7 @@ private Q_SLOTS:
     void hangUpSavesTheEntrysTotals()
     {
         MonitorRig rig;
-        ConnectionRecord &entry = rig.addPerMinuteEntry(QStringLiteral("Provider"), 10);
+        rig.addPerMinuteEntry(QStringLiteral("Provider"), 10);
         rig.dialUp.connectLine(QStringLiteral("Provider"), at(2024, 5, 15, 10, 0, 0));
         rig.tickThrough(at(2024, 5, 15, 10, 0, 0), at(2024, 5, 15, 10, 2, 0));
         QCOMPARE(rig.store.ReadSetting(KavelinApplication, "Provider", "TotalTime", "none"),
