@@ -301,10 +301,10 @@ CheckpointEnd linkEnd(const ConnectionCheckpoint &checkpoint, const QList<Record
     if (checkpoint.link.isNull())
         return {checkpoint.lastSeen, CaughtUpRemark};
     for (const RecordedLink &link : links) {
-        if (!ConnectionCheckpoints::SameCall(link.link, link.upBoot, checkpoint.link,
+        const qint64 length = recordedLength(link);
+        if (!ConnectionCheckpoints::SameCall(link.link, link.upBoot, length, checkpoint.link,
                                              checkpoint.upBoot, checkpoint.lineElapsed))
             continue;
-        const qint64 length = recordedLength(link);
         const QString remark =
             link.end == RecordedLink::End::LastAlive ? LastAliveRemark : CaughtUpRemark;
         if (length < 0)
@@ -389,8 +389,8 @@ void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
         qint16 seconds = 0;
         // The link up now may be a later call of the checkpoint's pppd (it redialled).
         if (!checkpoint.link.isNull() && dialUp.followedLink(checkpoint.entry, link, upBoot) == 0
-            && ConnectionCheckpoints::SameCall(link, upBoot, checkpoint.link, checkpoint.upBoot,
-                                               checkpoint.lineElapsed)
+            && ConnectionCheckpoints::SameCall(link, upBoot, 0, checkpoint.link,
+                                               checkpoint.upBoot, checkpoint.lineElapsed)
             && dialUp.getConnectionTimes(state.PlatformCode, checkpoint.entry, reported, hours,
                                          minutes, seconds) == 0
             && reported == checkpoint.entry) {
@@ -416,15 +416,15 @@ void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
     for (const RecordedLink &link : links) {
         // A call the ledger knows is booked, whatever the wall clock did since; each call of
         // a pppd that redialled is one of its own.
-        if (checkpoints.settled(link.link, link.upBoot)
+        const qint64 length = recordedLength(link);
+        if (checkpoints.settled(link.link, link.upBoot, length)
             || (stillUp
                 && (link.link.isNull()
                         ? link.entry == stillUp->entry
-                        : ConnectionCheckpoints::SameCall(link.link, link.upBoot, stillUp->link,
-                                                          stillUp->upBoot,
+                        : ConnectionCheckpoints::SameCall(link.link, link.upBoot, length,
+                                                          stillUp->link, stillUp->upBoot,
                                                           stillUp->lineElapsed))))
             continue;
-        const qint64 length = recordedLength(link);
         if (length < 0 || !link.up.isValid())
             continue;
         const QDateTime down = link.up.addSecs(length);

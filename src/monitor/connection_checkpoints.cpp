@@ -454,14 +454,17 @@ bool ConnectionCheckpoints::save()
     return false;
 }
 
-bool ConnectionCheckpoints::SameCall(const LinkIdentity &link, qint64 upBoot,
+bool ConnectionCheckpoints::SameCall(const LinkIdentity &link, qint64 upBoot, qint64 seconds,
                                      const LinkIdentity &other, qint64 otherUpBoot,
                                      qint64 otherSeconds)
 {
     if (link.isNull() || link != other)
         return false;
-    return upBoot < 0 || otherUpBoot < 0 || qAbs(upBoot - otherUpBoot) <= SlackSeconds
-        || (upBoot > otherUpBoot && upBoot < otherUpBoot + otherSeconds);
+    const auto upWhile = [](qint64 up, qint64 otherUp, qint64 otherFor) {
+        return up > otherUp && up < otherUp + otherFor;
+    };
+    return upBoot < 0 || otherUpBoot < 0 || upBoot == otherUpBoot
+        || upWhile(upBoot, otherUpBoot, otherSeconds) || upWhile(otherUpBoot, upBoot, seconds);
 }
 
 void ConnectionCheckpoints::markBooked(const LinkIdentity &link, qint64 upBoot, qint64 seconds)
@@ -475,7 +478,8 @@ void ConnectionCheckpoints::markBooked(const LinkIdentity &link, qint64 upBoot, 
     for (qsizetype index = 0; index < booked.size(); ++index) {
         const LinkBooking &mark = booked[index];
         if ((mark.upBoot < 0) == (booking.upBoot < 0)
-            && SameCall(link, booking.upBoot, mark.link, mark.upBoot, mark.seconds)) {
+            && SameCall(link, booking.upBoot, booking.seconds, mark.link, mark.upBoot,
+                        mark.seconds)) {
             booking.upBoot = mark.upBoot;
             booking.seconds = qMax(booking.seconds, mark.seconds);
             booked.removeAt(index);
@@ -503,9 +507,10 @@ void ConnectionCheckpoints::settleUpTo(const QString &boot, qint64 upBoot)
         settledUpTo.removeFirst();
 }
 
-bool ConnectionCheckpoints::settled(const LinkIdentity &link, qint64 upBoot) const
+bool ConnectionCheckpoints::settled(const LinkIdentity &link, qint64 upBoot,
+                                    qint64 seconds) const
 {
-    if (bookedSeconds(link, upBoot))
+    if (bookedSeconds(link, upBoot, seconds))
         return true;
     if (link.isNull() || upBoot < 0)
         return false;
@@ -517,13 +522,16 @@ bool ConnectionCheckpoints::settled(const LinkIdentity &link, qint64 upBoot) con
 }
 
 std::optional<qint64> ConnectionCheckpoints::bookedSeconds(const LinkIdentity &link,
-                                                           qint64 upBoot) const
+                                                           qint64 upBoot, qint64 seconds) const
 {
-    // The call's own mark before one that names only its pppd.
+    // The call's own mark before one that names only its pppd, and of two readings of its up
+    // moment the one that holds more.
     const LinkBooking *found = nullptr;
     for (const LinkBooking &booking : booked) {
-        if (SameCall(link, upBoot, booking.link, booking.upBoot, booking.seconds)
-            && (!found || (found->upBoot < 0 && booking.upBoot >= 0)))
+        if (!SameCall(link, upBoot, seconds, booking.link, booking.upBoot, booking.seconds))
+            continue;
+        if (!found || (found->upBoot < 0 && booking.upBoot >= 0)
+            || ((found->upBoot < 0) == (booking.upBoot < 0) && booking.seconds > found->seconds))
             found = &booking;
     }
     return found ? std::optional<qint64>(found->seconds) : std::nullopt;

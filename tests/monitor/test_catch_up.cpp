@@ -723,6 +723,53 @@ private Q_SLOTS:
         }
     }
 
+    // Mended: a redial within 5 s of a call of the same pppd was taken for that call. A persist
+    // pppd (holdoff 1) whose modem hangs up after 3 s redials a second or two later: its calls
+    // made while Kavelin was not running, the last of 10 minutes, are each booked once, also
+    // after a first call Kavelin followed.
+    void redialsSecondsApartAreEachBookedOnce_data()
+    {
+        QTest::addColumn<qint64>("gap");
+        QTest::addColumn<bool>("firstFollowed");
+        QTest::newRow("a second apart") << qint64(1) << false;
+        QTest::newRow("two seconds apart") << qint64(2) << false;
+        QTest::newRow("a second after a followed call") << qint64(1) << true;
+    }
+
+    void redialsSecondsApartAreEachBookedOnce()
+    {
+        QFETCH(qint64, gap);
+        QFETCH(bool, firstFollowed);
+        const QList<qint64> lengths {3, 3, 3, 3, 600};
+        Machine machine;
+        machine.clock.bootAt = Up.addSecs(-5000);
+        machine.addEntry(2, LastUsed);
+        if (firstFollowed) {
+            machine.dialUp.connectLine(Entry, Up);
+            auto run = machine.start(Up);
+            machine.liveToTheEnd(*run, Up, Up.addSecs(lengths[0]));
+        }
+        QList<QDateTime> ups {Up};
+        for (qsizetype call = 0; call < lengths.size(); ++call) {
+            if (call > 0)
+                ups.append(ups.last().addSecs(lengths[call - 1] + gap));
+            machine.dialUp.records.append(machine.recordedCall(ups[call], lengths[call]));
+        }
+
+        for (const int restart : {1, 2}) {
+            auto run = machine.start(Up.addSecs(3600 * restart));
+            QCOMPARE(run->entry().TotalTime, 612.0);
+            QCOMPARE(run->entry().TotalMoney, 140.0);
+            QCOMPARE(machine.storedTotalTime(), 612.0);
+            const QList<LogRow> rows = machine.fileRows();
+            QCOMPARE(rows.size(), lengths.size());
+            for (qsizetype call = 0; call < lengths.size(); ++call) {
+                QCOMPARE(rows[call].c1, ups[call].toString(u"yyyy/MM/dd HH:mm:ss"));
+                QCOMPARE(rows[call].c3, rowLength(lengths[call]));
+            }
+        }
+    }
+
     // Mended: a call followed live took an earlier booked call of the same pppd for itself,
     // and its first seconds, as many as that call lasted, were never booked. The second call
     // is first seen 70 s after it came up.
