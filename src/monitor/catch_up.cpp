@@ -339,6 +339,28 @@ QDateTime resumedAt(const ConnectionCheckpoint &checkpoint, const QDateTime &upS
     return qAbs(byLine.secsTo(checkpoint.lastSeen)) <= 1 ? checkpoint.lastSeen : byLine;
 }
 
+// A checkpoint dated ahead of the clock (the clock was wrong when it was written and is right
+// now, or was set back while Kavelin was down) is placed where the boot clock says it was
+// written. Without the boot clock, which of the two clocks was right is not known: its dates
+// stand, but never in a month to come, where they are placed at the present.
+void placeBeforeNow(ConnectionCheckpoint &checkpoint, const Clock &clock, const QDateTime &now)
+{
+    if (checkpoint.lastSeen <= now)
+        return;
+    const qint64 bootNow = clock.bootSeconds();
+    const bool byBoot = checkpoint.bootSeen >= 0 && bootNow >= checkpoint.bootSeen;
+    const QDate thisMonth(now.date().year(), now.date().month(), 1);
+    if (!byBoot && checkpoint.lastSeen.date() < thisMonth.addMonths(1))
+        return;
+    const qint64 shift =
+        checkpoint.lastSeen.secsTo(now) - (byBoot ? bootNow - checkpoint.bootSeen : 0);
+    checkpoint.lastSeen = checkpoint.lastSeen.addSecs(shift);
+    checkpoint.segmentStart = checkpoint.segmentStart.addSecs(shift);
+    const QDate segmentDay = checkpoint.segmentStart.date();
+    checkpoint.connectionMonth =
+        qMin(checkpoint.connectionMonth, QDate(segmentDay.year(), segmentDay.month(), 1));
+}
+
 } // namespace
 
 void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
@@ -369,6 +391,7 @@ void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
     // When the link still up came up, by its length now.
     QDateTime stillUpSince;
     if (checkpoints.current) {
+        placeBeforeNow(*checkpoints.current, clock, now);
         writeRowsBeingWritten(log, *checkpoints.current);
         saveOpenedEntries(state.table, store, checkpoints.current->openedEntries);
     }

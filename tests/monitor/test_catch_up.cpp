@@ -630,6 +630,74 @@ private Q_SLOTS:
         }
     }
 
+    // Mended: a checkpoint dated ahead of the clock (the clock was wrong when Kavelin was
+    // killed and was put right since) was trusted: rows dated in the month to come, a 0 s
+    // row, -1 s before the month, and the next call counted in that month. It is placed
+    // where the boot clock says it was written: the 95 s call killed at 40 s is booked as if
+    // followed, and a call after it is counted in June.
+    // Without a boot clock, only a checkpoint dated in a month to come is placed, its last
+    // moment at the present.
+    void checkpointDatedAheadPlacedByTheBootClock_data()
+    {
+        QTest::addColumn<qint64>("ahead");
+        QTest::addColumn<bool>("bootClock");
+        QTest::addColumn<QString>("dated");
+        QTest::newRow("30 days") << qint64(30 * 86400) << true << "2026/06/03 10:00:00";
+        QTest::newRow("9 hours") << qint64(9 * 3600) << true << "2026/06/03 10:00:00";
+        QTest::newRow("30 days, no boot clock") << qint64(30 * 86400) << false
+                                                << "2026/06/03 10:04:30";
+    }
+
+    void checkpointDatedAheadPlacedByTheBootClock()
+    {
+        QFETCH(qint64, ahead);
+        QFETCH(bool, bootClock);
+        QFETCH(QString, dated);
+        Machine machine;
+        if (bootClock)
+            machine.clock.bootAt = Up.addSecs(-5000);
+        machine.killedInACall(40);
+        const QString path = machine.folder.filePath(ConnectionCheckpoints::FileName());
+        QJsonObject root = QJsonDocument::fromJson(FileBytes(path)).object();
+        QJsonObject connection = root.value("connection").toObject();
+        for (const char *key : {"lastSeen", "segmentStart"})
+            connection.insert(key, QDateTime::fromString(connection.value(key).toString(),
+                                                         Qt::ISODate)
+                                       .addSecs(ahead)
+                                       .toString(Qt::ISODate));
+        const QDate month = Up.addSecs(ahead).date();
+        connection.insert("connectionMonth",
+                          QDate(month.year(), month.month(), 1).toString(Qt::ISODate));
+        root.insert("connection", connection);
+        QVERIFY(WriteFileBytes(path, QJsonDocument(root).toJson()));
+        machine.dialUp.dropLine();
+        machine.dialUp.records = {machine.recordedCall(Up, 95)};
+        const QDateTime started = Up.addSecs(300);
+        auto run = machine.start(started);
+
+        QCOMPARE(run->entry().TotalTime, 95.0);
+        QCOMPARE(run->entry().TotalMoney, 20.0);
+        QCOMPARE(run->entry().TotalBeforeMonthTime, 0.0);
+        QList<LogRow> rows = machine.fileRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].c1, dated);
+        QCOMPARE(rows[0].c3, rowLength(95));
+        const QDateTime second = started.addSecs(100);
+        machine.dialUp.linkPid = Pid + 1;
+        machine.dialUp.connectLine(Entry, second);
+        machine.liveToTheEnd(*run, second, second.addSecs(60));
+        run.reset();
+        auto again = machine.start(second.addSecs(86400));
+        QCOMPARE(again->entry().TotalTime, 155.0);
+        QCOMPARE(again->entry().TotalMoney, 30.0);
+        QCOMPARE(again->entry().TotalBeforeMonthTime, 0.0);
+        QCOMPARE(machine.storedTotalTime(), 155.0);
+        rows = machine.fileRows();
+        QCOMPARE(rows.size(), 2);
+        for (const LogRow &row : rows)
+            QVERIFY2(row.c1 <= second.toString(u"yyyy/MM/dd HH:mm:ss"), qPrintable(row.c1));
+    }
+
     // Mended: a booked link was remembered by its pppd's pid and a wall moment, so a call of
     // the same pid that the clock placed over a booked one was taken for it and never booked.
     // A link is one only with the same boot, pid and pppd start.
