@@ -7,6 +7,8 @@
 #include "file_bytes.h"
 #include "value_text.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -94,6 +96,29 @@ public:
         }
         store = leftStore;
         return true;
+    }
+
+    // The checkpoint's dates moved `seconds` ahead, as a clock that was wrong when it was
+    // written and has been put right since leaves them; the boot clock's are right.
+    void dateCheckpointAhead(qint64 seconds)
+    {
+        QJsonObject root = QJsonDocument::fromJson(FileBytes(checkpointPath())).object();
+        if (!root.contains(QStringLiteral("connection")))
+            return;
+        QJsonObject connection = root.value(QStringLiteral("connection")).toObject();
+        for (const char *name : {"lastSeen", "segmentStart"}) {
+            const QString key = QString::fromLatin1(name);
+            connection.insert(key, QDateTime::fromString(connection.value(key).toString(),
+                                                         Qt::ISODate)
+                                       .addSecs(seconds)
+                                       .toString(Qt::ISODate));
+        }
+        const QDate month = QDate::fromString(
+            connection.value(QStringLiteral("connectionMonth")).toString(), Qt::ISODate);
+        connection.insert(QStringLiteral("connectionMonth"),
+                          month.addDays(seconds / 86400).toString(Qt::ISODate));
+        root.insert(QStringLiteral("connection"), connection);
+        WriteFileBytes(checkpointPath(), QJsonDocument(root).toJson());
     }
 
     double stored(const char *key) const
@@ -235,6 +260,12 @@ private Q_SLOTS:
                     const QDateTime again = now.addSecs(1 + random.bounded(int(length) + 60));
                     story << QStringLiteral("  killed at %1, started at %2")
                                  .arg(now.toString(Qt::ISODate), again.toString(Qt::ISODate));
+                    if (random.bounded(4) == 0) {
+                        static const qint64 aheads[] = {9 * 3600, 30 * 86400};
+                        const qint64 ahead = aheads[random.bounded(2)];
+                        world.dateCheckpointAhead(ahead);
+                        story << QStringLiteral("  its checkpoint dated %1 s ahead").arg(ahead);
+                    }
                     if (again > down)
                         lineEnds();
                     const bool killInCatchUp = random.bounded(3) == 0;
