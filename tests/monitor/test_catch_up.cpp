@@ -1385,7 +1385,7 @@ private Q_SLOTS:
 
         QCOMPARE(run->entry().TotalTimeZoneTime[1], 59.0);
         QCOMPARE(run->entry().TotalTimeZoneTime[2], 61.0);
-        QCOMPARE(machine.fileRows().first().c3, QStringLiteral("000:01:00"));
+        QCOMPARE(machine.fileRows().first().c3, QStringLiteral("000:00:59"));
     }
 
     // Mended: a fresh process read the link's up moment a second off, so the link still up
