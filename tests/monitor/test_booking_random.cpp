@@ -1,10 +1,12 @@
 // Random calls, tariffs, kills, restarts, redials and clock steps against a small reference
-// of what each call costs: every call is booked once, to the second and the yen, whatever
-// step a kill interrupted, however the wall clock was set while Kavelin was down (also after
-// calls it had not booked yet), and however soon one pppd redialled.
+// of what each call costs: every call is booked once, to the second and the yen, in the
+// totals and in the log's rows alike, whatever step a kill interrupted, however the wall
+// clock was set while Kavelin was down (also after calls it had not booked yet), and however
+// soon one pppd redialled.
 #include "booking_reference.h"
 #include "kavelin_run.h"
 #include "file_bytes.h"
+#include "log_file_rows.h"
 #include "value_text.h"
 
 #include <QJsonDocument>
@@ -119,6 +121,22 @@ public:
                           month.addDays(seconds / 86400).toString(Qt::ISODate));
         root.insert(QStringLiteral("connection"), connection);
         WriteFileBytes(checkpointPath(), QJsonDocument(root).toJson());
+    }
+
+    // The seconds and the yen of the log file's rows of the entry.
+    BookingReference::Booking loggedRows() const
+    {
+        BookingReference::Booking logged;
+        for (const LogRow &row : LogFileRows(logPath())) {
+            if (row.c2 != Entry)
+                continue;
+            const QStringList parts = row.c3.split(u':');
+            if (parts.size() == 3)
+                logged.seconds += parts[0].toLongLong() * 3600 + parts[1].toLongLong() * 60
+                    + parts[2].toLongLong();
+            logged.yen += ReadNumber(QString(row.c4).remove(u'￥').remove(u','));
+        }
+        return logged;
     }
 
     double stored(const char *key) const
@@ -330,6 +348,15 @@ private Q_SLOTS:
         QCOMPARE(world.stored("TotalTime"), double(expected.seconds));
         QCOMPARE(world.stored("TotalMoney"), expected.yen);
         QCOMPARE(entry.TotalBeforeMonthTime, 0.0);
+        // Each call's rows once: a spreadsheet that sums the log sees the totals.
+        const BookingReference::Booking logged = world.loggedRows();
+        QVERIFY2(logged.seconds == expected.seconds && logged.yen == expected.yen,
+                 qPrintable(QStringLiteral("rows of %1 s and ￥%2, %3 s and ￥%4 made\n%5")
+                                .arg(logged.seconds)
+                                .arg(logged.yen)
+                                .arg(expected.seconds)
+                                .arg(expected.yen)
+                                .arg(told)));
     }
 };
 
