@@ -242,13 +242,13 @@ void writeRowsNotWritten(ConnectionLog &log, const QList<QStringList> &rows,
     }
 }
 
-// The rows being written when the crash came: the opening rows of a month opened at a split,
-// then the closed segment's row, all stamped since the segment began.
+// The rows being written when the crash came: the closed segment's row, then the opening rows
+// of a month opened at a split, all stamped since the segment began.
 void writeRowsBeingWritten(ConnectionLog &log, const ConnectionCheckpoint &checkpoint)
 {
     if (checkpoint.closedRow.isEmpty())
         return;
-    writeRowsNotWritten(log, checkpoint.openingRows + QList<QStringList> {checkpoint.closedRow},
+    writeRowsNotWritten(log, QList<QStringList> {checkpoint.closedRow} + checkpoint.openingRows,
                         checkpoint.closedRow[0]);
 }
 

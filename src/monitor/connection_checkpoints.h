@@ -43,7 +43,7 @@ struct ConnectionCheckpoint
     // the totals above count that segment already. Empty once the row is in the log.
     QStringList closedRow;
     // The rows of the month opened at that split (its separator and fixed fees), five values
-    // each, while they are being written; they go to the log before closedRow.
+    // each, while they are being written; they go to the log after closedRow.
     QList<QStringList> openingRows;
     // The other entries whose month that split opened, each with its totals kept as
     // bookedTotals keeps the followed one's, while they are being saved.

@@ -280,8 +280,11 @@ void FollowedConnection::monthSplit(qint32 lastElapsed)
     writeCheckpoint(false, row.values(), false, openingRows, openedEntries);
     for (const int slot : opened)
         SaveConnectionRecord(state.table, slot, store, clock);
-    log.AppendRowsToLogFile(openingRows);
+    // The old month's closing row before the new month's separator, as the list shows them:
+    // a restart lists it under its own month, and a kill between them cannot take an earlier
+    // separator for the new one.
     row.appendToLogFile(log);
+    log.AppendRowsToLogFile(openingRows);
 }
 
 void FollowedConnection::commitTotals()

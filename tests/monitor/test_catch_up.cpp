@@ -1070,23 +1070,35 @@ private Q_SLOTS:
     // fees of each entry it opens, also one not followed) are in the log once, the fees
     // booked once, and the call as if it had lived. The call ends while Kavelin is down and
     // its end is recorded.
+    // Mended: a log that ended in last month's separator (a month without a call) had it
+    // taken for the new month's by a kill in the split, and the new month's was lost.
     void killedAtEachStepOfTheMonthSplitOpensTheMonthOnce_data()
     {
         QTest::addColumn<bool>("otherEntry");
-        QTest::newRow("the followed entry") << false;
-        QTest::newRow("and another entry opened with it") << true;
+        QTest::addColumn<bool>("withFees");
+        QTest::newRow("the followed entry") << false << true;
+        QTest::newRow("and another entry opened with it") << true << true;
+        QTest::newRow("no monthly fee, the log ending in June's separator") << false << false;
     }
 
     void killedAtEachStepOfTheMonthSplitOpensTheMonthOnce()
     {
         QFETCH(bool, otherEntry);
+        QFETCH(bool, withFees);
         const QDateTime up = at(2026, 6, 30, 23, 59, 50);
         const QDateTime split = at(2026, 7, 1, 0, 0, 1);
         const QDateTime down = up.addSecs(25);
+        const LogRow may {LogIcon::Used, "2026/05/20 10:00:00", Entry, "000:01:00",
+                          FormatYen(20), QString()};
         auto prepare = [&](Machine &machine) {
-            machine.addEntry(1, LastUsed, true);
+            machine.addEntry(1, LastUsed, withFees);
             if (otherEntry)
                 machine.addOtherEntry(LastUsed);
+            // June opened with its separator alone, counted by the lived run's rows.
+            if (!withFees)
+                WriteFileBytes(machine.folder.filePath(QStringLiteral(u"ﾛｸﾞ.Csv")),
+                               FormatLogFileLine(may)
+                                   + FormatLogFileLine({LogIcon::Null, {}, {}, {}, {}, {}}));
             machine.dialUp.connectLine(Entry, up);
             auto run = machine.start(up);
             // The hooks' record of the call, read at the next start.
@@ -1097,9 +1109,9 @@ private Q_SLOTS:
         auto livedRun = prepare(lived);
         lived.liveToTheEnd(*livedRun, up, down);
         const QList<LogRow> livedRows = lived.fileRows();
-        QCOMPARE(countRows(livedRows, QString(), QString()), 1);
+        QCOMPARE(countRows(livedRows, QString(), QString()), withFees ? 1 : 2);
         QCOMPARE(countRows(livedRows, Entry, QStringLiteral(u"従量料金")), 1);
-        QCOMPARE(countRows(livedRows, Entry, QStringLiteral(u"定額料金")), 1);
+        QCOMPARE(countRows(livedRows, Entry, QStringLiteral(u"定額料金")), withFees ? 1 : 0);
         QCOMPARE(countRows(livedRows, OtherEntry, QStringLiteral(u"従量料金")), otherEntry ? 1 : 0);
 
         // The kill points: each row added to the list (it goes to the file after), each save

@@ -72,8 +72,10 @@ private Q_SLOTS:
         list << opening << LogRow {LogIcon::InUse, "2024/06/01 00:00:01", "Provider", InUse,
                                    InUse, QString()};
         QCOMPARE(rig.listRows(), list);
-        QList<LogRow> file {Separator};
-        file << opening << closed;
+        // Mended: the file held the separator before the old month's closing row, so a
+        // restart listed that row under the new month.
+        QList<LogRow> file {closed, Separator};
+        file << opening;
         QCOMPARE(rig.fileRows(), file);
 
         const ConnectionRecord &provider = rig.state.table.slots[0];
