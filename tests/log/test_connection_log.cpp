@@ -451,6 +451,11 @@ void TestConnectionLog::texts()
     QCOMPARE(LogSaveDialogFilters().join(";;"),
              u"CSV ファイル (*.Csv);;テキスト ファイル(*.Txt);;すべてのファイル (*.*)"_qs);
     QVERIFY(LogAppendFailedMessage("/x/y").contains("/x/y"));
+    // Mended: the box said the rows would never reach the file, which they do once there is
+    // room; only an end before that loses them.
+    const QString held = LogAppendFailedMessage("/x/y");
+    QVERIFY(held.contains(u"書き込めるようになりしだいﾌｧｲﾙにも書き込みます"_qs));
+    QVERIFY(!held.contains(u"表示されますが、ﾌｧｲﾙには残りません"_qs));
     QVERIFY(LogDeleteFailedMessage("/x/y").contains("/x/y"));
     QVERIFY(LogReadFailedMessage("/x/y").contains("/x/y"));
 }
