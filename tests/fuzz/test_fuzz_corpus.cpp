@@ -27,7 +27,7 @@ void corpusRows()
 {
     QTest::addColumn<QString>("corpus");
     QTest::addColumn<QString>("path");
-    for (const QString corpus : {QStringLiteral("checkpoints"), QStringLiteral("link_records")}) {
+    for (const QString &corpus : {QStringLiteral("checkpoints"), QStringLiteral("link_records")}) {
         QDirIterator files(QStringLiteral(KAVELIN_FUZZ_CORPUS "/") + corpus, QDir::Files);
         while (files.hasNext()) {
             const QString path = files.next();
