@@ -2,6 +2,7 @@
 
 #include "log_file_format.h"
 #include "log_texts.h"
+#include "regular_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +17,8 @@ QByteArray lineEndMissingAt(const QString &path)
 {
     QFile file(path);
     char last = '\n';
-    if (file.open(QIODevice::ReadOnly) && file.size() > 0 && file.seek(file.size() - 1))
+    if (OpenRegularFile(file, QIODevice::ReadOnly) == RegularFileOpen::Opened && file.size() > 0
+        && file.seek(file.size() - 1))
         file.getChar(&last);
     return last == '\n' ? QByteArray() : last == '\r' ? QByteArray("\n") : QByteArray("\r\n");
 }
@@ -83,7 +85,8 @@ void ConnectionLog::ReadLogFile()
         return;
     }
     LogRowStore rows;
-    ReadLogFileRows(path, rows);
+    if (!ReadLogFileRows(path, rows))
+        Q_EMIT appendFailed(LogReadFailedMessage(path));
     list.appendRows(std::move(rows));
     list.setLogCommandsEnabled(true);
 }
@@ -91,7 +94,7 @@ void ConnectionLog::ReadLogFile()
 bool ConnectionLog::SaveLogAs(const QString &target)
 {
     QFile source(path);
-    if (!source.open(QIODevice::ReadOnly))
+    if (OpenRegularFile(source, QIODevice::ReadOnly) != RegularFileOpen::Opened)
         return false;
     const QFileInfo targetInfo(target);
     if (targetInfo.exists() && !targetInfo.isWritable())
@@ -147,7 +150,8 @@ void ConnectionLog::WritePendingRows()
     QFile file(path);
     bool written = false;
     // Unbuffered, so that nothing is left to be written at close after a failure.
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+    if (OpenRegularFile(file, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)
+        == RegularFileOpen::Opened) {
         const qint64 before = file.size();
         written = file.write(lines) == lines.size();
         // A torn line would glue the next row onto it.

@@ -40,7 +40,8 @@ public:
     // Writes the rows that could not be written to the file (a full disk), in their order;
     // every later append tries them first. Kept until written.
     void WritePendingRows();
-    // Start-up: loads every row of the file; without a file, disables the log commands.
+    // Start-up: loads every row of the file; without a file, disables the log commands. A file
+    // that cannot be read or is not a regular file (a FIFO) is reported through appendFailed.
     void ReadLogFile();
 
     // Copies the file to path, replacing what is there. False when it failed (the shell
@@ -51,7 +52,8 @@ public:
     bool DeleteLog();
 
 Q_SIGNALS:
-    // A row could not be written to the file; emitted once per run with the message text.
+    // A row could not be written to the file, emitted once per run, or the file could not be
+    // read at start; with the message text.
     void appendFailed(const QString &message);
 
 private:

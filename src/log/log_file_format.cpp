@@ -1,5 +1,7 @@
 #include "log_file_format.h"
 
+#include "regular_file.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -336,7 +338,7 @@ QByteArray FormatLogFileLine(const LogRow &row)
 bool ReadLogFileRows(const QString &path, LogRowStore &rows)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (OpenRegularFile(file, QIODevice::ReadOnly) != RegularFileOpen::Opened)
         return false;
     // Taken as UTF-8 while it is read, and read again line by line when it is not all UTF-8.
     LogRowStore read;

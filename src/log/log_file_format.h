@@ -16,5 +16,6 @@ QByteArray FormatLogFileLine(const LogRow &row);
 // that is not all UTF-8 is taken line by line: a line is Shift-JIS (a row of the Windows
 // version) when it is Shift-JIS and either not UTF-8 but for a few damaged bytes, or Japanese
 // text (kana, kanji, ASCII) where UTF-8 does not read as such; else it is UTF-8.
-// False when the file cannot be opened.
+// False when the file cannot be opened or is not a regular file (a FIFO in its place never
+// holds the reader).
 bool ReadLogFileRows(const QString &path, LogRowStore &rows);

@@ -19,5 +19,9 @@ inline const QString LogDeleteCaption = QStringLiteral(u"削除 ログ");
 // Delete: the file stayed (locked or write-protected folder); shown with the delete caption.
 QString LogDeleteFailedMessage(const QString &logPath);
 
-// A row could not be appended to the log file (disk full, read-only); application title.
+// A row could not be appended to the log file (disk full, read-only): it is held and written
+// once there is room, unless the program ends first; application title.
 QString LogAppendFailedMessage(const QString &logPath);
+// The log file could not be read at start (not a regular file, no read access); application
+// title.
+QString LogReadFailedMessage(const QString &logPath);

@@ -242,13 +242,13 @@ void writeRowsNotWritten(ConnectionLog &log, const QList<QStringList> &rows,
     }
 }
 
-// The rows being written when the crash came: the opening rows of a month opened at a split,
-// then the closed segment's row, all stamped since the segment began.
+// The rows being written when the crash came: the closed segment's row, then the opening rows
+// of a month opened at a split, all stamped since the segment began.
 void writeRowsBeingWritten(ConnectionLog &log, const ConnectionCheckpoint &checkpoint)
 {
     if (checkpoint.closedRow.isEmpty())
         return;
-    writeRowsNotWritten(log, checkpoint.openingRows + QList<QStringList> {checkpoint.closedRow},
+    writeRowsNotWritten(log, QList<QStringList> {checkpoint.closedRow} + checkpoint.openingRows,
                         checkpoint.closedRow[0]);
 }
 
@@ -301,10 +301,10 @@ CheckpointEnd linkEnd(const ConnectionCheckpoint &checkpoint, const QList<Record
     if (checkpoint.link.isNull())
         return {checkpoint.lastSeen, CaughtUpRemark};
     for (const RecordedLink &link : links) {
-        if (!ConnectionCheckpoints::SameCall(link.link, link.upBoot, checkpoint.link,
+        const qint64 length = recordedLength(link);
+        if (!ConnectionCheckpoints::SameCall(link.link, link.upBoot, length, checkpoint.link,
                                              checkpoint.upBoot, checkpoint.lineElapsed))
             continue;
-        const qint64 length = recordedLength(link);
         const QString remark =
             link.end == RecordedLink::End::LastAlive ? LastAliveRemark : CaughtUpRemark;
         if (length < 0)
@@ -339,6 +339,28 @@ QDateTime resumedAt(const ConnectionCheckpoint &checkpoint, const QDateTime &upS
     return qAbs(byLine.secsTo(checkpoint.lastSeen)) <= 1 ? checkpoint.lastSeen : byLine;
 }
 
+// A checkpoint dated ahead of the clock (the clock was wrong when it was written and is right
+// now, or was set back while Kavelin was down) is placed where the boot clock says it was
+// written. Without the boot clock, which of the two clocks was right is not known: its dates
+// stand, but never in a month to come, where they are placed at the present.
+void placeBeforeNow(ConnectionCheckpoint &checkpoint, const Clock &clock, const QDateTime &now)
+{
+    if (checkpoint.lastSeen <= now)
+        return;
+    const qint64 bootNow = clock.bootSeconds();
+    const bool byBoot = checkpoint.bootSeen >= 0 && bootNow >= checkpoint.bootSeen;
+    const QDate thisMonth(now.date().year(), now.date().month(), 1);
+    if (!byBoot && checkpoint.lastSeen.date() < thisMonth.addMonths(1))
+        return;
+    const qint64 shift =
+        checkpoint.lastSeen.secsTo(now) - (byBoot ? bootNow - checkpoint.bootSeen : 0);
+    checkpoint.lastSeen = checkpoint.lastSeen.addSecs(shift);
+    checkpoint.segmentStart = checkpoint.segmentStart.addSecs(shift);
+    const QDate segmentDay = checkpoint.segmentStart.date();
+    checkpoint.connectionMonth =
+        qMin(checkpoint.connectionMonth, QDate(segmentDay.year(), segmentDay.month(), 1));
+}
+
 } // namespace
 
 void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
@@ -369,6 +391,7 @@ void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
     // When the link still up came up, by its length now.
     QDateTime stillUpSince;
     if (checkpoints.current) {
+        placeBeforeNow(*checkpoints.current, clock, now);
         writeRowsBeingWritten(log, *checkpoints.current);
         saveOpenedEntries(state.table, store, checkpoints.current->openedEntries);
     }
@@ -389,8 +412,8 @@ void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
         qint16 seconds = 0;
         // The link up now may be a later call of the checkpoint's pppd (it redialled).
         if (!checkpoint.link.isNull() && dialUp.followedLink(checkpoint.entry, link, upBoot) == 0
-            && ConnectionCheckpoints::SameCall(link, upBoot, checkpoint.link, checkpoint.upBoot,
-                                               checkpoint.lineElapsed)
+            && ConnectionCheckpoints::SameCall(link, upBoot, 0, checkpoint.link,
+                                               checkpoint.upBoot, checkpoint.lineElapsed)
             && dialUp.getConnectionTimes(state.PlatformCode, checkpoint.entry, reported, hours,
                                          minutes, seconds) == 0
             && reported == checkpoint.entry) {
@@ -410,29 +433,37 @@ void CatchUpConnections(AppState &state, const Clock &clock, DialUp &dialUp,
         }
     }
 
+    // The ledger settles each recorded call, booked or not, so that no later start, whatever
+    // the wall clock did since, books one twice or passes one over.
+    const bool ledgerNew = !checkpoints.ledgerKept;
     for (const RecordedLink &link : links) {
         // A call the ledger knows is booked, whatever the wall clock did since; each call of
         // a pppd that redialled is one of its own.
-        if (checkpoints.bookedSeconds(link.link, link.upBoot)
+        const qint64 length = recordedLength(link);
+        if (checkpoints.settled(link.link, link.upBoot, length)
             || (stillUp
                 && (link.link.isNull()
                         ? link.entry == stillUp->entry
-                        : ConnectionCheckpoints::SameCall(link.link, link.upBoot, stillUp->link,
-                                                          stillUp->upBoot,
+                        : ConnectionCheckpoints::SameCall(link.link, link.upBoot, length,
+                                                          stillUp->link, stillUp->upBoot,
                                                           stillUp->lineElapsed))))
             continue;
-        const qint64 length = recordedLength(link);
         if (length < 0 || !link.up.isValid())
             continue;
         const QDateTime down = link.up.addSecs(length);
-        if (down > now)
-            continue;
         const int slot = slotWithTariff(state.table, link.entry);
-        if (slot < 0 || !endedAfterLastBooking(state.table.slots[slot], down, now))
-            continue;
-        replay.run(link.entry, link.link, link.upBoot, link.up, link.up, down, true,
-                   link.end == RecordedLink::End::LastAlive ? LastAliveRemark : CaughtUpRemark);
+        // A ledger first made now, and a call it cannot name, take the entry's last booking
+        // as their bound.
+        if (slot >= 0
+            && ((!ledgerNew && !link.link.isNull())
+                || endedAfterLastBooking(state.table.slots[slot], down, now)))
+            replay.run(link.entry, link.link, link.upBoot, link.up, link.up, down, true,
+                       link.end == RecordedLink::End::LastAlive ? LastAliveRemark
+                                                                : CaughtUpRemark);
+        else
+            checkpoints.markBooked(link.link, link.upBoot, length);
     }
+    checkpoints.save();
 
     if (stillUp) {
         if (replay.resume(*stillUp))

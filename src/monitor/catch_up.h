@@ -17,7 +17,9 @@ struct AppState;
 //   and the checkpoint is cleared.
 // - Each call the hooks recorded that the ledger does not know (by its link and the moment
 //   it came up: one pppd may redial or dial on demand many times), of a known entry with a
-//   tariff, and that ended after the entry's last booking is booked whole, by its length.
+//   tariff, is booked whole, by its length, wherever the wall clock placed it; every other is
+//   marked settled. Only a ledger first made now, and a call without a link, take the
+//   entry's last booking as their bound.
 // - A checkpointed connection whose link is still up is taken up again where it was, so
 //   the monitor follows it on and books it at its hang-up.
 // Each is run through the monitor's own tick at its moments (its start, the turn of every

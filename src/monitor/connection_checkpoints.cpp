@@ -1,6 +1,7 @@
 #include "connection_checkpoints.h"
 
 #include "prompts.h"
+#include "regular_file.h"
 #include "value_text.h"
 
 #include <QDir>
@@ -12,9 +13,7 @@
 #include <QSaveFile>
 
 #include <cmath>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstdio>
 
 namespace {
 
@@ -25,31 +24,24 @@ constexpr int KeptCopyAttempts = 100;
 
 enum class FileRead { Missing, Read, Rejected };
 
-// Reads `path` when it is a regular file of at most maxBytes; opened without waiting, so a
-// FIFO or a device in its place never blocks.
+// Reads `path` when it is a regular file of at most maxBytes, opened without waiting (a
+// FIFO or a device in its place never blocks) and not through a link: Kavelin alone writes
+// it, so a link in its place is no file of its.
 FileRead readRegularFile(const QString &path, qint64 maxBytes, QByteArray &bytes)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return errno == ENOENT ? FileRead::Missing : FileRead::Rejected;
-    struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= maxBytes;
-    bytes.clear();
-    while (ok) {
-        char buffer[65536];
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        bytes.append(buffer, got);
-        ok = bytes.size() <= maxBytes;
+    QFile file(path);
+    switch (OpenRegularFile(file, QIODevice::ReadOnly, FileLinks::Refuse)) {
+    case RegularFileOpen::Opened:
+        break;
+    case RegularFileOpen::Missing:
+        return FileRead::Missing;
+    case RegularFileOpen::NotRegular:
+    case RegularFileOpen::Failed:
+        return FileRead::Rejected;
     }
-    ::close(fd);
-    return ok ? FileRead::Read : FileRead::Rejected;
+    bytes = file.read(maxBytes + 1);
+    return file.error() == QFileDevice::NoError && bytes.size() <= maxBytes ? FileRead::Read
+                                                                            : FileRead::Rejected;
 }
 
 bool finiteNonNegative(double value)
@@ -290,6 +282,7 @@ bool plausibleEntries(const QList<std::pair<QString, SettingTexts>> &entries)
 }
 
 const QString MonthOpeningKey = QStringLiteral("monthOpening");
+const QString SettledKey = QStringLiteral("settledUpTo");
 
 QJsonObject openingJson(const MonthOpening &opening)
 {
@@ -355,6 +348,8 @@ void ConnectionCheckpoints::load(const QDateTime &now)
     current.reset();
     opening.reset();
     booked.clear();
+    settledUpTo.clear();
+    ledgerKept = false;
     QByteArray bytes;
     const FileRead read = readRegularFile(filePath, MaxFileBytes, bytes);
     if (read == FileRead::Missing)
@@ -382,6 +377,12 @@ void ConnectionCheckpoints::load(const QDateTime &now)
             reject(filePath);
             return;
         }
+    }
+    ledgerKept = root.contains(QStringLiteral("booked"));
+    const QJsonObject boots = root.value(SettledKey).toObject();
+    for (auto boot = boots.begin(); boot != boots.end(); ++boot) {
+        if (!boot.key().isEmpty() && boot.value().toInteger(-1) >= 0)
+            settledUpTo.append({boot.key(), boot.value().toInteger()});
     }
     const QJsonArray links = root.value(QStringLiteral("booked")).toArray();
     for (const QJsonValue &value : links) {
@@ -435,6 +436,10 @@ bool ConnectionCheckpoints::save()
                                   {QStringLiteral("upBoot"), booking.upBoot},
                                   {QStringLiteral("seconds"), booking.seconds}});
     root.insert(QStringLiteral("booked"), links);
+    QJsonObject boots;
+    for (const auto &[boot, upBoot] : settledUpTo)
+        boots.insert(boot, upBoot);
+    root.insert(SettledKey, boots);
     QSaveFile file(filePath);
     const QByteArray text = QJsonDocument(root).toJson(QJsonDocument::Compact);
     // commit() does not notice a failure of its own final flush (disk full), so the flush
@@ -449,14 +454,17 @@ bool ConnectionCheckpoints::save()
     return false;
 }
 
-bool ConnectionCheckpoints::SameCall(const LinkIdentity &link, qint64 upBoot,
+bool ConnectionCheckpoints::SameCall(const LinkIdentity &link, qint64 upBoot, qint64 seconds,
                                      const LinkIdentity &other, qint64 otherUpBoot,
                                      qint64 otherSeconds)
 {
     if (link.isNull() || link != other)
         return false;
-    return upBoot < 0 || otherUpBoot < 0 || qAbs(upBoot - otherUpBoot) <= SlackSeconds
-        || (upBoot > otherUpBoot && upBoot < otherUpBoot + otherSeconds);
+    const auto upWhile = [](qint64 up, qint64 otherUp, qint64 otherFor) {
+        return up > otherUp && up < otherUp + otherFor;
+    };
+    return upBoot < 0 || otherUpBoot < 0 || upBoot == otherUpBoot
+        || upWhile(upBoot, otherUpBoot, otherSeconds) || upWhile(otherUpBoot, upBoot, seconds);
 }
 
 void ConnectionCheckpoints::markBooked(const LinkIdentity &link, qint64 upBoot, qint64 seconds)
@@ -470,7 +478,8 @@ void ConnectionCheckpoints::markBooked(const LinkIdentity &link, qint64 upBoot, 
     for (qsizetype index = 0; index < booked.size(); ++index) {
         const LinkBooking &mark = booked[index];
         if ((mark.upBoot < 0) == (booking.upBoot < 0)
-            && SameCall(link, booking.upBoot, mark.link, mark.upBoot, mark.seconds)) {
+            && SameCall(link, booking.upBoot, booking.seconds, mark.link, mark.upBoot,
+                        mark.seconds)) {
             booking.upBoot = mark.upBoot;
             booking.seconds = qMax(booking.seconds, mark.seconds);
             booked.removeAt(index);
@@ -478,18 +487,51 @@ void ConnectionCheckpoints::markBooked(const LinkIdentity &link, qint64 upBoot, 
         }
     }
     booked.append(booking);
-    while (booked.size() > BookedLinksKept)
-        booked.removeFirst();
+    while (booked.size() > BookedLinksKept) {
+        const LinkBooking gone = booked.takeFirst();
+        if (gone.upBoot >= 0)
+            settleUpTo(gone.link.bootId, gone.upBoot);
+    }
+}
+
+void ConnectionCheckpoints::settleUpTo(const QString &boot, qint64 upBoot)
+{
+    for (qsizetype index = 0; index < settledUpTo.size(); ++index) {
+        if (settledUpTo[index].first == boot) {
+            upBoot = qMax(upBoot, settledUpTo.takeAt(index).second);
+            break;
+        }
+    }
+    settledUpTo.append({boot, upBoot});
+    while (settledUpTo.size() > BookedLinksKept)
+        settledUpTo.removeFirst();
+}
+
+bool ConnectionCheckpoints::settled(const LinkIdentity &link, qint64 upBoot,
+                                    qint64 seconds) const
+{
+    if (bookedSeconds(link, upBoot, seconds))
+        return true;
+    if (link.isNull() || upBoot < 0)
+        return false;
+    for (const auto &[boot, upTo] : settledUpTo) {
+        if (boot == link.bootId)
+            return upBoot <= upTo;
+    }
+    return false;
 }
 
 std::optional<qint64> ConnectionCheckpoints::bookedSeconds(const LinkIdentity &link,
-                                                           qint64 upBoot) const
+                                                           qint64 upBoot, qint64 seconds) const
 {
-    // The call's own mark before one that names only its pppd.
+    // The call's own mark before one that names only its pppd, and of two readings of its up
+    // moment the one that holds more.
     const LinkBooking *found = nullptr;
     for (const LinkBooking &booking : booked) {
-        if (SameCall(link, upBoot, booking.link, booking.upBoot, booking.seconds)
-            && (!found || (found->upBoot < 0 && booking.upBoot >= 0)))
+        if (!SameCall(link, upBoot, seconds, booking.link, booking.upBoot, booking.seconds))
+            continue;
+        if (!found || (found->upBoot < 0 && booking.upBoot >= 0)
+            || ((found->upBoot < 0) == (booking.upBoot < 0) && booking.seconds > found->seconds))
             found = &booking;
     }
     return found ? std::optional<qint64>(found->seconds) : std::nullopt;

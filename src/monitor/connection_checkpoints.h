@@ -43,7 +43,7 @@ struct ConnectionCheckpoint
     // the totals above count that segment already. Empty once the row is in the log.
     QStringList closedRow;
     // The rows of the month opened at that split (its separator and fixed fees), five values
-    // each, while they are being written; they go to the log before closedRow.
+    // each, while they are being written; they go to the log after closedRow.
     QList<QStringList> openingRows;
     // The other entries whose month that split opened, each with its totals kept as
     // bookedTotals keeps the followed one's, while they are being saved.
@@ -75,10 +75,10 @@ struct LinkBooking
 
 // The file of checkpoints in the user's data folder beside the log, apart from the settings
 // file: the connection in progress and the ledger of the links lately booked (how many
-// seconds of each), written whole and
-// atomically (a crash leaves the old or the new file). A save that fails, and a file that
-// is not a regular file, cannot be read or holds what no link could have left, are reported
-// once through prompts (if given); such a file is renamed aside, never read again nor lost.
+// seconds of each), written whole and atomically (a crash leaves the old or the new file). A
+// save that fails, and a file that is a link or not a regular file, cannot be read or holds
+// what no link could have left, are reported once through prompts (if given); such a file is
+// renamed aside, never read again nor lost.
 class ConnectionCheckpoints
 {
 public:
@@ -86,7 +86,7 @@ public:
     static constexpr int IntervalSeconds = 30;
     // How many booked calls are remembered.
     static constexpr int BookedLinksKept = 256;
-    // How far pppd's own log may lie from what Kavelin saw of the same link.
+    // How far the boot clock's readings of one link may lie apart.
     static constexpr qint64 SlackSeconds = 5;
 
     // The largest file read.
@@ -106,23 +106,34 @@ public:
     std::optional<ConnectionCheckpoint> current;
     std::optional<MonthOpening> opening;
     QList<LinkBooking> booked;
+    // Per boot, the latest up moment on its boot clock of the calls the ledger let go to
+    // keep its size: every call of that boot up by then is settled. Oldest boot first.
+    QList<std::pair<QString, qint64>> settledUpTo;
+    // Whether the file held a ledger: one first made now knows no call booked before it.
+    bool ledgerKept = false;
 
-    // Whether the call of `link` that came up at `upBoot` is the call of `other` that came
-    // up at `otherUpBoot` and of which `otherSeconds` are known: their links are one and
-    // they came up within SlackSeconds of each other, or the first came up while the other
-    // was still up (one pppd's calls never overlap: two readings of one call's up moment,
-    // a pid file's and its hook's, may lie further apart). Where either up moment is not
-    // known (-1), the link alone decides.
-    static bool SameCall(const LinkIdentity &link, qint64 upBoot, const LinkIdentity &other,
-                         qint64 otherUpBoot, qint64 otherSeconds);
+    // Whether the call of `link` that came up at `upBoot`, of which `seconds` are known, is
+    // the call of `other` that came up at `otherUpBoot`, of which `otherSeconds` are known:
+    // their links are one and they came up at the same second, or one came up while the
+    // other was up (one pppd's calls never overlap; two readings of one call's up moment, a
+    // pid file's and its hook's, lie within it). A redial a second after a call is a call of
+    // its own. Where either up moment is not known (-1), the link alone decides.
+    static bool SameCall(const LinkIdentity &link, qint64 upBoot, qint64 seconds,
+                         const LinkIdentity &other, qint64 otherUpBoot, qint64 otherSeconds);
 
     // Marks the first `seconds` of the call of `link` that came up at `upBoot` booked; a mark
     // never moves back, so marking again changes nothing. A null link is not kept.
     void markBooked(const LinkIdentity &link, qint64 upBoot, qint64 seconds);
-    // The seconds of that call booked, from its start; none when the ledger does not know it.
-    std::optional<qint64> bookedSeconds(const LinkIdentity &link, qint64 upBoot) const;
+    // The seconds booked, from its start, of that call, `seconds` long as far as known; none
+    // when the ledger does not know it.
+    std::optional<qint64> bookedSeconds(const LinkIdentity &link, qint64 upBoot,
+                                        qint64 seconds = 0) const;
+    // Whether that call is booked, or settled without a booking, as far as the ledger knows:
+    // marked, or up by the latest up moment of its boot that the ledger let go.
+    bool settled(const LinkIdentity &link, qint64 upBoot, qint64 seconds = 0) const;
 
 private:
+    void settleUpTo(const QString &boot, qint64 upBoot);
     void reject(const QString &path);
     void report(const QString &text);
 

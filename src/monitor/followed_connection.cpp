@@ -217,10 +217,11 @@ void FollowedConnection::zoneSplit(qint32 lastElapsed)
     ConnectionRecord &record = state.table.slots[m.CurrentSlot];
     const qint32 boundary =
         BoundaryElapsed(m, zoneBoundary(record, m, lastElapsed), lastElapsed);
-    // The closed segment runs to the boundary, however late this tick came.
-    BookSegment(record, m.PreviousZone, boundary - 1 - SplitOffset(m), m);
-    const UsedSegmentRow row =
-        CloseSegmentRow(log, m, boundary - SplitOffset(m), ZoneChangedRemark);
+    // The closed segment runs to the boundary, however late this tick came; its row shows the
+    // seconds booked, so that the rows of a call add up to its totals.
+    const qint32 closed = boundary - 1 - SplitOffset(m);
+    BookSegment(record, m.PreviousZone, closed, m);
+    const UsedSegmentRow row = CloseSegmentRow(log, m, closed, ZoneChangedRemark);
     commitTotals();
     commitZone(m.PreviousZone, true);
     m.ZoneChanged = true;
@@ -237,9 +238,9 @@ void FollowedConnection::monthSplit(qint32 lastElapsed)
     const QDateTime due(m.ConnectionMonth.addMonths(1), QTime(0, 0, 1));
     const qint32 boundary =
         BoundaryElapsed(m, due, qMax(lastElapsed, SplitOffset(m)));
-    BookSegment(state.table.slots[m.CurrentSlot], m.CurrentZone,
-                boundary - 1 - SplitOffset(m), m);
-    const UsedSegmentRow row = CloseSegmentRow(log, m, boundary - SplitOffset(m));
+    const qint32 closed = boundary - 1 - SplitOffset(m);
+    BookSegment(state.table.slots[m.CurrentSlot], m.CurrentZone, closed, m);
+    const UsedSegmentRow row = CloseSegmentRow(log, m, closed);
     m.MonthRolledDuringConnection = true;
     m.ZoneChanged = false;
 
@@ -279,8 +280,11 @@ void FollowedConnection::monthSplit(qint32 lastElapsed)
     writeCheckpoint(false, row.values(), false, openingRows, openedEntries);
     for (const int slot : opened)
         SaveConnectionRecord(state.table, slot, store, clock);
-    log.AppendRowsToLogFile(openingRows);
+    // The old month's closing row before the new month's separator, as the list shows them:
+    // a restart lists it under its own month, and a kill between them cannot take an earlier
+    // separator for the new one.
     row.appendToLogFile(log);
+    log.AppendRowsToLogFile(openingRows);
 }
 
 void FollowedConnection::commitTotals()

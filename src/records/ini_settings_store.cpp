@@ -1,12 +1,15 @@
 #include "ini_settings_store.h"
 
 #include "prompts.h"
+#include "regular_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include <cstdio>
 
 namespace {
 
@@ -94,26 +97,34 @@ void IniSettingsStore::ensureLoaded() const
 void IniSettingsStore::load() const
 {
     QFile file(filePath_);
-    if (!file.exists())
+    switch (OpenRegularFile(file, QIODevice::ReadOnly)) {
+    case RegularFileOpen::Opened:
+        break;
+    case RegularFileOpen::Missing:
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        keepDamagedFile();
+    case RegularFileOpen::NotRegular:
+        keepDamagedFile(true);
+        return;
+    case RegularFileOpen::Failed:
+        keepDamagedFile(false);
         return;
     }
     bool damaged = false;
     document_ = IniDocument::parse(file.readAll(), &damaged);
     if (damaged || file.error() != QFileDevice::NoError)
-        keepDamagedFile();
+        keepDamagedFile(false);
 }
 
-void IniSettingsStore::keepDamagedFile() const
+void IniSettingsStore::keepDamagedFile(bool move) const
 {
+    const QByteArray from = QFile::encodeName(filePath_);
     const QString base = filePath_ + QLatin1String(".damaged");
     for (int attempt = 1; attempt <= KeptCopyAttempts; ++attempt) {
         const QString kept = attempt == 1 ? base : base + QLatin1Char('-') + QString::number(attempt);
         if (QFileInfo::exists(kept))
             continue;
-        if (QFile::copy(filePath_, kept)) {
+        if (move ? ::rename(from.constData(), QFile::encodeName(kept).constData()) == 0
+                 : QFile::copy(filePath_, kept)) {
             report(damagedKeptText(filePath_, kept));
             return;
         }

@@ -10,7 +10,8 @@ class Prompts;
 // The settings of one application in an INI file, kept in memory and written whole and
 // atomically after every change (once per SettingsBatch). Names and values are free text:
 // those that need it are written in double quotes with backslash escapes.
-// A file that cannot be read in full is copied aside before it is first overwritten, and a
+// A file that cannot be read in full is copied aside before it is first overwritten (one that
+// is not a regular file is renamed aside, never waited on), and a
 // save that fails leaves the old file; each is reported once through prompts (if given).
 class IniSettingsStore final : public SettingsStore
 {
@@ -36,7 +37,10 @@ protected:
 private:
     void ensureLoaded() const;
     void load() const;
-    void keepDamagedFile() const;
+    // A file that cannot be read in full is copied aside; with move, one that is not a
+    // regular file (a FIFO, a device) is renamed aside, since no copy of it can be read and a
+    // save must not write into it.
+    void keepDamagedFile(bool move) const;
     void changed();
     void save();
     void report(const QString &text) const;

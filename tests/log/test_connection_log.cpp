@@ -1,4 +1,5 @@
 #include "connection_log.h"
+#include "fifo_in_place.h"
 #include "file_bytes.h"
 #include "log_file_format.h"
 #include "log_file_rows.h"
@@ -6,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +51,7 @@ private Q_SLOTS:
     void appendFailureReportedOnceRowsKept_data();
     void appendFailureReportedOnceRowsKept();
     void tornAppendIsUndone();
+    void fifoInPlaceNeverBlocks();
     void heldRowsWrittenInOrderOnceThereIsRoom();
     void rowAfterTornTailStandsWhole_data();
     void rowAfterTornTailStandsWhole();
@@ -416,6 +419,31 @@ void TestConnectionLog::rowAfterTornTailStandsWhole()
     QCOMPARE(LogFileRows(log.LogFilePath()), (QList<LogRow> {booking, tornRow, finished, separator}));
 }
 
+// Mended: a FIFO in the log's place froze the start for ever (the read waited in open()
+// for a writer), and so would a row's append (for a reader). It is read as no rows and told;
+// rows stay listed and are held, as on a full disk, and the FIFO is left as it is.
+void TestConnectionLog::fifoInPlaceNeverBlocks()
+{
+    ConnectionLog log(dir->path());
+    FifoInPlace fifo(log.LogFilePath());
+    QVERIFY(fifo.made());
+    QSignalSpy failed(&log, &ConnectionLog::appendFailed);
+    log.ReadLogFile();
+    log.AddLogRow(false, true, booking.c1, booking.c2, booking.c3, booking.c4, booking.c5);
+    log.AppendToLogFile(finished.c1, finished.c2, finished.c3, finished.c4, finished.c5);
+    QVERIFY(!log.SaveLogAs(dir->filePath("copy.csv")));
+    QVERIFY(!fifo.waited());
+    QCOMPARE(failed.count(), 2);
+    QCOMPARE(failed.at(0).at(0).toString(), LogReadFailedMessage(log.LogFilePath()));
+    QCOMPARE(failed.at(1).at(0).toString(), LogAppendFailedMessage(log.LogFilePath()));
+    QCOMPARE(log.model()->rowCount(), 1);
+    QCOMPARE(log.model()->rowAt(0), booking);
+    struct stat left {};
+    QCOMPARE(::lstat(QFile::encodeName(log.LogFilePath()).constData(), &left), 0);
+    QVERIFY(S_ISFIFO(left.st_mode));
+    QVERIFY(!QFile::exists(dir->filePath("copy.csv")));
+}
+
 void TestConnectionLog::texts()
 {
     QCOMPARE(LogSavedMessage("/home/u/log.csv"),
@@ -423,7 +451,13 @@ void TestConnectionLog::texts()
     QCOMPARE(LogSaveDialogFilters().join(";;"),
              u"CSV ファイル (*.Csv);;テキスト ファイル(*.Txt);;すべてのファイル (*.*)"_qs);
     QVERIFY(LogAppendFailedMessage("/x/y").contains("/x/y"));
+    // Mended: the box said the rows would never reach the file, which they do once there is
+    // room; only an end before that loses them.
+    const QString held = LogAppendFailedMessage("/x/y");
+    QVERIFY(held.contains(u"書き込めるようになりしだいﾌｧｲﾙにも書き込みます"_qs));
+    QVERIFY(!held.contains(u"表示されますが、ﾌｧｲﾙには残りません"_qs));
     QVERIFY(LogDeleteFailedMessage("/x/y").contains("/x/y"));
+    QVERIFY(LogReadFailedMessage("/x/y").contains("/x/y"));
 }
 
 QTEST_GUILESS_MAIN(TestConnectionLog)

@@ -1,11 +1,16 @@
-// Random calls, tariffs, kills, restarts and clock steps against a small reference of what
-// each call costs: every call is booked once, to the second and the yen, whatever step a
-// kill interrupted and however the wall clock was set while Kavelin was down.
+// Random calls, tariffs, kills, restarts, redials and clock steps against a small reference
+// of what each call costs: every call is booked once, to the second and the yen, in the
+// totals and in the log's rows alike, whatever step a kill interrupted, however the wall
+// clock was set while Kavelin was down (also after calls it had not booked yet), and however
+// soon one pppd redialled.
 #include "booking_reference.h"
 #include "kavelin_run.h"
 #include "file_bytes.h"
+#include "log_file_rows.h"
 #include "value_text.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -20,7 +25,7 @@ const QString Entry = QStringLiteral(u"ぷらら 市内");
 class World
 {
 public:
-    World() : dialUp(clock) {}
+    World() : dialUp(clock) { clock.bootAt = QDateTime(QDate(2026, 6, 1), QTime(0, 0)); }
 
     void addEntry(const BookingReference::Tariff &tariff, const QDateTime &lastUsed)
     {
@@ -93,6 +98,45 @@ public:
         }
         store = leftStore;
         return true;
+    }
+
+    // The checkpoint's dates moved `seconds` ahead, as a clock that was wrong when it was
+    // written and has been put right since leaves them; the boot clock's are right.
+    void dateCheckpointAhead(qint64 seconds)
+    {
+        QJsonObject root = QJsonDocument::fromJson(FileBytes(checkpointPath())).object();
+        if (!root.contains(QStringLiteral("connection")))
+            return;
+        QJsonObject connection = root.value(QStringLiteral("connection")).toObject();
+        for (const char *name : {"lastSeen", "segmentStart"}) {
+            const QString key = QString::fromLatin1(name);
+            connection.insert(key, QDateTime::fromString(connection.value(key).toString(),
+                                                         Qt::ISODate)
+                                       .addSecs(seconds)
+                                       .toString(Qt::ISODate));
+        }
+        const QDate month = QDate::fromString(
+            connection.value(QStringLiteral("connectionMonth")).toString(), Qt::ISODate);
+        connection.insert(QStringLiteral("connectionMonth"),
+                          month.addDays(seconds / 86400).toString(Qt::ISODate));
+        root.insert(QStringLiteral("connection"), connection);
+        WriteFileBytes(checkpointPath(), QJsonDocument(root).toJson());
+    }
+
+    // The seconds and the yen of the log file's rows of the entry.
+    BookingReference::Booking loggedRows() const
+    {
+        BookingReference::Booking logged;
+        for (const LogRow &row : LogFileRows(logPath())) {
+            if (row.c2 != Entry)
+                continue;
+            const QStringList parts = row.c3.split(u':');
+            if (parts.size() == 3)
+                logged.seconds += parts[0].toLongLong() * 3600 + parts[1].toLongLong() * 60
+                    + parts[2].toLongLong();
+            logged.yen += ReadNumber(QString(row.c4).remove(u'￥').remove(u','));
+        }
+        return logged;
     }
 
     double stored(const char *key) const
@@ -170,50 +214,54 @@ private Q_SLOTS:
                                .arg(tariff.unitKind)
                                .arg(tariff.unitMoney)};
         BookingReference::Booking expected;
-        // A call made while Kavelin is down and not booked yet: a clock set back before the
-        // next start would place it in the future, where no record is trusted.
-        bool madeWhileDown = false;
-        // A link the ledger does not know is booked only when it ended after the entry's
-        // last use, which a clock set back leaves ahead: no call is made while Kavelin is down
-        // after that.
-        bool setBack = false;
         QDateTime cursor(QDate(2026, 6, 10), QTime(6, 0).addSecs(random.bounded(16 * 3600)));
+        // The end of the last call, while its pppd may redial (no clock step since).
+        QDateTime lastDown;
 
-        const int calls = 1 + random.bounded(3);
+        const int calls = 1 + random.bounded(4);
         for (int call = 0; call < calls; ++call) {
-            const QDateTime up = randomStart(random, cursor);
-            const qint64 length = 1 + random.bounded(2400);
+            // A persist pppd redials a second or two after its call ended (a modem that hangs
+            // up after a few seconds makes many such calls): a call of its own.
+            const bool redial = lastDown.isValid() && random.bounded(3) == 0;
+            const QDateTime up = redial ? qMax(cursor, lastDown.addSecs(1 + random.bounded(2)))
+                                        : randomStart(random, cursor);
+            const qint64 length = random.bounded(3) == 0 ? 1 + random.bounded(5)
+                                                         : 1 + random.bounded(2400);
             const QDateTime down = up.addSecs(length);
-            world.dialUp.linkPid = random.bounded(2) == 0 ? 3000 : 3000 + call;
-            world.dialUp.startTicks = 70000 + 1000 * call;
+            if (!redial) {
+                world.dialUp.linkPid = random.bounded(2) == 0 ? 3000 : 3000 + call;
+                world.dialUp.startTicks = 70000 + 1000 * call;
+            }
             // 0 followed whole, 1 killed and restarted (more than once at times), 2 made
             // while Kavelin was down, 3 Kavelin started during the call.
-            int mode = random.bounded(4);
-            if (setBack && mode == 2)
-                mode = 3;
+            const int mode = random.bounded(4);
             const qint64 firstSeen = mode == 3 ? random.bounded(length + 1) : 0;
             const BookingReference::Booking booking =
                 BookingReference::call(tariff, up, length, firstSeen);
             expected.seconds += booking.seconds;
             expected.yen += booking.yen;
-            madeWhileDown = madeWhileDown || mode == 2;
-            story << QStringLiteral("call %1 %2 for %3 s, mode %4, pid %5")
+            story << QStringLiteral("call %1 %2 for %3 s, mode %4, pid %5%6")
                          .arg(call)
                          .arg(up.toString(Qt::ISODate))
                          .arg(length)
                          .arg(mode)
-                         .arg(world.dialUp.linkPid);
+                         .arg(world.dialUp.linkPid)
+                         .arg(redial ? QStringLiteral(", a redial") : QString());
 
             if (mode == 2 || mode == 3)
                 world.kill();
             if ((mode == 0 || mode == 1) && !world.running())
                 world.start(up.addSecs(-1 - random.bounded(60)));
             world.dialUp.connectLine(Entry, up);
-            // The line goes down, and the hooks record it.
+            // The line goes down, and the hooks record it, with its up moment on the boot clock
+            // (no step is made during a call).
+            const qint64 upBoot = world.clock.bootAt.secsTo(up);
             const auto lineEnds = [&] {
                 world.dialUp.dropLine();
-                world.dialUp.records.append(
-                    world.dialUp.recordedByLength(Entry, world.dialUp.linkPid, down, length));
+                RecordedLink record =
+                    world.dialUp.recordedByLength(Entry, world.dialUp.linkPid, down, length);
+                record.upBoot = upBoot;
+                world.dialUp.records.append(record);
             };
             QDateTime now = up;
             if (mode == 3) {
@@ -230,6 +278,12 @@ private Q_SLOTS:
                     const QDateTime again = now.addSecs(1 + random.bounded(int(length) + 60));
                     story << QStringLiteral("  killed at %1, started at %2")
                                  .arg(now.toString(Qt::ISODate), again.toString(Qt::ISODate));
+                    if (random.bounded(4) == 0) {
+                        static const qint64 aheads[] = {9 * 3600, 30 * 86400};
+                        const qint64 ahead = aheads[random.bounded(2)];
+                        world.dateCheckpointAhead(ahead);
+                        story << QStringLiteral("  its checkpoint dated %1 s ahead").arg(ahead);
+                    }
                     if (again > down)
                         lineEnds();
                     const bool killInCatchUp = random.bounded(3) == 0;
@@ -258,24 +312,20 @@ private Q_SLOTS:
                 now = down.addSecs(1);
             }
             cursor = qMax(now, down.addSecs(1));
-            if (world.running())
-                madeWhileDown = false;
+            lastDown = down;
 
-            // Kavelin stopped, and the clock set while it is down.
+            // Kavelin stopped, and the wall clock set while it is down (the boot clock runs
+            // on), also over calls it has not booked yet.
             if (random.bounded(4) == 0) {
                 static const qint64 steps[] = {-3600, 3600, -2 * 86400, 2 * 86400};
                 const qint64 step = steps[random.bounded(4)];
                 const QDateTime stepped = cursor.addSecs(step);
                 if (stepped.date() >= QDate(2026, 6, 5) && stepped.date() <= QDate(2026, 6, 25)) {
-                    if (madeWhileDown && step < 0) {
-                        world.start(cursor);
-                        story << QStringLiteral("  Kavelin ran at %1")
-                                     .arg(cursor.toString(Qt::ISODate));
-                    }
                     world.kill();
-                    madeWhileDown = false;
-                    setBack = setBack || step < 0;
+                    world.clock.set(cursor);
+                    world.clock.stepWall(step);
                     cursor = stepped;
+                    lastDown = QDateTime();
                     story << QStringLiteral("  clock set by %1 s").arg(step);
                 }
             }
@@ -298,6 +348,15 @@ private Q_SLOTS:
         QCOMPARE(world.stored("TotalTime"), double(expected.seconds));
         QCOMPARE(world.stored("TotalMoney"), expected.yen);
         QCOMPARE(entry.TotalBeforeMonthTime, 0.0);
+        // Each call's rows once: a spreadsheet that sums the log sees the totals.
+        const BookingReference::Booking logged = world.loggedRows();
+        QVERIFY2(logged.seconds == expected.seconds && logged.yen == expected.yen,
+                 qPrintable(QStringLiteral("rows of %1 s and ￥%2, %3 s and ￥%4 made\n%5")
+                                .arg(logged.seconds)
+                                .arg(logged.yen)
+                                .arg(expected.seconds)
+                                .arg(expected.yen)
+                                .arg(told)));
     }
 };
 

@@ -420,8 +420,9 @@ private Q_SLOTS:
         const QDateTime down = Up.addSecs(200);
         auto call = [&](Machine &machine, const std::function<void(Run &)> &beforeHangUp) {
             machine.addEntry(2, LastUsed);
-            machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, Up, down)};
             auto run = machine.start(Up);
+            // The hooks' record of the call, read at the next start.
+            machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, Up, down)};
             machine.dialUp.connectLine(Entry, Up);
             machine.tickThrough(*run, Up, down);
             machine.dialUp.dropLine();
@@ -461,9 +462,11 @@ private Q_SLOTS:
         const QDateTime down = at(2026, 6, 3, 19, 1, 0);
         auto prepare = [&](Machine &machine) {
             machine.addEntry(1, LastUsed);
-            machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, up, down)};
             machine.dialUp.connectLine(Entry, up);
-            return machine.start(up);
+            auto run = machine.start(up);
+            // The hooks' record of the call, read at the next start.
+            machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, up, down)};
+            return run;
         };
         Machine lived;
         auto livedRun = prepare(lived);
@@ -585,6 +588,116 @@ private Q_SLOTS:
         QCOMPARE(machine.fileRows().size(), 1);
     }
 
+    // Mended: a call made while Kavelin was not running, the clock then set back (NTP, a
+    // hardware clock kept in local time), ended "in the future" and was not booked; once a
+    // later call was booked it ended before the entry's last booking, and never was. The
+    // ledger, not the wall clock, says what is booked: the 600 s call of 10 yen a minute is
+    // booked once, and so is a live call of another pppd made after it.
+    void callMadeWhileDownThenClockSetBackBookedOnce_data()
+    {
+        QTest::addColumn<qint64>("step");
+        QTest::newRow("an hour back") << qint64(-3600);
+        QTest::newRow("a day back") << qint64(-86400);
+    }
+
+    void callMadeWhileDownThenClockSetBackBookedOnce()
+    {
+        QFETCH(qint64, step);
+        Machine machine;
+        machine.clock.bootAt = Up.addSecs(-5000);
+        machine.addEntry(2, LastUsed);
+        machine.start(Up.addSecs(-1800)).reset();
+        machine.dialUp.records = {machine.recordedCall(Up, 600)};
+        machine.clock.set(Up.addSecs(700));
+        machine.clock.stepWall(step);
+        auto run = machine.start(Up.addSecs(700 + step));
+
+        QCOMPARE(run->entry().TotalTime, 600.0);
+        QCOMPARE(run->entry().TotalMoney, 100.0);
+        QCOMPARE(machine.fileRows(), (QList<LogRow> {{LogIcon::Used, "2026/06/03 10:00:00", Entry,
+                                                      "000:10:00", FormatYen(100), CaughtUp}}));
+        const QDateTime live = Up.addSecs(900 + step);
+        machine.dialUp.linkPid = Pid + 1;
+        machine.dialUp.connectLine(Entry, live);
+        machine.liveToTheEnd(*run, live, live.addSecs(60));
+        run.reset();
+        for (const qint64 later : {3600, 7 * 86400}) {
+            auto again = machine.start(live.addSecs(later));
+            QCOMPARE(again->entry().TotalTime, 660.0);
+            QCOMPARE(again->entry().TotalMoney, 110.0);
+            QCOMPARE(machine.storedTotalTime(), 660.0);
+            QCOMPARE(machine.fileRows().size(), 2);
+        }
+    }
+
+    // Mended: a checkpoint dated ahead of the clock (the clock was wrong when Kavelin was
+    // killed and was put right since) was trusted: rows dated in the month to come, a 0 s
+    // row, -1 s before the month, and the next call counted in that month. It is placed
+    // where the boot clock says it was written: the 95 s call killed at 40 s is booked as if
+    // followed, and a call after it is counted in June.
+    // Without a boot clock, only a checkpoint dated in a month to come is placed, its last
+    // moment at the present.
+    void checkpointDatedAheadPlacedByTheBootClock_data()
+    {
+        QTest::addColumn<qint64>("ahead");
+        QTest::addColumn<bool>("bootClock");
+        QTest::addColumn<QString>("dated");
+        QTest::newRow("30 days") << qint64(30 * 86400) << true << "2026/06/03 10:00:00";
+        QTest::newRow("9 hours") << qint64(9 * 3600) << true << "2026/06/03 10:00:00";
+        QTest::newRow("30 days, no boot clock") << qint64(30 * 86400) << false
+                                                << "2026/06/03 10:04:30";
+    }
+
+    void checkpointDatedAheadPlacedByTheBootClock()
+    {
+        QFETCH(qint64, ahead);
+        QFETCH(bool, bootClock);
+        QFETCH(QString, dated);
+        Machine machine;
+        if (bootClock)
+            machine.clock.bootAt = Up.addSecs(-5000);
+        machine.killedInACall(40);
+        const QString path = machine.folder.filePath(ConnectionCheckpoints::FileName());
+        QJsonObject root = QJsonDocument::fromJson(FileBytes(path)).object();
+        QJsonObject connection = root.value("connection").toObject();
+        for (const char *key : {"lastSeen", "segmentStart"})
+            connection.insert(key, QDateTime::fromString(connection.value(key).toString(),
+                                                         Qt::ISODate)
+                                       .addSecs(ahead)
+                                       .toString(Qt::ISODate));
+        const QDate month = Up.addSecs(ahead).date();
+        connection.insert("connectionMonth",
+                          QDate(month.year(), month.month(), 1).toString(Qt::ISODate));
+        root.insert("connection", connection);
+        QVERIFY(WriteFileBytes(path, QJsonDocument(root).toJson()));
+        machine.dialUp.dropLine();
+        machine.dialUp.records = {machine.recordedCall(Up, 95)};
+        const QDateTime started = Up.addSecs(300);
+        auto run = machine.start(started);
+
+        QCOMPARE(run->entry().TotalTime, 95.0);
+        QCOMPARE(run->entry().TotalMoney, 20.0);
+        QCOMPARE(run->entry().TotalBeforeMonthTime, 0.0);
+        QList<LogRow> rows = machine.fileRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].c1, dated);
+        QCOMPARE(rows[0].c3, rowLength(95));
+        const QDateTime second = started.addSecs(100);
+        machine.dialUp.linkPid = Pid + 1;
+        machine.dialUp.connectLine(Entry, second);
+        machine.liveToTheEnd(*run, second, second.addSecs(60));
+        run.reset();
+        auto again = machine.start(second.addSecs(86400));
+        QCOMPARE(again->entry().TotalTime, 155.0);
+        QCOMPARE(again->entry().TotalMoney, 30.0);
+        QCOMPARE(again->entry().TotalBeforeMonthTime, 0.0);
+        QCOMPARE(machine.storedTotalTime(), 155.0);
+        rows = machine.fileRows();
+        QCOMPARE(rows.size(), 2);
+        for (const LogRow &row : rows)
+            QVERIFY2(row.c1 <= second.toString(u"yyyy/MM/dd HH:mm:ss"), qPrintable(row.c1));
+    }
+
     // Mended: a booked link was remembered by its pppd's pid and a wall moment, so a call of
     // the same pid that the clock placed over a booked one was taken for it and never booked.
     // A link is one only with the same boot, pid and pppd start.
@@ -674,6 +787,53 @@ private Q_SLOTS:
                 QCOMPARE(rows[call].c1, Up.addSecs(600 * call).toString(u"yyyy/MM/dd HH:mm:ss"));
                 QCOMPARE(rows[call].c3, rowLength(lengths[call]));
                 QCOMPARE(rows[call].c4, FormatYen(yen[call]));
+            }
+        }
+    }
+
+    // Mended: a redial within 5 s of a call of the same pppd was taken for that call. A persist
+    // pppd (holdoff 1) whose modem hangs up after 3 s redials a second or two later: its calls
+    // made while Kavelin was not running, the last of 10 minutes, are each booked once, also
+    // after a first call Kavelin followed.
+    void redialsSecondsApartAreEachBookedOnce_data()
+    {
+        QTest::addColumn<qint64>("gap");
+        QTest::addColumn<bool>("firstFollowed");
+        QTest::newRow("a second apart") << qint64(1) << false;
+        QTest::newRow("two seconds apart") << qint64(2) << false;
+        QTest::newRow("a second after a followed call") << qint64(1) << true;
+    }
+
+    void redialsSecondsApartAreEachBookedOnce()
+    {
+        QFETCH(qint64, gap);
+        QFETCH(bool, firstFollowed);
+        const QList<qint64> lengths {3, 3, 3, 3, 600};
+        Machine machine;
+        machine.clock.bootAt = Up.addSecs(-5000);
+        machine.addEntry(2, LastUsed);
+        if (firstFollowed) {
+            machine.dialUp.connectLine(Entry, Up);
+            auto run = machine.start(Up);
+            machine.liveToTheEnd(*run, Up, Up.addSecs(lengths[0]));
+        }
+        QList<QDateTime> ups {Up};
+        for (qsizetype call = 0; call < lengths.size(); ++call) {
+            if (call > 0)
+                ups.append(ups.last().addSecs(lengths[call - 1] + gap));
+            machine.dialUp.records.append(machine.recordedCall(ups[call], lengths[call]));
+        }
+
+        for (const int restart : {1, 2}) {
+            auto run = machine.start(Up.addSecs(3600 * restart));
+            QCOMPARE(run->entry().TotalTime, 612.0);
+            QCOMPARE(run->entry().TotalMoney, 140.0);
+            QCOMPARE(machine.storedTotalTime(), 612.0);
+            const QList<LogRow> rows = machine.fileRows();
+            QCOMPARE(rows.size(), lengths.size());
+            for (qsizetype call = 0; call < lengths.size(); ++call) {
+                QCOMPARE(rows[call].c1, ups[call].toString(u"yyyy/MM/dd HH:mm:ss"));
+                QCOMPARE(rows[call].c3, rowLength(lengths[call]));
             }
         }
     }
@@ -871,9 +1031,11 @@ private Q_SLOTS:
         const QDateTime down = up.addSecs(25);
         auto prepare = [&](Machine &machine) {
             machine.addEntry(2, LastUsed);
-            machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, up, down)};
             machine.dialUp.connectLine(Entry, up);
-            return machine.start(up);
+            auto run = machine.start(up);
+            // The hooks' record of the call, read at the next start.
+            machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, up, down)};
+            return run;
         };
         Machine lived;
         auto livedRun = prepare(lived);
@@ -908,34 +1070,48 @@ private Q_SLOTS:
     // fees of each entry it opens, also one not followed) are in the log once, the fees
     // booked once, and the call as if it had lived. The call ends while Kavelin is down and
     // its end is recorded.
+    // Mended: a log that ended in last month's separator (a month without a call) had it
+    // taken for the new month's by a kill in the split, and the new month's was lost.
     void killedAtEachStepOfTheMonthSplitOpensTheMonthOnce_data()
     {
         QTest::addColumn<bool>("otherEntry");
-        QTest::newRow("the followed entry") << false;
-        QTest::newRow("and another entry opened with it") << true;
+        QTest::addColumn<bool>("withFees");
+        QTest::newRow("the followed entry") << false << true;
+        QTest::newRow("and another entry opened with it") << true << true;
+        QTest::newRow("no monthly fee, the log ending in June's separator") << false << false;
     }
 
     void killedAtEachStepOfTheMonthSplitOpensTheMonthOnce()
     {
         QFETCH(bool, otherEntry);
+        QFETCH(bool, withFees);
         const QDateTime up = at(2026, 6, 30, 23, 59, 50);
         const QDateTime split = at(2026, 7, 1, 0, 0, 1);
         const QDateTime down = up.addSecs(25);
+        const LogRow may {LogIcon::Used, "2026/05/20 10:00:00", Entry, "000:01:00",
+                          FormatYen(20), QString()};
         auto prepare = [&](Machine &machine) {
-            machine.addEntry(1, LastUsed, true);
+            machine.addEntry(1, LastUsed, withFees);
             if (otherEntry)
                 machine.addOtherEntry(LastUsed);
-            machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, up, down)};
+            // June opened with its separator alone, counted by the lived run's rows.
+            if (!withFees)
+                WriteFileBytes(machine.folder.filePath(QStringLiteral(u"ﾛｸﾞ.Csv")),
+                               FormatLogFileLine(may)
+                                   + FormatLogFileLine({LogIcon::Null, {}, {}, {}, {}, {}}));
             machine.dialUp.connectLine(Entry, up);
-            return machine.start(up);
+            auto run = machine.start(up);
+            // The hooks' record of the call, read at the next start.
+            machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, up, down)};
+            return run;
         };
         Machine lived;
         auto livedRun = prepare(lived);
         lived.liveToTheEnd(*livedRun, up, down);
         const QList<LogRow> livedRows = lived.fileRows();
-        QCOMPARE(countRows(livedRows, QString(), QString()), 1);
+        QCOMPARE(countRows(livedRows, QString(), QString()), withFees ? 1 : 2);
         QCOMPARE(countRows(livedRows, Entry, QStringLiteral(u"従量料金")), 1);
-        QCOMPARE(countRows(livedRows, Entry, QStringLiteral(u"定額料金")), 1);
+        QCOMPARE(countRows(livedRows, Entry, QStringLiteral(u"定額料金")), withFees ? 1 : 0);
         QCOMPARE(countRows(livedRows, OtherEntry, QStringLiteral(u"従量料金")), otherEntry ? 1 : 0);
 
         // The kill points: each row added to the list (it goes to the file after), each save
@@ -1081,9 +1257,10 @@ private Q_SLOTS:
             machine.addEntry(1, LastUsed, true);
             if (otherEntry)
                 machine.addOtherEntry(LastUsed);
-            machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, up, down)};
             machine.dialUp.connectLine(Entry, up);
             auto run = machine.start(up);
+            // The hooks' record of the call, read at the next start.
+            machine.dialUp.records = {machine.dialUp.recorded(Entry, Pid, up, down)};
             machine.tickThrough(*run, up, lastTick);
             machine.dialUp.dropLine();
             return run;
@@ -1220,7 +1397,7 @@ private Q_SLOTS:
 
         QCOMPARE(run->entry().TotalTimeZoneTime[1], 59.0);
         QCOMPARE(run->entry().TotalTimeZoneTime[2], 61.0);
-        QCOMPARE(machine.fileRows().first().c3, QStringLiteral("000:01:00"));
+        QCOMPARE(machine.fileRows().first().c3, QStringLiteral("000:00:59"));
     }
 
     // Mended: a fresh process read the link's up moment a second off, so the link still up
@@ -1483,7 +1660,6 @@ private Q_SLOTS:
         QTest::newRow("unknown entry") << u"BIGLOBE"_qs << true << Up.addSecs(600);
         QTest::newRow("entry without a tariff") << Entry << false << Up.addSecs(600);
         QTest::newRow("ended before the last booking") << Entry << true << LastUsed.addSecs(-60);
-        QTest::newRow("ends in the future") << Entry << true << Up.addDays(2);
     }
 
     void recordsNotToBeBooked()
@@ -1496,9 +1672,12 @@ private Q_SLOTS:
         if (!withTariff)
             machine.store.WriteSetting(KavelinApplication, Entry, "RateSettingFlag", "False");
         machine.dialUp.records = {machine.dialUp.recorded(entry, 99, down.addSecs(-600), down)};
-        auto run = machine.start(Up.addDays(1));
-        QCOMPARE(run->entry().TotalTime, 0.0);
-        QVERIFY(machine.fileRows().isEmpty());
+        // The ledger made at the first start settles the call: the second books it no more.
+        for (const int day : {1, 2}) {
+            auto run = machine.start(Up.addDays(day));
+            QCOMPARE(run->entry().TotalTime, 0.0);
+            QVERIFY(machine.fileRows().isEmpty());
+        }
     }
 };
 

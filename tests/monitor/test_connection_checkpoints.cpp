@@ -2,24 +2,22 @@
 // are checked, nothing blocks, a rejected file is kept aside and every fault is told once.
 #include "connection_checkpoints.h"
 #include "fake_prompts.h"
+#include "fifo_in_place.h"
 #include "file_bytes.h"
 #include "memory_settings_store.h"
 #include "record_store.h"
 
 #include <QDir>
-#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <atomic>
 #include <csignal>
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <thread>
 #include <tuple>
 #include <unistd.h>
 
@@ -331,32 +329,65 @@ private Q_SLOTS:
     }
 
     // One pppd makes several calls when it redials or dials on demand: each call of a link is
-    // told apart by the moment it came up, within the slack two readings of it may differ by
-    // or while the marked call was up, across a save. Where an up moment is not known, the
-    // link alone decides.
+    // told apart by the moment it came up, or by coming up while the marked call was up (a
+    // later reading of its up moment), across a save. Where an up moment is not known, the
+    // link alone decides. Mended: up moments within 5 s of a mark were taken for its call,
+    // so a redial a second after a short call was never booked.
     void ledgerTellsTheCallsOfOneLinkApart()
     {
         QTemporaryDir folder;
         ConnectionCheckpoints file(folder.path());
         const LinkIdentity link = sample().link;
-        const qint64 slack = ConnectionCheckpoints::SlackSeconds;
         file.markBooked(link, 1000, 60);
         file.markBooked(link, 1200, 90);
-        file.markBooked(link, 1000 + slack, 70);
+        file.markBooked(link, 1005, 70);
+        file.markBooked(link, 1300, 3);
         QVERIFY(file.save());
 
         ConnectionCheckpoints read(folder.path());
         read.load(Seen);
-        QCOMPARE(read.booked.size(), 2);
+        QCOMPARE(read.booked.size(), 3);
         QCOMPARE(read.bookedSeconds(link, 1000), std::optional<qint64>(70));
-        QCOMPARE(read.bookedSeconds(link, 1000 - slack), std::optional<qint64>(70));
-        QCOMPARE(read.bookedSeconds(link, 1200 + slack), std::optional<qint64>(90));
-        QCOMPARE(read.bookedSeconds(link, 1000 - slack - 1), std::nullopt);
-        // Up while the marked call was still up by its booked seconds: it is that call.
-        QCOMPARE(read.bookedSeconds(link, 1000 + slack + 10), std::optional<qint64>(70));
+        QCOMPARE(read.bookedSeconds(link, 1005), std::optional<qint64>(70));
+        QCOMPARE(read.bookedSeconds(link, 1069), std::optional<qint64>(70));
+        QCOMPARE(read.bookedSeconds(link, 999), std::nullopt);
+        // An earlier reading of the call, whose span holds the mark's up moment.
+        QCOMPARE(read.bookedSeconds(link, 998, 10), std::optional<qint64>(70));
         QCOMPARE(read.bookedSeconds(link, 1070), std::nullopt);
-        QCOMPARE(read.bookedSeconds(link, 1100), std::nullopt);
+        QCOMPARE(read.bookedSeconds(link, 1195), std::nullopt);
+        QCOMPARE(read.bookedSeconds(link, 1200), std::optional<qint64>(90));
+        QCOMPARE(read.bookedSeconds(link, 1300), std::optional<qint64>(3));
+        // Redials one and two seconds after the 3 s call ended.
+        QCOMPARE(read.bookedSeconds(link, 1304), std::nullopt);
+        QCOMPARE(read.bookedSeconds(link, 1305), std::nullopt);
+        QCOMPARE(read.bookedSeconds(link, 1296), std::nullopt);
         QVERIFY(read.bookedSeconds(link, -1));
+    }
+
+    // Marks the ledger lets go to keep its size settle the calls of their boot up to their up
+    // moment on its boot clock, across a save: no old call is booked again.
+    void marksLetGoSettleTheirBoot()
+    {
+        QTemporaryDir folder;
+        ConnectionCheckpoints file(folder.path());
+        const LinkIdentity link = sample().link;
+        LinkIdentity otherBoot = link;
+        otherBoot.bootId = QStringLiteral("0b7e1a22-boot-two");
+        file.markBooked(otherBoot, 50, 10);
+        for (qint64 call = 0; call < ConnectionCheckpoints::BookedLinksKept; ++call)
+            file.markBooked(link, 1000 + 100 * call, 10);
+        QVERIFY(file.save());
+
+        ConnectionCheckpoints read(folder.path());
+        read.load(Seen);
+        QCOMPARE(read.booked.size(), ConnectionCheckpoints::BookedLinksKept);
+        QCOMPARE(read.bookedSeconds(otherBoot, 50), std::nullopt);
+        QVERIFY(read.settled(otherBoot, 50));
+        QVERIFY(read.settled(otherBoot, 20));
+        QVERIFY(!read.settled(otherBoot, 51));
+        QVERIFY(read.settled(link, 1000));
+        QVERIFY(!read.settled(link, 1011));
+        QVERIFY(read.ledgerKept);
     }
 
     // A ledger written before calls were told apart has no up moments: its marks name links,
@@ -412,23 +443,10 @@ private Q_SLOTS:
         QTemporaryDir folder;
         FakePrompts prompts;
         ConnectionCheckpoints file(folder.path(), &prompts);
-        QCOMPARE(mkfifo(QFile::encodeName(file.path()).constData(), 0600), 0);
-        // Should the read wait, a writer comes after 5 s, so the test fails rather than hangs.
-        std::atomic<bool> done = false;
-        std::thread release([&done, path = QFile::encodeName(file.path())] {
-            for (int i = 0; i < 50 && !done; ++i)
-                usleep(100000);
-            const int fd = done ? -1 : ::open(path.constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0)
-                ::close(fd);
-        });
-        QElapsedTimer timer;
-        timer.start();
+        FifoInPlace fifo(file.path());
+        QVERIFY(fifo.made());
         file.load(Seen);
-        const qint64 took = timer.elapsed();
-        done = true;
-        release.join();
-        QVERIFY2(took < 2000, qPrintable(QString::number(took)));
+        QVERIFY(!fifo.waited());
         QVERIFY(!file.current);
         QCOMPARE(prompts.shown.size(), 1);
         struct stat kept {};
@@ -439,6 +457,32 @@ private Q_SLOTS:
         struct stat saved {};
         QCOMPARE(::lstat(QFile::encodeName(file.path()).constData(), &saved), 0);
         QVERIFY(S_ISREG(saved.st_mode));
+    }
+
+    // Mended: a link in the file's place was followed without a word, so a file elsewhere,
+    // which Kavelin never wrote, booked calls and took its saves. The link is refused, told
+    // and kept aside, as a FIFO is; what it named is left as it was.
+    void linkInPlaceIsRefused()
+    {
+        QTemporaryDir folder;
+        QTemporaryDir elsewhere;
+        ConnectionCheckpoints other(elsewhere.path());
+        other.current = sample();
+        QVERIFY(other.save());
+        const QByteArray named = FileBytes(other.path());
+        FakePrompts prompts;
+        ConnectionCheckpoints file(folder.path(), &prompts);
+        QVERIFY(QFile::link(other.path(), file.path()));
+        file.load(Seen);
+        QVERIFY(!file.current);
+        QCOMPARE(prompts.shown.size(), 1);
+        QVERIFY(prompts.texts().first().contains(file.path()));
+        QCOMPARE(QFileInfo(file.path() + ".damaged").symLinkTarget(), other.path());
+        file.current = sample();
+        file.current->lineElapsed = 50;
+        QVERIFY(file.save());
+        QVERIFY(!QFileInfo(file.path()).isSymLink());
+        QCOMPARE(FileBytes(other.path()), named);
     }
 
     // Mended: a damaged file was trusted: an elapsed time of 900,000 s billed a 14 s call as

@@ -40,7 +40,7 @@ private Q_SLOTS:
         QCOMPARE(rig.status.statusText(), QStringLiteral(u"接続中"));
 
         rig.tickAt(at(2024, 5, 15, 19, 0, 0));
-        const LogRow day = usedRow("2024/05/15 18:30:00", "Provider", "000:30:00",
+        const LogRow day = usedRow("2024/05/15 18:30:00", "Provider", "000:29:59",
                                    QStringLiteral(u"￥300"), ZoneChanged);
         QCOMPARE(rig.listRows(),
                  QList<LogRow>({day, inUseRow("2024/05/15 19:00:00", "Provider")}));
@@ -100,7 +100,7 @@ private Q_SLOTS:
         QCOMPARE(entry.TotalMoney, 100.0 + 20 * ((lasted - 599 + 59) / 60));
         const QList<LogRow> rows = rig.fileRows();
         QCOMPARE(rows.size(), 2);
-        QCOMPARE(rows[0], usedRow("2024/05/15 18:50:00", "Provider", "000:10:00",
+        QCOMPARE(rows[0], usedRow("2024/05/15 18:50:00", "Provider", "000:09:59",
                                   QStringLiteral(u"￥100"), ZoneChanged));
         QCOMPARE(rows[1].c1, QStringLiteral("2024/05/15 19:00:00"));
     }
@@ -242,15 +242,66 @@ private Q_SLOTS:
         const QList<LogRow> rows = rig.fileRows();
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows[0].c1, QStringLiteral("2024/05/15 18:00:00"));
-        QCOMPARE(rows[0].c3, QStringLiteral("001:00:00"));
+        QCOMPARE(rows[0].c3, QStringLiteral("000:59:59"));
         QCOMPARE(rows[0].c5, ZoneChanged);
         QCOMPARE(rows[1].c1, QStringLiteral("2024/05/15 19:00:00"));
-        QCOMPARE(rows[1].c3, QStringLiteral("004:00:01"));
+        QCOMPARE(rows[1].c3, QStringLiteral("004:00:00"));
         QCOMPARE(rows[1].c5, ZoneChanged);
         QCOMPARE(rows[2].c1, QStringLiteral("2024/05/15 23:00:00"));
         QCOMPARE(rows[2].c3, QStringLiteral("000:30:01"));
         QCOMPARE(rows[2].c5, QString());
         QCOMPARE(rig.listRows(), rows);
+    }
+
+    // Mended: a split's closed row showed one second more than its segment booked, so the
+    // rows of a call added up to a second per split more than its totals ("000:01:00 ￥59"
+    // and "000:01:01 ￥61" for 120 s at 1 yen a second). At 1 yen a second, the seconds and
+    // the yen of the rows are the totals'.
+    void rowsOfASplitCallAddUpToItsTotals_data()
+    {
+        QTest::addColumn<QDateTime>("up");
+        QTest::addColumn<QDateTime>("down");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("a zone split") << at(2024, 5, 15, 18, 59, 0) << at(2024, 5, 15, 19, 1, 0)
+                                      << 2;
+        QTest::newRow("two zone splits") << at(2024, 5, 15, 18, 30, 0)
+                                         << at(2024, 5, 15, 23, 30, 0) << 3;
+        QTest::newRow("a month split") << at(2024, 5, 31, 23, 59, 0) << at(2024, 6, 1, 0, 1, 0)
+                                       << 2;
+    }
+
+    void rowsOfASplitCallAddUpToItsTotals()
+    {
+        QFETCH(QDateTime, up);
+        QFETCH(QDateTime, down);
+        QFETCH(int, rows);
+        MonitorRig rig;
+        ConnectionRecord &entry = rig.addEntry(QStringLiteral("Provider"), 2);
+        entry.NoStaticKind = 0;
+        entry.NoStaticRateMoney = 1;
+        rig.dialUp.connectLine(QStringLiteral("Provider"), up);
+        rig.tickThrough(up, down);
+        rig.dialUp.dropLine();
+        rig.tickAt(down.addSecs(1));
+
+        qint64 seconds = 0;
+        double yen = 0;
+        int callRows = 0;
+        for (const LogRow &row : rig.fileRows()) {
+            // The call's rows, not the month's separator and fee rows.
+            if (row.c2.isEmpty() || (row.c5 != ZoneChanged && !row.c5.isEmpty()))
+                continue;
+            const QStringList parts = row.c3.split(u':');
+            QCOMPARE(parts.size(), 3);
+            seconds += parts[0].toLongLong() * 3600 + parts[1].toLongLong() * 60
+                + parts[2].toLongLong();
+            yen += ReadNumber(QString(row.c4).remove(u'￥').remove(u','));
+            ++callRows;
+        }
+        QCOMPARE(callRows, rows);
+        QCOMPARE(entry.TotalTime + entry.TotalBeforeMonthTime, double(up.secsTo(down)));
+        QCOMPARE(double(seconds), double(up.secsTo(down)));
+        QCOMPARE(yen, entry.TotalMoney + entry.TotalBeforeMonthMoney);
     }
 
     void fridayNightIntoSaturday_data()

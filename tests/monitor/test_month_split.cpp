@@ -65,15 +65,17 @@ private Q_SLOTS:
         rig.dialUp.connectLine(QStringLiteral("Provider"), at(2024, 5, 31, 23, 50, 0));
         rig.tickThrough(at(2024, 5, 31, 23, 59, 58), at(2024, 6, 1, 0, 0, 3), 300);
 
-        const LogRow closed = row("2024/05/31 23:59:58", "Provider", "000:10:01",
+        const LogRow closed = row("2024/05/31 23:59:58", "Provider", "000:10:00",
                                   QStringLiteral(u"￥300"));
         const QList<LogRow> opening = openingRows("2024/06/01 00:00:01");
         QList<LogRow> list {closed, Separator};
         list << opening << LogRow {LogIcon::InUse, "2024/06/01 00:00:01", "Provider", InUse,
                                    InUse, QString()};
         QCOMPARE(rig.listRows(), list);
-        QList<LogRow> file {Separator};
-        file << opening << closed;
+        // Mended: the file held the separator before the old month's closing row, so a
+        // restart listed that row under the new month.
+        QList<LogRow> file {closed, Separator};
+        file << opening;
         QCOMPARE(rig.fileRows(), file);
 
         const ConnectionRecord &provider = rig.state.table.slots[0];
@@ -107,7 +109,7 @@ private Q_SLOTS:
         rig.tickThrough(at(2024, 6, 1, 0, 0, 6), at(2024, 6, 1, 0, 1, 0));
         const QList<LogRow> rows = rig.listRows();
         QCOMPARE(rows.count(Separator), 1);
-        QCOMPARE(rows.first(), row("2024/05/31 23:59:59", "Provider", "000:10:01",
+        QCOMPARE(rows.first(), row("2024/05/31 23:59:59", "Provider", "000:10:00",
                                    QStringLiteral(u"￥300")));
         QCOMPARE(rows.last().c1, QStringLiteral("2024/06/01 00:00:01"));
         QCOMPARE(rows.size(), 7);
@@ -144,7 +146,7 @@ private Q_SLOTS:
         const ConnectionRecord &provider = rig.state.table.slots[0];
         QCOMPARE(provider.TotalBeforeMonthTime, 10600.0);
         QCOMPARE(provider.RunningTotalTime, double(up.secsTo(last) - 600));
-        QCOMPARE(rig.listRows().first().c3, QStringLiteral("000:10:01"));
+        QCOMPARE(rig.listRows().first().c3, QStringLiteral("000:10:00"));
         QCOMPARE(rig.listRows().last().c1, QStringLiteral("2024/06/01 00:00:01"));
     }
 

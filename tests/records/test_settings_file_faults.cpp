@@ -1,10 +1,12 @@
 #include "ini_document.h"
 #include "ini_settings_store.h"
 #include "fake_prompts.h"
+#include "fifo_in_place.h"
 #include "file_bytes.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -176,6 +178,30 @@ private Q_SLOTS:
         QCOMPARE(prompts.texts(), QStringList {keptText(path_, kept)});
         QCOMPARE(FileBytes(kept), garbage(100));
         QCOMPARE(FileBytes(path_ + QLatin1String(".damaged")), QByteArray("first"));
+    }
+
+    // Mended: a FIFO in the file's place froze the start for ever (the read waited in open()
+    // for a writer). It is read as no settings, renamed aside and told, and the next save
+    // writes a file of its own.
+    void fifoInPlaceNeverBlocks()
+    {
+        FakePrompts prompts;
+        IniSettingsStore store(path_, &prompts);
+        FifoInPlace fifo(path_);
+        QVERIFY(fifo.made());
+        QCOMPARE(read(store, QStringLiteral("ISP"), QStringLiteral("TotalMoney")),
+                 QStringLiteral("<missing>"));
+        QVERIFY(!fifo.waited());
+        const QString kept = path_ + QStringLiteral(".damaged");
+        QCOMPARE(prompts.texts(), QStringList {keptText(path_, kept)});
+        struct stat keptFile {};
+        QCOMPARE(::lstat(QFile::encodeName(kept).constData(), &keptFile), 0);
+        QVERIFY(S_ISFIFO(keptFile.st_mode));
+        write(store, QStringLiteral("TotalMoney"), QStringLiteral("120"));
+        QVERIFY(QFileInfo(path_).isFile());
+        QCOMPARE(read(IniSettingsStore(path_), QStringLiteral("ISP"), QStringLiteral("TotalMoney")),
+                 QStringLiteral("120"));
+        QCOMPARE(prompts.shown.size(), 1);
     }
 
     void damagedFileThatCannotBeKeptIsNeverOverwritten()
