@@ -307,10 +307,13 @@ bool readRecordedLink(const SelvicFunctions &functions, int32_t index, RecordedL
     link.link = {textBeforeNul(bootId), pid, startTicks};
     link.upBoot = qMax<qint64>(-1, upBoot);
     link.up = QDateTime::fromSecsSinceEpoch(up);
-    link.down = QDateTime::fromSecsSinceEpoch(down);
     link.length = length;
     link.end = end == SELVIC_LINK_END_LAST_ALIVE ? RecordedLink::End::LastAlive
                                                  : RecordedLink::End::Down;
+    // A pppd gone with neither its down nor a heartbeat: when it ended is not known, and its
+    // up moment is no end.
+    if (length >= 0 || link.end == RecordedLink::End::Down)
+        link.down = QDateTime::fromSecsSinceEpoch(down);
     return true;
 }
 

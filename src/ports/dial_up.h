@@ -30,7 +30,8 @@ struct RecordedLink
     // call (one pppd may make several). -1 where not known (records of the first format).
     qint64 upBoot = -1;
     // Where the call lies on the calendar: the end's wall time less its length, or the up
-    // moment's wall time where no end was seen. down is up plus length.
+    // moment's wall time where no end was seen. down is up plus length; invalid when the
+    // call's pppd is gone and nothing tells when it was last alive.
     QDateTime up;
     QDateTime down;
     // Seconds the line was up, from pppd's CONNECT_TIME or the boot clock; never a

@@ -36,7 +36,8 @@ bool isAlive(pid_t pid)
     return pid > 0 && kill(pid, 0) == 0 && QFile::exists(QStringLiteral("/proc/%1/exe").arg(pid));
 }
 
-// Every file under folder with its mode and content, links not followed.
+// Every file under folder with its mode and content, links not followed; the hook's own
+// locks (root's alone, never followed through a link) are left out.
 QMap<QString, QByteArray> stateUnder(const QString &folder)
 {
     QMap<QString, QByteArray> state;
@@ -46,6 +47,9 @@ QMap<QString, QByteArray> stateUnder(const QString &folder)
         const QString path = it.next();
         struct stat status {};
         ::lstat(QFile::encodeName(path).constData(), &status);
+        if (path.endsWith(QLatin1String(".lock")) && S_ISREG(status.st_mode)
+            && (status.st_mode & 07777) == 0600 && status.st_uid == 0)
+            continue;
         QByteArray content = QByteArray::number(status.st_mode, 8) + ':';
         QFile file(path);
         if (S_ISREG(status.st_mode) && file.open(QIODevice::ReadOnly))

@@ -152,6 +152,26 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 against %2").arg(links[0].upBoot).arg(upBoot)));
     }
 
+    // Mended: a call whose pppd was gone with neither its down line nor a heartbeat's stamp
+    // came through the port ending when it came up, and was booked as 0 s. Its end is not
+    // known, and the port says so.
+    void callWithoutAnyEndHasNoEndThroughThePort()
+    {
+        SelvicSandbox sandbox;
+        QVERIFY(sandbox.writeFile("/var/lib/kavelin/links",
+                                  "kavelin2 up 0b4bd7b6-1111-4222-8333-000000000001 321 4567 1000 50000 - 697370\n"));
+        QString error;
+        const auto dialUp = SelvicDialUp::load(error);
+        QVERIFY2(dialUp, qPrintable(error));
+        const QList<RecordedLink> links = dialUp->recordedLinks();
+        QCOMPARE(links.size(), 1);
+        QCOMPARE(links[0].entry, QStringLiteral("isp"));
+        QCOMPARE(links[0].end, RecordedLink::End::LastAlive);
+        QCOMPARE(links[0].length, -1);
+        QCOMPARE(links[0].up, QDateTime::fromSecsSinceEpoch(50000));
+        QVERIFY(!links[0].down.isValid());
+    }
+
     // An entry whose name is longer than the six calls' buffers is found among the system's
     // entries at start: it keeps its slot and its section, and nothing is reported deleted.
     void longNameKeepsItsSectionAtStart()
