@@ -156,6 +156,24 @@ private Q_SLOTS:
         QCOMPARE(stateUnder(m_outside->path()), outsideBefore);
     }
 
+    // Mended: "set CONNECT_TIME=1" reached the hook after pppd's own value and booked a 4 s
+    // call as 1 s, and "ipparam call 57600" recorded the call as entry 57600: the last "call"
+    // word was taken for the peer. The length is the hook's own boot-clock span, the entry
+    // pppd's own CALL_FILE.
+    void dialerCanNeitherShortenNorRenameACall()
+    {
+        QVERIFY(m_namespace->addPeer("slow", {}, 4));
+        QElapsedTimer sinceCall;
+        sinceCall.start();
+        QVERIFY(m_namespace->call("slow", {"ipparam", "call", "57600", "set", "CONNECT_TIME=1"}));
+        QTRY_COMPARE_WITH_TIMEOUT(ListRecordedLinks().size(), 1, kTimeoutMs);
+        const ListedLink link = ListRecordedLinks().first();
+        QCOMPARE(link.entry, QByteArray("slow"));
+        QCOMPARE(link.end, SELVIC_LINK_END_DOWN);
+        QVERIFY2(link.length >= 3 && link.length <= sinceCall.elapsed() / 1000 + 1,
+                 qPrintable(QString::number(link.length)));
+    }
+
     // Links and pppd's identity from /proc: the record names the pppd that ran the hook.
     void recordNamesThePppdByItsStart()
     {

@@ -712,6 +712,10 @@ private Q_SLOTS:
         QTest::newRow("length past the boot clock's span")
             << up + line("down", OtherBoot, 321, 4567, 1060, 50060, 99999, "isp") << QByteArray()
             << 1 << qint64(60) << qint64(50000) << SELVIC_LINK_END_DOWN << qint64(1000);
+        // Mended: a dialer's "set CONNECT_TIME=1" shortened the call.
+        QTest::newRow("length short of the boot clock's span")
+            << up + line("down", OtherBoot, 321, 4567, 1060, 50060, 1, "isp") << QByteArray()
+            << 1 << qint64(60) << qint64(50000) << SELVIC_LINK_END_DOWN << qint64(1000);
         QTest::newRow("wall clock set back an hour during the call")
             << up + line("down", OtherBoot, 321, 4567, 1600, 46460, 600, "isp") << QByteArray()
             << 1 << qint64(600) << qint64(45860) << SELVIC_LINK_END_DOWN << qint64(1000);

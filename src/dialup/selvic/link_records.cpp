@@ -86,8 +86,8 @@ std::string linkKey(const LinkEvent &event)
 }
 
 // The length of a link from its down line and, where one was seen, its up line: the boot
-// clock's span between them bounds the recorded length (pppd's own is counted on the wall
-// clock); -1 when neither tells it.
+// clock's span between them, the hook's own, where it has both (pppd's CONNECT_TIME can be
+// set by a dialer); the recorded length only where it has not. -1 when neither tells it.
 int64_t lengthOf(const LinkEvent &down, const LinkEvent *up, int64_t wallAtBoot)
 {
     if (down.version < 2) {
@@ -98,8 +98,7 @@ int64_t lengthOf(const LinkEvent &down, const LinkEvent *up, int64_t wallAtBoot)
     }
     if (!up)
         return down.length >= 0 && down.length <= down.boot ? down.length : -1;
-    const int64_t span = down.boot - up->boot;
-    return down.length >= 0 && down.length <= span + 1 ? down.length : span;
+    return down.boot - up->boot;
 }
 
 LinkRecord recordOf(const LinkEvent &event)
