@@ -932,6 +932,29 @@ private Q_SLOTS:
         QCOMPARE(links[0].down - links[0].up, 5);
     }
 
+    // Mended: a records file whose lines end in CRLF (copied through another system, or
+    // saved by an editor) booked nothing, without a word. Its lines are read as they are, and
+    // the hook goes on appending to it.
+    void recordsWithCrlfLineEndsAreRead()
+    {
+        QByteArray text = line("up", OtherBoot, 321, 4567, 1000, 50000, -1, "isp")
+                          + line("down", OtherBoot, 321, 4567, 1060, 50060, 60, "isp")
+                          + "kavelin1 up 12 5000 - 63\nkavelin1 down 12 5030 30 63\n";
+        text.replace("\n", "\r\n");
+        QVERIFY(sandbox->writeFile(RecordsFile, text));
+        QList<ListedLink> links = ListRecordedLinks();
+        QCOMPARE(links.size(), 2);
+        QCOMPARE(links[0].entry, QByteArray("c"));
+        QCOMPARE(links[0].down - links[0].up, 30);
+        QCOMPARE(links[1].entry, QByteArray("isp"));
+        QCOMPARE(links[1].length, 60);
+
+        QVERIFY(call("provider", 0.5));
+        links = ListRecordedLinks();
+        QCOMPARE(links.size(), 3);
+        QCOMPARE(links[2].entry, QByteArray("provider"));
+    }
+
     void malformedLinesArePassedOver()
     {
         QVERIFY(sandbox->writeFile(
