@@ -7,7 +7,13 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <dlfcn.h>
+#include <grp.h>
+#include <pwd.h>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
 
 struct SelvicFunctions
 {
@@ -355,4 +361,22 @@ QList<RecordedLink> SelvicDialUp::recordedLinks()
             links.append(link);
     }
     return links;
+}
+
+DialerGroup SelvicDialUp::dialerGroup()
+{
+    // Debian's pppd runs for root and the members of dip, whose peers folder only they read.
+    DialerGroup result{QString(), true, true};
+    const passwd *user = getpwuid(getuid());
+    const struct group *dip = getgrnam("dip");
+    if (!user || !dip)
+        return result;
+    result.user = QString::fromLocal8Bit(user->pw_name);
+    std::vector<gid_t> held(static_cast<std::size_t>(std::max(0, getgroups(0, nullptr))));
+    held.resize(static_cast<std::size_t>(std::max(0, getgroups(static_cast<int>(held.size()), held.data()))));
+    result.held = getegid() == dip->gr_gid || std::ranges::find(held, dip->gr_gid) != held.end();
+    result.member = user->pw_gid == dip->gr_gid;
+    for (char **name = dip->gr_mem; name && *name && !result.member; ++name)
+        result.member = std::string_view(*name) == user->pw_name;
+    return result;
 }

@@ -40,6 +40,17 @@ struct RecordedLink
     End end = End::Down;
 };
 
+// This user and the group whose members may run pppd (Debian's dip): what tells why the
+// dial-up entries could not be listed, and how to mend it.
+struct DialerGroup
+{
+    QString user;
+    // This process holds the group: pppd and its peers are open to it.
+    bool held = false;
+    // The system lists the user in the group; a login after that gives it to the processes.
+    bool member = false;
+};
+
 // The six calls of the companion library, with the caller's buffer handling done:
 // texts are what stands before the first NUL. Results are the library's: 0 means success.
 class DialUp
@@ -78,4 +89,6 @@ public:
     }
     // The links recorded by the pppd hooks, in the order they ended.
     virtual QList<RecordedLink> recordedLinks() { return {}; }
+    // Where this process stands towards the dialers' group; held where not known.
+    virtual DialerGroup dialerGroup() { return {QString(), true, true}; }
 };

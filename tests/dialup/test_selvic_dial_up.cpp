@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QProcess>
 #include <QTest>
 
 #include <ctime>
@@ -170,6 +171,28 @@ private Q_SLOTS:
         QCOMPARE(links[0].length, -1);
         QCOMPARE(links[0].up, QDateTime::fromSecsSinceEpoch(50000));
         QVERIFY(!links[0].down.isValid());
+    }
+
+    // The facts behind a refused entry list, as id(1) and getent(1) tell them.
+    void dialerGroupAsTheSystemKeepsIt()
+    {
+        const auto run = [](const QString &program, const QStringList &arguments) {
+            QProcess process;
+            process.start(program, arguments);
+            return process.waitForFinished(10000) ? process.readAllStandardOutput().trimmed() : QByteArray();
+        };
+        const QByteArray dip = run("getent", {"group", "dip"});
+        if (dip.isEmpty())
+            QSKIP("this system has no group dip");
+        QString error;
+        const auto dialUp = SelvicDialUp::load(error);
+        QVERIFY2(dialUp, qPrintable(error));
+        const DialerGroup group = dialUp->dialerGroup();
+        const QByteArray user = run("id", {"-un"});
+        QCOMPARE(group.user, QString::fromLocal8Bit(user));
+        QCOMPARE(group.held, run("id", {"-Gn"}).split(' ').contains("dip"));
+        QCOMPARE(group.member, dip.split(':').value(3).split(',').contains(user)
+                                   || run("id", {"-gn", user}) == "dip");
     }
 
     // An entry whose name is longer than the six calls' buffers is found among the system's
