@@ -7,7 +7,13 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <dlfcn.h>
+#include <grp.h>
+#include <pwd.h>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
 
 struct SelvicFunctions
 {
@@ -307,10 +313,13 @@ bool readRecordedLink(const SelvicFunctions &functions, int32_t index, RecordedL
     link.link = {textBeforeNul(bootId), pid, startTicks};
     link.upBoot = qMax<qint64>(-1, upBoot);
     link.up = QDateTime::fromSecsSinceEpoch(up);
-    link.down = QDateTime::fromSecsSinceEpoch(down);
     link.length = length;
     link.end = end == SELVIC_LINK_END_LAST_ALIVE ? RecordedLink::End::LastAlive
                                                  : RecordedLink::End::Down;
+    // A pppd gone with neither its down nor a heartbeat: when it ended is not known, and its
+    // up moment is no end.
+    if (length >= 0 || link.end == RecordedLink::End::Down)
+        link.down = QDateTime::fromSecsSinceEpoch(down);
     return true;
 }
 
@@ -352,4 +361,22 @@ QList<RecordedLink> SelvicDialUp::recordedLinks()
             links.append(link);
     }
     return links;
+}
+
+DialerGroup SelvicDialUp::dialerGroup()
+{
+    // Debian's pppd runs for root and the members of dip, whose peers folder only they read.
+    DialerGroup result{QString(), true, true};
+    const passwd *user = getpwuid(getuid());
+    const struct group *dip = getgrnam("dip");
+    if (!user || !dip)
+        return result;
+    result.user = QString::fromLocal8Bit(user->pw_name);
+    std::vector<gid_t> held(static_cast<std::size_t>(std::max(0, getgroups(0, nullptr))));
+    held.resize(static_cast<std::size_t>(std::max(0, getgroups(static_cast<int>(held.size()), held.data()))));
+    result.held = getegid() == dip->gr_gid || std::ranges::find(held, dip->gr_gid) != held.end();
+    result.member = user->pw_gid == dip->gr_gid;
+    for (char **name = dip->gr_mem; name && *name && !result.member; ++name)
+        result.member = std::string_view(*name) == user->pw_name;
+    return result;
 }

@@ -41,6 +41,7 @@ public:
     int getLinkIdentity(const QString &followedName, qint64 &pid, qint64 &upMoment) override;
     int followedLink(const QString &followedName, LinkIdentity &link, qint64 &upBoot) override;
     QList<RecordedLink> recordedLinks() override;
+    DialerGroup dialerGroup() override;
 
 private:
     SelvicDialUp(void *handle, QString path, std::unique_ptr<SelvicFunctions> functions);

@@ -30,13 +30,25 @@ struct RecordedLink
     // call (one pppd may make several). -1 where not known (records of the first format).
     qint64 upBoot = -1;
     // Where the call lies on the calendar: the end's wall time less its length, or the up
-    // moment's wall time where no end was seen. down is up plus length.
+    // moment's wall time where no end was seen. down is up plus length; invalid when the
+    // call's pppd is gone and nothing tells when it was last alive.
     QDateTime up;
     QDateTime down;
     // Seconds the line was up, from pppd's CONNECT_TIME or the boot clock; never a
     // difference of wall times. -1 where not known.
     qint64 length = -1;
     End end = End::Down;
+};
+
+// This user and the group whose members may run pppd (Debian's dip): what tells why the
+// dial-up entries could not be listed, and how to mend it.
+struct DialerGroup
+{
+    QString user;
+    // This process holds the group: pppd and its peers are open to it.
+    bool held = false;
+    // The system lists the user in the group; a login after that gives it to the processes.
+    bool member = false;
 };
 
 // The six calls of the companion library, with the caller's buffer handling done:
@@ -77,4 +89,6 @@ public:
     }
     // The links recorded by the pppd hooks, in the order they ended.
     virtual QList<RecordedLink> recordedLinks() { return {}; }
+    // Where this process stands towards the dialers' group; held where not known.
+    virtual DialerGroup dialerGroup() { return {QString(), true, true}; }
 };

@@ -5,6 +5,8 @@
 #include "settings_store.h"
 #include "value_text.h"
 
+#include <cerrno>
+
 namespace {
 
 QString vanishedEntryMessage(const QString &name)
@@ -41,6 +43,22 @@ void keepKnownEntries(ConnectionTable &table)
     }
 }
 
+// The entries could not be listed because this process lacks the dialers' group: what is
+// wrong, and how to mend it.
+QString dialerGroupMessage(const DialerGroup &group)
+{
+    const QString user = group.user.isEmpty() ? QStringLiteral("$USER") : group.user;
+    if (group.member)
+        return QStringLiteral(u"ユーザー %1 はグループ dip に加えられていますが、このログインには"
+                              u"まだ反映されていないため、ダイヤルアップ接続の一覧 (/etc/ppp/peers) "
+                              u"を読めません。\nログアウトしてログインし直してください。")
+            .arg(user);
+    return QStringLiteral(u"ユーザー %1 はグループ dip に入っていないため、ダイヤルアップ接続の一覧 "
+                          u"(/etc/ppp/peers) を読めず、接続できません。\n端末で\n\n"
+                          u"    sudo adduser %1 dip\n\nを実行し、ログインし直してください。")
+        .arg(user);
+}
+
 } // namespace
 
 void CollectModemLogFiles(QStringList &modemLogFiles, DialUp &dialUp)
@@ -64,8 +82,12 @@ bool ReconcileEntries(ConnectionTable &table, QStringList &modemLogFiles, DialUp
     int count = 0;
     int lastError = 0;
     if (dialUp.correctDupNames(count, lastError) != 0) {
-        prompts.ask(QStringLiteral("CorrectDupNames LastError = ") + NumberText(lastError),
-                    PromptIcon::Exclamation, PromptButtons::YesNo);
+        const DialerGroup group = lastError == EACCES ? dialUp.dialerGroup() : DialerGroup{{}, true, true};
+        if (!group.held)
+            prompts.ask(dialerGroupMessage(group), PromptIcon::Exclamation, PromptButtons::Ok);
+        else
+            prompts.ask(QStringLiteral("CorrectDupNames LastError = ") + NumberText(lastError),
+                        PromptIcon::Exclamation, PromptButtons::YesNo);
         keepKnownEntries(table);
         return false;
     }

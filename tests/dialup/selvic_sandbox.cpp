@@ -150,10 +150,12 @@ QProcess *SelvicSandbox::dial(const QString &name, const QStringList &words)
     return start(QStringList{"call", name} + words);
 }
 
-QProcess *SelvicSandbox::start(const QStringList &words)
+QProcess *SelvicSandbox::start(const QStringList &words, const std::function<void()> &childSetup)
 {
     auto process = std::make_unique<QProcess>();
     process->setProcessChannelMode(QProcess::ForwardedChannels);
+    if (childSetup)
+        process->setChildProcessModifier(childSetup);
     process->start(QStringLiteral(KAVELIN_FAKE_PPPD), QStringList{"--root", m_root.path()} + words);
     process->waitForStarted(10000);
     m_processes.push_back(std::move(process));

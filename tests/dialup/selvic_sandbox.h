@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,8 +36,9 @@ public:
     bool setupPeer(const QString &name, const QStringList &words = {}) const;
     // Starts kavelin-fake-pppd call NAME under the root; it dies with the sandbox.
     QProcess *dial(const QString &name, const QStringList &words = {});
-    // Starts kavelin-fake-pppd under the root with these words alone.
-    QProcess *start(const QStringList &words);
+    // Starts kavelin-fake-pppd under the root with these words alone; childSetup, where
+    // given, runs in the child before it starts (as a dialer's limits reach pppd).
+    QProcess *start(const QStringList &words, const std::function<void()> &childSetup = {});
 
 private:
     QTemporaryDir m_root;

@@ -36,7 +36,8 @@ bool isAlive(pid_t pid)
     return pid > 0 && kill(pid, 0) == 0 && QFile::exists(QStringLiteral("/proc/%1/exe").arg(pid));
 }
 
-// Every file under folder with its mode and content, links not followed.
+// Every file under folder with its mode and content, links not followed; the hook's own
+// locks (root's alone, never followed through a link) are left out.
 QMap<QString, QByteArray> stateUnder(const QString &folder)
 {
     QMap<QString, QByteArray> state;
@@ -46,6 +47,9 @@ QMap<QString, QByteArray> stateUnder(const QString &folder)
         const QString path = it.next();
         struct stat status {};
         ::lstat(QFile::encodeName(path).constData(), &status);
+        if (path.endsWith(QLatin1String(".lock")) && S_ISREG(status.st_mode)
+            && (status.st_mode & 07777) == 0600 && status.st_uid == 0)
+            continue;
         QByteArray content = QByteArray::number(status.st_mode, 8) + ':';
         QFile file(path);
         if (S_ISREG(status.st_mode) && file.open(QIODevice::ReadOnly))
@@ -150,6 +154,24 @@ private Q_SLOTS:
         QVERIFY2(link.length >= 0 && link.length <= sinceCall.elapsed() / 1000 + 1,
                  qPrintable(QString::number(link.length)));
         QCOMPARE(stateUnder(m_outside->path()), outsideBefore);
+    }
+
+    // Mended: "set CONNECT_TIME=1" reached the hook after pppd's own value and booked a 4 s
+    // call as 1 s, and "ipparam call 57600" recorded the call as entry 57600: the last "call"
+    // word was taken for the peer. The length is the hook's own boot-clock span, the entry
+    // pppd's own CALL_FILE.
+    void dialerCanNeitherShortenNorRenameACall()
+    {
+        QVERIFY(m_namespace->addPeer("slow", {}, 4));
+        QElapsedTimer sinceCall;
+        sinceCall.start();
+        QVERIFY(m_namespace->call("slow", {"ipparam", "call", "57600", "set", "CONNECT_TIME=1"}));
+        QTRY_COMPARE_WITH_TIMEOUT(ListRecordedLinks().size(), 1, kTimeoutMs);
+        const ListedLink link = ListRecordedLinks().first();
+        QCOMPARE(link.entry, QByteArray("slow"));
+        QCOMPARE(link.end, SELVIC_LINK_END_DOWN);
+        QVERIFY2(link.length >= 3 && link.length <= sinceCall.elapsed() / 1000 + 1,
+                 qPrintable(QString::number(link.length)));
     }
 
     // Links and pppd's identity from /proc: the record names the pppd that ran the hook.

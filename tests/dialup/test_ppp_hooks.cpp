@@ -17,7 +17,10 @@
 
 #include <csignal>
 #include <ctime>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 
 #include <atomic>
 #include <cstring>
@@ -92,14 +95,66 @@ FileState fileState(const QString &path)
     return state;
 }
 
-bool tryLock(const QString &path)
+// The processes of kavelin-link-hook recording under root: the hooks and the heartbeats.
+QList<qint64> hookProcesses(const QString &root)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    const bool locked = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return locked;
+    QList<qint64> pids;
+    for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = name.toLongLong(&number);
+        QFile file(QStringLiteral("/proc/%1/cmdline").arg(name));
+        if (!number || !file.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> words = file.readAll().split('\0');
+        if (words.size() > 2 && words[0].endsWith("/kavelin-link-hook")
+            && words[2] == QFile::encodeName(root))
+            pids.append(pid);
+    }
+    return pids;
 }
+
+// Field number (as proc(5) counts them, from 1) of /proc/PID/stat.
+qint64 statField(qint64 pid, int number)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray stat = file.readAll();
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return number - 3 < fields.size() ? fields[number - 3].toLongLong() : -1;
+}
+
+// The soft limit of a /proc/PID/limits line, as the file writes it.
+QByteArray softLimit(qint64 pid, const QByteArray &name)
+{
+    QFile file(QStringLiteral("/proc/%1/limits").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray &text : file.readAll().split('\n')) {
+        if (text.startsWith(name + ' '))
+            return text.mid(name.size()).simplified().split(' ').value(0);
+    }
+    return {};
+}
+
+constexpr int kCapSysResource = 24;
+
+// The capability is in this process's effective set.
+bool hasCapability(int capability)
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &text : file.readAll().split('\n')) {
+        if (text.startsWith("CapEff:"))
+            return (text.mid(7).trimmed().toULongLong(nullptr, 16) >> capability) & 1;
+    }
+    return false;
+}
+
+constexpr int kIoprioWhoProcess = 1;
+constexpr int kIoprioClassShift = 13;
+constexpr int kIoprioClassIdle = 3;
 
 } // namespace
 
@@ -137,6 +192,22 @@ class TestPppHooks : public QObject
         if (ticks)
             *ticks = StartTicksOf(pppd->processId());
         return pppd->waitForFinished(20000) && pppd->exitStatus() == QProcess::NormalExit;
+    }
+
+    // The heartbeat of pppd pid holds its byte of the root-only lock.
+    bool heartbeatRuns(qint64 pid)
+    {
+        const int fd = ::open(QFile::encodeName(sandbox->path("/var/lib/kavelin/heartbeats.lock")).constData(),
+                              O_RDWR | O_CLOEXEC);
+        struct flock range {};
+        range.l_type = F_WRLCK;
+        range.l_whence = SEEK_SET;
+        range.l_start = pid;
+        range.l_len = 1;
+        const bool held = fd >= 0 && fcntl(fd, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
+        if (fd >= 0)
+            ::close(fd);
+        return held;
     }
 
     QString heartbeatFile(qint64 pid, qint64 ticks)
@@ -182,9 +253,50 @@ private Q_SLOTS:
         const QFile::Permissions permissions = QFile(sandbox->path(RecordsFile)).permissions();
         QVERIFY(permissions & QFile::ReadOther);
         QVERIFY(!(permissions & QFile::WriteOther));
-        // Its heartbeat ended with it.
-        QVERIFY(QFile::exists(heartbeatFile(pid, ticks)));
-        QTRY_VERIFY_WITH_TIMEOUT(tryLock(heartbeatFile(pid, ticks)), 10000);
+        // Mended: beat files stayed until a compaction, one for each pppd run. Its heartbeat
+        // ended with it, and took its file along, writing no second down.
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(heartbeatFile(pid, ticks)), 10000);
+        QVERIFY(!heartbeatRuns(pid));
+        QCOMPARE(sandbox->readFile(RecordsFile).split('\n').size(), 3);
+        // The locks no other user may take are root's alone.
+        for (const char *lock : {"links.lock", "heartbeats.lock"}) {
+            struct stat status {};
+            QCOMPARE(::lstat(QFile::encodeName(sandbox->path("/var/lib/kavelin/") + lock).constData(),
+                             &status),
+                     0);
+            QCOMPARE(status.st_mode, mode_t(S_IFREG | 0600));
+            QCOMPARE(status.st_uid, uid_t(0));
+        }
+    }
+
+    // Mended: a heartbeat kept itself one per pppd with a lock on its beat file, which any
+    // user can open (0644) and lock first: the heartbeat then left at once and never stamped.
+    // A user's lock on the beat file no longer stops it, and when the pppd dies without its
+    // down line the heartbeat records the end.
+    void aUsersLockOnTheBeatFileStopsNoHeartbeat()
+    {
+        QVERIFY(sandbox->setupPeer("provider"));
+        QProcess *pppd = sandbox->dial("provider", {"--delay", "1"});
+        QVERIFY(pppd->waitForStarted(10000));
+        const qint64 pid = pppd->processId();
+        const qint64 ticks = StartTicksOf(pid);
+        // Made as the hook makes it, and locked through a read-only descriptor, as a user
+        // watching the folder can, before the link comes up.
+        QVERIFY(sandbox->writeFile(QDir(sandbox->path(QString())).relativeFilePath(heartbeatFile(pid, ticks)).prepend('/'),
+                                   QByteArray()));
+        QCOMPARE(::chmod(QFile::encodeName(heartbeatFile(pid, ticks)).constData(), 0644), 0);
+        const int held = ::open(QFile::encodeName(heartbeatFile(pid, ticks)).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(held >= 0);
+        QCOMPARE(flock(held, LOCK_EX | LOCK_NB), 0);
+        const bool stamped = QTest::qWaitFor([&] { return QFileInfo(heartbeatFile(pid, ticks)).size() > 0; }, 10000);
+        pppd->kill();
+        const bool ended = pppd->waitForFinished(10000);
+        ::close(held);
+        QVERIFY(stamped);
+        QVERIFY(ended);
+        QTRY_VERIFY_WITH_TIMEOUT(!heartbeatRuns(pid), 10000);
+        QCOMPARE(ListRecordedLinks().size(), 1);
+        QCOMPARE(ListRecordedLinks().first().end, SELVIC_LINK_END_DOWN);
     }
 
     // Mended: the hook took its root, entry, pid and length from variables that any dialer
@@ -429,36 +541,159 @@ private Q_SLOTS:
         QVERIFY(S_ISFIFO(status.st_mode));
     }
 
-    // Mended: a link whose pppd was killed had an "up" line and no "down", and was never
-    // booked. Its heartbeat tells when it was last alive.
-    void pppdKilledWithoutItsDownEndsAtItsLastHeartbeat()
+    // Mended: a call whose pppd exited before its ip-down hook ran (killed, or gone before
+    // run-parts got to the hook) had no down line, and was booked to its last heartbeat, up to
+    // 30 s short. The heartbeat, which waits on the pppd, records the end when it exits.
+    void pppdKilledBeforeItsDownHasItsEndRecordedByItsHeartbeat()
     {
         QVERIFY(sandbox->setupPeer("provider"));
         QProcess *pppd = sandbox->dial("provider", {"--delay", "0.2"});
         QVERIFY(pppd->waitForStarted(10000));
         const qint64 pid = pppd->processId();
         const qint64 ticks = StartTicksOf(pid);
-        // Stamped once it holds its file's lock.
+        // Stamped once it holds its lock.
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(heartbeatFile(pid, ticks)).size() > 0, 10000);
-        QElapsedTimer alive;
-        alive.start();
+        const qint64 upBoot = upLineBoot(sandbox->readFile(RecordsFile), pid);
+        QVERIFY(upBoot >= 0);
         // While its pppd runs, the link is not an ended one.
         QVERIFY(ListRecordedLinks().isEmpty());
-        QVERIFY(!tryLock(heartbeatFile(pid, ticks)));
-        QTest::qWait(1500);
+        QVERIFY(heartbeatRuns(pid));
+        QTRY_VERIFY_WITH_TIMEOUT(bootSecondsNow() >= upBoot + 2, 10000);
         pppd->kill();
         QVERIFY(pppd->waitForFinished(10000));
-        const qint64 aliveSeconds = alive.elapsed() / 1000;
-        QTRY_VERIFY_WITH_TIMEOUT(tryLock(heartbeatFile(pid, ticks)), 10000);
+        const qint64 killedAt = bootSecondsNow();
+        QTRY_VERIFY_WITH_TIMEOUT(!heartbeatRuns(pid), 10000);
 
         const QList<ListedLink> links = ListRecordedLinks();
         QCOMPARE(links.size(), 1);
-        QCOMPARE(links[0].end, SELVIC_LINK_END_LAST_ALIVE);
+        QCOMPARE(links[0].end, SELVIC_LINK_END_DOWN);
         QCOMPARE(links[0].pid, int(pid));
         QCOMPARE(links[0].startTicks, ticks);
-        QVERIFY2(links[0].length >= aliveSeconds && links[0].length <= aliveSeconds + 3,
+        QCOMPARE(links[0].entry, QByteArray("provider"));
+        QVERIFY2(links[0].length >= killedAt - upBoot - 1 && links[0].length <= killedAt - upBoot + 1,
                  qPrintable(QString::number(links[0].length)));
         QCOMPARE(links[0].down - links[0].up, links[0].length);
+        QVERIFY(!QFile::exists(heartbeatFile(pid, ticks)));
+    }
+
+    // Mended: the hook kept the dialer's limits and scheduling. Under a file-size limit it
+    // was killed mid-line, and the half line swallowed the next record; under an idle class a
+    // compaction took seconds. It sheds them before anything is written.
+    void dialersLimitsAndSchedulingDoNotReachTheHook_data()
+    {
+        QTest::addColumn<bool>("hardLimit");
+        QTest::newRow("soft file-size limit") << false;
+        // As "prlimit --fsize" sets it: only a root holding CAP_SYS_RESOURCE can raise it.
+        QTest::newRow("hard file-size limit") << true;
+    }
+
+    void dialersLimitsAndSchedulingDoNotReachTheHook()
+    {
+        QFETCH(bool, hardLimit);
+        if (hardLimit && !hasCapability(kCapSysResource))
+            QSKIP("this root lacks CAP_SYS_RESOURCE, which Debian's root has: no hard limit can be raised");
+        // Just short of the limit: the up line crosses it.
+        constexpr rlim_t kLimit = 4096;
+        const QByteArray old = line("up", OtherBoot, 1, 1, 1, 1000, -1, "old")
+                               + line("down", OtherBoot, 1, 1, 2, 1001, 1, "old");
+        QByteArray text;
+        while (text.size() + old.size() < qsizetype(kLimit) - 40)
+            text += old;
+        QVERIFY(sandbox->writeFile(RecordsFile, text));
+        QVERIFY(sandbox->setupPeer("provider"));
+        QProcess *pppd = sandbox->start({"call", "provider", "--delay", "0.2"}, [hardLimit] {
+            const rlimit limit{kLimit, hardLimit ? kLimit : RLIM_INFINITY};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            const rlimit core{RLIM_INFINITY, RLIM_INFINITY};
+            setrlimit(RLIMIT_CORE, &core);
+            const sched_param idle{};
+            sched_setscheduler(0, SCHED_IDLE, &idle);
+            setpriority(PRIO_PROCESS, 0, 19);
+            syscall(SYS_ioprio_set, kIoprioWhoProcess, 0, kIoprioClassIdle << kIoprioClassShift);
+        });
+        QVERIFY(pppd->waitForStarted(10000));
+        const qint64 pid = pppd->processId();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(heartbeatFile(pid, StartTicksOf(pid))).size() > 0, 10000);
+        const QList<qint64> hooks = hookProcesses(sandbox->path(QString()));
+        QCOMPARE(hooks.size(), 1);
+        const qint64 heartbeat = hooks.first();
+        QCOMPARE(statField(heartbeat, 19), 0);  // nice
+        QCOMPARE(statField(heartbeat, 41), 0);  // policy: SCHED_OTHER
+        QCOMPARE(softLimit(heartbeat, "Max file size"), QByteArray("unlimited"));
+        QCOMPARE(softLimit(heartbeat, "Max core file size"), QByteArray("0"));
+        const long ioPriority = syscall(SYS_ioprio_get, kIoprioWhoProcess, int(heartbeat));
+        QVERIFY2(ioPriority >= 0 && (ioPriority >> kIoprioClassShift) != kIoprioClassIdle,
+                 qPrintable(QString::number(ioPriority)));
+
+        pppd->terminate();
+        QVERIFY(pppd->waitForFinished(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!heartbeatRuns(pid), 10000);
+        const QList<ListedLink> links = ListRecordedLinks();
+        QCOMPARE(links.size(), text.count('\n') / 2 + 1);
+        QCOMPARE(links.last().entry, QByteArray("provider"));
+        QCOMPARE(links.last().end, SELVIC_LINK_END_DOWN);
+        QVERIFY(sandbox->readFile(RecordsFile).endsWith('\n'));
+    }
+
+    // Mended: a line left without its newline (its writer killed, or the disk full) took the
+    // next record into it. It is closed off first, and never read as a shorter record.
+    void aTornLastLineSwallowsNoRecord()
+    {
+        const QByteArray up = line("up", OtherBoot, 321, 4567, 1000, 50000, -1, "isp");
+        const QByteArray down = line("down", OtherBoot, 321, 4567, 1060, 50060, 60, "isp");
+        // Cut inside its length and entry: the part reads as a 6 s call of entry "i".
+        const QByteArray torn = down.left(down.indexOf(" 60 ") + 3) + " 69";
+        QVERIFY(sandbox->writeFile(RecordsFile, up + torn));
+        qint64 pid = 0;
+        QVERIFY(call("provider", 0.5, &pid));
+        const QByteArray records = sandbox->readFile(RecordsFile);
+        QVERIFY(records.startsWith(up + torn));
+        QVERIFY(upLineBoot(records, pid) >= 0);
+        const QList<ListedLink> links = ListRecordedLinks();
+        QCOMPARE(links.size(), 2);
+        QCOMPARE(links[0].entry, QByteArray("isp"));
+        QCOMPARE(links[0].end, SELVIC_LINK_END_LAST_ALIVE);
+        QCOMPARE(links[1].entry, QByteArray("provider"));
+        QCOMPARE(links[1].end, SELVIC_LINK_END_DOWN);
+    }
+
+    // Mended: a record appended while a compaction ran was lost: the hook gave up on the lock
+    // after about a second and appended to the file the compaction then replaced. It waits
+    // for the writers' lock, which the compaction holds from its read to its rename.
+    void anAppendWaitsForTheWritersLock()
+    {
+        QVERIFY(QDir().mkpath(sandbox->path("/var/lib/kavelin")));
+        const QByteArray lockPath = QFile::encodeName(sandbox->path("/var/lib/kavelin/links.lock"));
+        const int lock = ::open(lockPath.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(lock >= 0);
+        QCOMPARE(flock(lock, LOCK_EX), 0);
+        QVERIFY(sandbox->writeFile(RecordsFile, QByteArray()));
+        QVERIFY(sandbox->setupPeer("provider"));
+        QProcess *pppd = sandbox->dial("provider", {"--delay", "0.2"});
+        QVERIFY(pppd->waitForStarted(10000));
+        const qint64 pid = pppd->processId();
+        // The up hook waits in flock(2) (syscall 73 on x86-64) for as long as the lock is held.
+        const auto waitsForTheLock = [this] {
+            for (const qint64 hook : hookProcesses(sandbox->path(QString()))) {
+                QFile file(QStringLiteral("/proc/%1/syscall").arg(hook));
+                if (file.open(QIODevice::ReadOnly) && file.readAll().startsWith("73 "))
+                    return true;
+            }
+            return false;
+        };
+        const bool waited = QTest::qWaitFor(waitsForTheLock, 10000);
+        const QByteArray whileLocked = sandbox->readFile(RecordsFile);
+        // What a compaction does before it lets go: its new file in place of the old one.
+        const QByteArray kept = line("down", OtherBoot, 555, 88, 190, 50090, 90, "recent");
+        QVERIFY(sandbox->writeFile(RecordsFile + ".new", kept));
+        QCOMPARE(::rename(QFile::encodeName(sandbox->path(RecordsFile + ".new")).constData(),
+                          QFile::encodeName(sandbox->path(RecordsFile)).constData()),
+                 0);
+        ::close(lock);
+        QVERIFY(waited);
+        QVERIFY(whileLocked.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(upLineBoot(sandbox->readFile(RecordsFile), pid) >= 0, 10000);
+        QVERIFY(sandbox->readFile(RecordsFile).startsWith(kept));
     }
 
     void recordsOfTheCurrentFormatAreRead_data()
@@ -477,6 +712,10 @@ private Q_SLOTS:
         QTest::newRow("length past the boot clock's span")
             << up + line("down", OtherBoot, 321, 4567, 1060, 50060, 99999, "isp") << QByteArray()
             << 1 << qint64(60) << qint64(50000) << SELVIC_LINK_END_DOWN << qint64(1000);
+        // Mended: a dialer's "set CONNECT_TIME=1" shortened the call.
+        QTest::newRow("length short of the boot clock's span")
+            << up + line("down", OtherBoot, 321, 4567, 1060, 50060, 1, "isp") << QByteArray()
+            << 1 << qint64(60) << qint64(50000) << SELVIC_LINK_END_DOWN << qint64(1000);
         QTest::newRow("wall clock set back an hour during the call")
             << up + line("down", OtherBoot, 321, 4567, 1600, 46460, 600, "isp") << QByteArray()
             << 1 << qint64(600) << qint64(45860) << SELVIC_LINK_END_DOWN << qint64(1000);
@@ -492,8 +731,28 @@ private Q_SLOTS:
         QTest::newRow("up alone, pppd gone, heartbeat")
             << up << QByteArray("1045\n") << 1 << qint64(45) << qint64(50000)
             << SELVIC_LINK_END_LAST_ALIVE << qint64(1000);
+        // Mended: read as a 0 s call.
         QTest::newRow("up alone, pppd gone, no heartbeat")
-            << up << QByteArray() << 1 << qint64(0) << qint64(50000) << SELVIC_LINK_END_LAST_ALIVE
+            << up << QByteArray() << 1 << qint64(-1) << qint64(50000) << SELVIC_LINK_END_LAST_ALIVE
+            << qint64(1000);
+        QTest::newRow("up alone, pppd gone, empty heartbeat")
+            << up << QByteArray("\n") << 1 << qint64(-1) << qint64(50000)
+            << SELVIC_LINK_END_LAST_ALIVE << qint64(1000);
+        // Mended: the part of a line cut short read as a shorter call of another entry.
+        QTest::newRow("down line without its newline")
+            << up + line("down", OtherBoot, 321, 4567, 1060, 50060, 60, "isp").chopped(3)
+            << QByteArray("1045\n") << 1 << qint64(45) << qint64(50000)
+            << SELVIC_LINK_END_LAST_ALIVE << qint64(1000);
+        // Mended: booked twice when its ip-down hook wrote after its heartbeat had.
+        QTest::newRow("down of the heartbeat, then of ip-down")
+            << up + line("down", OtherBoot, 321, 4567, 1060, 50060, -1, "isp")
+                   + line("down", OtherBoot, 321, 4567, 1061, 50061, 60, "isp")
+            << QByteArray() << 1 << qint64(60) << qint64(50000) << SELVIC_LINK_END_DOWN
+            << qint64(1000);
+        QTest::newRow("down of ip-down, then of the heartbeat")
+            << up + line("down", OtherBoot, 321, 4567, 1060, 50060, 60, "isp")
+                   + line("down", OtherBoot, 321, 4567, 1061, 50061, -1, "isp")
+            << QByteArray() << 1 << qint64(60) << qint64(50000) << SELVIC_LINK_END_DOWN
             << qint64(1000);
         QTest::newRow("up alone of a running pppd")
             << line("up", CurrentBootId(), getpid(), StartTicksOf(getpid()), 1000, 50000, -1, "isp")
@@ -522,7 +781,7 @@ private Q_SLOTS:
         QCOMPARE(link.pid, 321);
         QCOMPARE(link.length, length);
         QCOMPARE(link.up, up);
-        QCOMPARE(link.down, up + length);
+        QCOMPARE(link.down, up + qMax<qint64>(0, length));
         QCOMPARE(link.end, end);
         QCOMPARE(link.upBoot, upBoot);
     }
@@ -550,7 +809,7 @@ private Q_SLOTS:
             << QList<qint64> {1000, 1200} << QList<qint64> {60, 90};
         QTest::newRow("the last call still up when its pppd was killed")
             << call(1000, 60) + line("up", OtherBoot, 321, 4567, 1200, 51200, -1, "isp")
-            << QList<qint64> {1000, 1200} << QList<qint64> {60, 0};
+            << QList<qint64> {1000, 1200} << QList<qint64> {60, -1};
     }
 
     void callsOfOnePppdAreListedWithTheirOwnUpMoments()
@@ -671,6 +930,29 @@ private Q_SLOTS:
         QCOMPARE(links.size(), 1);
         QCOMPARE(links[0].pid, 13);
         QCOMPARE(links[0].down - links[0].up, 5);
+    }
+
+    // Mended: a records file whose lines end in CRLF (copied through another system, or
+    // saved by an editor) booked nothing, without a word. Its lines are read as they are, and
+    // the hook goes on appending to it.
+    void recordsWithCrlfLineEndsAreRead()
+    {
+        QByteArray text = line("up", OtherBoot, 321, 4567, 1000, 50000, -1, "isp")
+                          + line("down", OtherBoot, 321, 4567, 1060, 50060, 60, "isp")
+                          + "kavelin1 up 12 5000 - 63\nkavelin1 down 12 5030 30 63\n";
+        text.replace("\n", "\r\n");
+        QVERIFY(sandbox->writeFile(RecordsFile, text));
+        QList<ListedLink> links = ListRecordedLinks();
+        QCOMPARE(links.size(), 2);
+        QCOMPARE(links[0].entry, QByteArray("c"));
+        QCOMPARE(links[0].down - links[0].up, 30);
+        QCOMPARE(links[1].entry, QByteArray("isp"));
+        QCOMPARE(links[1].length, 60);
+
+        QVERIFY(call("provider", 0.5));
+        links = ListRecordedLinks();
+        QCOMPARE(links.size(), 3);
+        QCOMPARE(links[2].entry, QByteArray("provider"));
     }
 
     void malformedLinesArePassedOver()

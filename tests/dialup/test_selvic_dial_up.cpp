@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QProcess>
 #include <QTest>
 
 #include <ctime>
@@ -157,6 +158,48 @@ private Q_SLOTS:
         // the hook's up line or, before the hook had written it, the pid file a moment sooner.
         QVERIFY2(links[0].upBoot >= upBoot && links[0].upBoot <= upBoot + 1,
                  qPrintable(QStringLiteral("%1 against %2").arg(links[0].upBoot).arg(upBoot)));
+    }
+
+    // Mended: a call whose pppd was gone with neither its down line nor a heartbeat's stamp
+    // came through the port ending when it came up, and was booked as 0 s. Its end is not
+    // known, and the port says so.
+    void callWithoutAnyEndHasNoEndThroughThePort()
+    {
+        SelvicSandbox sandbox;
+        QVERIFY(sandbox.writeFile("/var/lib/kavelin/links",
+                                  "kavelin2 up 0b4bd7b6-1111-4222-8333-000000000001 321 4567 1000 50000 - 697370\n"));
+        QString error;
+        const auto dialUp = SelvicDialUp::load(error);
+        QVERIFY2(dialUp, qPrintable(error));
+        const QList<RecordedLink> links = dialUp->recordedLinks();
+        QCOMPARE(links.size(), 1);
+        QCOMPARE(links[0].entry, QStringLiteral("isp"));
+        QCOMPARE(links[0].end, RecordedLink::End::LastAlive);
+        QCOMPARE(links[0].length, -1);
+        QCOMPARE(links[0].up, QDateTime::fromSecsSinceEpoch(50000));
+        QVERIFY(!links[0].down.isValid());
+    }
+
+    // The facts behind a refused entry list, as id(1) and getent(1) tell them.
+    void dialerGroupAsTheSystemKeepsIt()
+    {
+        const auto run = [](const QString &program, const QStringList &arguments) {
+            QProcess process;
+            process.start(program, arguments);
+            return process.waitForFinished(10000) ? process.readAllStandardOutput().trimmed() : QByteArray();
+        };
+        const QByteArray dip = run("getent", {"group", "dip"});
+        if (dip.isEmpty())
+            QSKIP("this system has no group dip");
+        QString error;
+        const auto dialUp = SelvicDialUp::load(error);
+        QVERIFY2(dialUp, qPrintable(error));
+        const DialerGroup group = dialUp->dialerGroup();
+        const QByteArray user = run("id", {"-un"});
+        QCOMPARE(group.user, QString::fromLocal8Bit(user));
+        QCOMPARE(group.held, run("id", {"-Gn"}).split(' ').contains("dip"));
+        QCOMPARE(group.member, dip.split(':').value(3).split(',').contains(user)
+                                   || run("id", {"-gn", user}) == "dip");
     }
 
     // An entry whose name is longer than the six calls' buffers is found among the system's

@@ -113,6 +113,18 @@ private Q_SLOTS:
                     .contains("Connection terminated."));
     }
 
+    // Mended: the live link was named by the word after the last "call" on pppd's command
+    // line, here the value of ipparam's: entry 57600. The command line is read as pppd reads it.
+    void callWordAsAnotherOptionsValueNamesNothing()
+    {
+        QVERIFY(m_namespace->addPeer("isp"));
+        QVERIFY(m_namespace->call("isp", {"ipparam", "call", "57600"}));
+        QTRY_COMPARE_WITH_TIMEOUT(GetConnectionTimes().result, 0, kTimeoutMs);
+        QCOMPARE(GetConnectionTimes().name, QByteArray("isp"));
+        QCOMPARE(hangUp("isp"), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(GetConnectionTimes().result != 0, kTimeoutMs);
+    }
+
     // pppd with demand makes its unit and pid files at start-up and keeps them between calls.
     void demandPppdIsConnectedOnlyWhileACallIsUp()
     {

@@ -247,6 +247,13 @@ private Q_SLOTS:
                                  "/usr/share/metainfo/jp.kavelin.kavelin.metainfo.xml",
                                  "/usr/share/man/man1/kavelin.1.gz"})
             QVERIFY2(QFileInfo::exists(root() + QLatin1String(file)), file);
+        // The manual tells a user outside group dip how to mend it.
+        QProcess manual;
+        manual.start(QStringLiteral("gzip"), {QStringLiteral("-dc"), root() + QStringLiteral("/usr/share/man/man1/kavelin.1.gz")});
+        QVERIFY(manual.waitForFinished(10000));
+        const QByteArray manualText = manual.readAllStandardOutput();
+        QVERIFY2(manualText.contains(".B sudo adduser\n.I user\n.B dip\n"), manualText.constData());
+        QVERIFY(manualText.contains("log out and in again"));
         // The launcher finds the program through its own place, wherever the root is.
         const QString launcher = root() + QStringLiteral("/usr/bin/kavelin");
         QFile launcherText(launcher);

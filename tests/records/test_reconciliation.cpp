@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <cerrno>
+
 namespace {
 
 QString vanished(const QString &name)
@@ -206,6 +208,50 @@ private Q_SLOTS:
         QCOMPARE(rig.prompts.shown.first().buttons, PromptButtons::YesNo);
         QCOMPARE(names(rig.table), padded({"A", "", "C"}));
         QCOMPARE(rig.table.EntryCount, 3);
+        QVERIFY(rig.settings.deletedSections.isEmpty());
+    }
+
+    // Mended: a user outside group dip, whom /etc/ppp/peers refuses, was shown
+    // "CorrectDupNames LastError = 13" with はい/いいえ and no hint. The message says what is
+    // wrong and how to mend it; a refusal for another reason keeps the library's error.
+    void entryListRefusedToAUserOutsideTheDialersGroup_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<bool>("member");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<PromptButtons>("buttons");
+        QTest::newRow("not in dip")
+            << false << false
+            << QStringLiteral(u"ユーザー taro はグループ dip に入っていないため、ダイヤルアップ接続の一覧 "
+                              u"(/etc/ppp/peers) を読めず、接続できません。\n端末で\n\n"
+                              u"    sudo adduser taro dip\n\nを実行し、ログインし直してください。")
+            << PromptButtons::Ok;
+        QTest::newRow("added to dip, not logged in again")
+            << false << true
+            << QStringLiteral(u"ユーザー taro はグループ dip に加えられていますが、このログインには"
+                              u"まだ反映されていないため、ダイヤルアップ接続の一覧 (/etc/ppp/peers) "
+                              u"を読めません。\nログアウトしてログインし直してください。")
+            << PromptButtons::Ok;
+        QTest::newRow("in dip, refused for another reason")
+            << true << true << QStringLiteral("CorrectDupNames LastError =  13")
+            << PromptButtons::YesNo;
+    }
+
+    void entryListRefusedToAUserOutsideTheDialersGroup()
+    {
+        QFETCH(bool, held);
+        QFETCH(bool, member);
+        QFETCH(QString, text);
+        QFETCH(PromptButtons, buttons);
+        Rig rig;
+        rig.store({"A"});
+        rig.dialUp.dupNamesError = EACCES;
+        rig.dialUp.group = {QStringLiteral("taro"), held, member};
+        rig.reconcile();
+        QCOMPARE(rig.prompts.texts(), QStringList({text}));
+        QCOMPARE(rig.prompts.shown.first().icon, PromptIcon::Exclamation);
+        QCOMPARE(rig.prompts.shown.first().buttons, buttons);
+        QCOMPARE(names(rig.table), padded({"A"}));
         QVERIFY(rig.settings.deletedSections.isEmpty());
     }
 

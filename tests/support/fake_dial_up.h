@@ -46,6 +46,7 @@ public:
         count = int(dupNames.size());
         return 0;
     }
+    DialerGroup dialerGroup() override { return group; }
     int getDupName(int index, QString &name) override
     {
         name = index >= 0 && index < dupNames.size() ? dupNames[index] : QString();
@@ -126,6 +127,7 @@ public:
     QStringList modemLogFileNames;
     QStringList dupNames;
     int dupNamesError = 0;
+    DialerGroup group{QStringLiteral("taro"), true, true};
     QStringList modemSearches;
     QStringList disconnected;
     QString lastFollowedName;

@@ -29,24 +29,24 @@ bool isStandIn(const struct stat &executable, const std::string &standIn)
            && (binary.st_uid == 0 || binary.st_uid == geteuid());
 }
 
-// The entry: the peer pppd was called with, else the LINKNAME pppd handed its scripts
-// where its own database record for that pid holds the same name.
+// The entry, from what pppd itself keeps: the CALL_FILE of its own database record (written
+// by this pppd at its start, before any script runs), else the LINKNAME pppd handed its
+// scripts where that record holds the same name. Without a record (a pppd built without its
+// database, the stand-in), the peer of its command line's call option read as pppd reads it.
 std::string linkEntry(const std::string &procDir, pid_t pid, const std::string &database)
 {
-    const std::string peer = PppdOptionValue(ProcessCommandLine(procDir), "call");
-    if (!peer.empty())
-        return peer;
-    const char *linkName = std::getenv("LINKNAME");
-    if (!linkName || !*linkName)
-        return {};
     std::uint32_t hashSize = 0;
     std::map<pid_t, PppdRecord> records;
     std::vector<char> bytes;
-    if (ReadPppdDatabase(database, hashSize, records, bytes) != PppdDatabaseState::Read)
-        return {};
-    const auto found = records.find(pid);
-    return found != records.end() && found->second.linkName == linkName ? std::string(linkName)
-                                                                         : std::string();
+    const bool read = ReadPppdDatabase(database, hashSize, records, bytes) == PppdDatabaseState::Read;
+    const auto found = read ? records.find(pid) : records.end();
+    if (found == records.end())
+        return PppdCalledPeer(ProcessCommandLine(procDir));
+    if (!found->second.calledPeer.empty())
+        return found->second.calledPeer;
+    const char *linkName = std::getenv("LINKNAME");
+    return linkName && *linkName && found->second.linkName == linkName ? std::string(linkName)
+                                                                        : std::string();
 }
 
 } // namespace

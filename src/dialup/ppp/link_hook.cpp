@@ -12,11 +12,32 @@
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <sched.h>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
+
+// The dialer's limits and scheduling reach pppd and its scripts: a file-size limit would kill
+// the hook mid-line, an idle class or nice value would let a dialer stretch a compaction.
+// Reset before anything is written; a core of a root process is never left.
+void shedDialersLimits()
+{
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+    const sched_param normal{};
+    sched_setscheduler(0, SCHED_OTHER, &normal);
+    setpriority(PRIO_PROCESS, 0, 0);
+    // ioprio_set(IOPRIO_WHO_PROCESS, self, IOPRIO_CLASS_NONE): the class follows the nice value.
+    constexpr int kIoprioWhoProcess = 1;
+    syscall(SYS_ioprio_set, kIoprioWhoProcess, 0, 0);
+}
 
 int64_t clockSeconds(clockid_t clock)
 {
@@ -63,10 +84,9 @@ void record(std::string_view event, const std::string &root, const std::string &
     line.wall = clockSeconds(CLOCK_REALTIME);
     line.length = line.up ? -1 : checkedConnectTime(pppd, bootNow);
     line.entry = pppd.entry;
-    const bool recorded = AppendRecord(folder, FormatLinkEvent(line));
-    if (line.up && recorded)
-        StartHeartbeat(folder, HeartbeatFileName(bootId, pppd.pid, pppd.startTicks), pppd);
-    else if (recorded)
+    if (line.up && AppendRecord(folder, FormatLinkEvent(line)))
+        StartHeartbeat(folder, bootId, pppd);
+    else if (!line.up && AppendDownRecord(folder, line))
         CompactRecords(folder, bootId, line.boot, line.wall);
     close(folder);
 }
@@ -75,6 +95,7 @@ void record(std::string_view event, const std::string &root, const std::string &
 
 int main(int argc, char **argv)
 {
+    shedDialersLimits();
     signal(SIGPIPE, SIG_IGN);
     umask(022);
     if (argc < 3 || argc > 4)

@@ -18,7 +18,13 @@ namespace {
 
 constexpr const char *kRecordsFile = "links";
 constexpr const char *kCompactedFile = "links.new";
-constexpr mode_t kRecordsMode = 0644;
+// What the writers of the records file (the hook's up and down, the heartbeats and the
+// compaction) take in turn. Root's alone: a user who could take it could hold every record
+// back, and one who could outwait it could have a record written into a file being replaced.
+constexpr const char *kWritersLock = "links.lock";
+// Terminates a line a writer left without its newline (it was killed, or the disk was full)
+// so that it never reads as a record, nor swallows the next one: no record ends in this word.
+constexpr std::string_view kTornLineEnd = " torn\n";
 // Compacted only past this size, so that an ordinary hang-up reads nothing back.
 constexpr off_t kCompactAbove = 256 * 1024;
 // Read back at most this much, as the library reads at most its newest part.
@@ -73,6 +79,40 @@ std::string readNewest(int fd, off_t size)
     if (from > 0)
         text.erase(0, std::min(text.size(), text.find('\n') + 1));
     return text;
+}
+
+// The writers' lock, held until the descriptor is closed; -1 when it cannot be had. Only the
+// hook holds it, and only for a bounded piece of work, so it is waited for.
+int lockWriters(int folder)
+{
+    const int lock = OpenRecordsFile(folder, kWritersLock, O_RDONLY | O_CREAT, kRootOnlyMode);
+    if (lock < 0)
+        return -1;
+    while (flock(lock, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            close(lock);
+            return -1;
+        }
+    }
+    return lock;
+}
+
+// Appends a line while the writers' lock is held, after terminating a torn last line.
+bool appendLocked(int folder, std::string_view line)
+{
+    const int fd = OpenRecordsFile(folder, kRecordsFile, O_RDWR | O_APPEND | O_CREAT,
+                                   kReadableRecordMode);
+    if (fd < 0)
+        return false;
+    struct stat status {};
+    char last = '\n';
+    bool written = fstat(fd, &status) == 0
+                   && (status.st_size == 0 || pread(fd, &last, 1, status.st_size - 1) == 1);
+    if (written && last != '\n')
+        written = writeAll(fd, kTornLineEnd);
+    written = written && writeAll(fd, line);
+    close(fd);
+    return written;
 }
 
 std::string identityKey(const LinkEvent &event)
@@ -141,57 +181,80 @@ int OpenRecordsFolder(const std::string &root)
     return folder;
 }
 
-int OpenRecordsFile(int folder, const char *name, int flags)
+int OpenRecordsFile(int folder, const char *name, int flags, mode_t mode)
 {
-    const int fd = openat(folder, name, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kRecordsMode);
+    const int fd = openat(folder, name, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
     struct stat status {};
     if (fd < 0)
         return -1;
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1
         || !ownedAndClosed(status)
-        || ((status.st_mode & 07777) != kRecordsMode && fchmod(fd, kRecordsMode) != 0)) {
+        || ((status.st_mode & 07777) != mode && fchmod(fd, mode) != 0)) {
         close(fd);
         return -1;
     }
     return fd;
 }
 
-bool LockRecordsFolder(int folder, int operation)
-{
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        if (flock(folder, operation | LOCK_NB) == 0)
-            return true;
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            return false;
-        usleep(20000);
-    }
-    return false;
-}
-
 bool AppendRecord(int folder, std::string_view line)
 {
-    // Appended even when the lock is not had: a user can hold it, and a lost record is
-    // worse than one written beside a reader (whole lines are appended in one write).
-    const bool locked = LockRecordsFolder(folder, LOCK_SH);
-    const int fd = OpenRecordsFile(folder, kRecordsFile, O_WRONLY | O_APPEND | O_CREAT);
-    const bool written = fd >= 0 && writeAll(fd, line);
+    const int lock = lockWriters(folder);
+    const bool written = lock >= 0 && appendLocked(folder, line);
+    if (lock >= 0)
+        close(lock);
+    return written;
+}
+
+bool AppendDownRecord(int folder, LinkEvent down)
+{
+    const int lock = lockWriters(folder);
+    if (lock < 0)
+        return false;
+    const int fd = OpenRecordsFile(folder, kRecordsFile, O_RDONLY, kReadableRecordMode);
+    struct stat status {};
+    const std::string text = fd >= 0 && fstat(fd, &status) == 0 ? readNewest(fd, status.st_size)
+                                                                : std::string();
     if (fd >= 0)
         close(fd);
-    if (locked)
-        flock(folder, LOCK_UN);
-    return written;
+    // The pppd's last whole line, from the end.
+    const std::string key = identityKey(down);
+    std::size_t end = text.rfind('\n');
+    LinkEvent last;
+    bool found = false;
+    while (end != std::string::npos && end > 0 && !found) {
+        const std::size_t begin = text.rfind('\n', end - 1);
+        const std::size_t from = begin == std::string::npos ? 0 : begin + 1;
+        found = ParseLinkEvent(std::string_view(text).substr(from, end - from), last)
+                && last.version >= 2 && identityKey(last) == key;
+        end = begin;
+    }
+    if (found && last.up)
+        down.entry = last.entry;
+    // Asked under the lock: a heartbeat writes only once its pppd has ended.
+    const bool closed =
+        (found && !last.up && !ProcessIsAlive(down.bootId, down.bootId, down.pid, down.startTicks))
+        || down.entry.empty();
+    const bool recorded = closed || appendLocked(folder, FormatLinkEvent(down));
+    close(lock);
+    return recorded;
 }
 
 void CompactRecords(int folder, const std::string &bootId, int64_t bootNow, int64_t wallNow)
 {
-    if (flock(folder, LOCK_EX | LOCK_NB) != 0)
+    const int lock = lockWriters(folder);
+    if (lock < 0)
         return;
-    const int fd = OpenRecordsFile(folder, kRecordsFile, O_RDONLY);
+    if (flock(folder, LOCK_EX | LOCK_NB) != 0) {
+        close(lock);
+        return;
+    }
+    const int fd = OpenRecordsFile(folder, kRecordsFile, O_RDONLY, kReadableRecordMode);
     struct stat status {};
     if (fd < 0 || fstat(fd, &status) != 0 || status.st_size <= kCompactAbove) {
         if (fd >= 0)
             close(fd);
         flock(folder, LOCK_UN);
+        close(lock);
         return;
     }
     const std::string text = readNewest(fd, status.st_size);
@@ -218,7 +281,8 @@ void CompactRecords(int folder, const std::string &bootId, int64_t bootNow, int6
     }
 
     unlinkat(folder, kCompactedFile, 0);
-    const int out = OpenRecordsFile(folder, kCompactedFile, O_WRONLY | O_CREAT | O_EXCL);
+    const int out =
+        OpenRecordsFile(folder, kCompactedFile, O_WRONLY | O_CREAT | O_EXCL, kReadableRecordMode);
     if (out >= 0) {
         const bool written = writeAll(out, kept) && fsync(out) == 0;
         close(out);
@@ -230,4 +294,5 @@ void CompactRecords(int folder, const std::string &bootId, int64_t bootNow, int6
         }
     }
     flock(folder, LOCK_UN);
+    close(lock);
 }

@@ -93,6 +93,9 @@ bool IsBootId(std::string_view text)
 
 bool ParseLinkEvent(std::string_view line, LinkEvent &event)
 {
+    // A file whose lines were given CRLF ends (copied through another system, or an editor).
+    if (line.ends_with('\r'))
+        line.remove_suffix(1);
     const std::vector<std::string_view> word = words(line);
     event = LinkEvent{};
     if (word.size() == 6 && word[0] == kVersion1) {

@@ -29,7 +29,8 @@ struct LinkEvent
 // What the hooks write at most for an entry's name, in bytes.
 constexpr std::size_t kMaxLinkEntryBytes = 255;
 
-// False when the line is not a whole record of either format.
+// False when the line is not a whole record of either format. A carriage return ending it
+// (a file given CRLF line ends) is not part of the record.
 bool ParseLinkEvent(std::string_view line, LinkEvent &event);
 
 // The event as a line of the current format, newline included.

@@ -64,6 +64,10 @@ std::string readNewestLines(const std::string &path)
         const std::size_t end = text.find('\n');
         text.erase(0, end == std::string::npos ? text.size() : end + 1);
     }
+    // Nor is a last line without its newline: being written, or cut short by a writer that
+    // died, and its first part may read as a shorter record.
+    const std::size_t last = text.rfind('\n');
+    text.resize(last == std::string::npos ? 0 : last + 1);
     return text;
 }
 
@@ -82,8 +86,8 @@ std::string linkKey(const LinkEvent &event)
 }
 
 // The length of a link from its down line and, where one was seen, its up line: the boot
-// clock's span between them bounds the recorded length (pppd's own is counted on the wall
-// clock); -1 when neither tells it.
+// clock's span between them, the hook's own, where it has both (pppd's CONNECT_TIME can be
+// set by a dialer); the recorded length only where it has not. -1 when neither tells it.
 int64_t lengthOf(const LinkEvent &down, const LinkEvent *up, int64_t wallAtBoot)
 {
     if (down.version < 2) {
@@ -94,8 +98,7 @@ int64_t lengthOf(const LinkEvent &down, const LinkEvent *up, int64_t wallAtBoot)
     }
     if (!up)
         return down.length >= 0 && down.length <= down.boot ? down.length : -1;
-    const int64_t span = down.boot - up->boot;
-    return down.length >= 0 && down.length <= span + 1 ? down.length : span;
+    return down.boot - up->boot;
 }
 
 LinkRecord recordOf(const LinkEvent &event)
@@ -108,12 +111,14 @@ LinkRecord recordOf(const LinkEvent &event)
     return link;
 }
 
-// The boot-clock second of the last heartbeat of a link's pppd, -1 when none.
+// The boot-clock second of the last heartbeat of a link's pppd, -1 when none: an empty or
+// missing file tells nothing of when the pppd was last alive.
 int64_t lastHeartbeat(const std::filesystem::path &folder, const LinkEvent &up)
 {
     const std::string text =
         ReadSmallFile(folder / HeartbeatFileName(up.bootId, up.pid, up.startTicks), 32);
-    if (text.empty() || text.find_first_not_of("0123456789\n") != std::string::npos)
+    if (text.empty() || text.front() < '0' || text.front() > '9'
+        || text.find_first_not_of("0123456789\n") != std::string::npos)
         return -1;
     return std::strtoll(text.c_str(), nullptr, 10);
 }
@@ -146,6 +151,8 @@ std::vector<LinkRecord> ReadLinkRecords()
     std::istringstream file(readRecords(folder));
     std::vector<LinkRecord> links;
     std::map<std::string, LinkEvent> open;
+    // The boot-clock second of each pppd's last down line, while no up follows it.
+    std::map<std::string, int64_t> closedAt;
     std::string line;
     while (std::getline(file, line)) {
         LinkEvent event;
@@ -154,8 +161,17 @@ std::vector<LinkRecord> ReadLinkRecords()
         const std::string key = linkKey(event);
         if (event.up) {
             open[key] = event;
+            closedAt.erase(key);
             continue;
         }
+        // A second down of a call already closed (its ip-down hook and its heartbeat both
+        // wrote one): two calls of one pppd cannot overlap, so one that would is that call.
+        const auto closed = closedAt.find(key);
+        if (event.version >= 2 && closed != closedAt.end() && !open.contains(key)
+            && (event.length < 0 || event.boot - event.length < closed->second))
+            continue;
+        if (event.version >= 2)
+            closedAt[key] = event.boot;
         const auto found = open.find(key);
         const LinkEvent *up = nullptr;
         if (found != open.end() && found->second.entry == event.entry
@@ -186,9 +202,10 @@ std::vector<LinkRecord> ReadLinkRecords()
         LinkRecord link = recordOf(up);
         link.end = LinkRecord::End::LastAlive;
         link.upBoot = up.boot;
-        link.length = std::max<int64_t>(0, lastHeartbeat(folder, up) - up.boot);
+        const int64_t lastAlive = lastHeartbeat(folder, up);
+        link.length = lastAlive >= 0 ? std::max<int64_t>(0, lastAlive - up.boot) : -1;
         link.up = up.wall;
-        link.down = up.wall + link.length;
+        link.down = up.wall + std::max<int64_t>(0, link.length);
         links.push_back(std::move(link));
     }
     std::stable_sort(links.begin(), links.end(),

@@ -11,8 +11,9 @@
 // A link that pppd's hooks saw come up and end.
 struct LinkRecord
 {
-    // How the end is known: the ip-down hook saw it, or its pppd is gone without one and
-    // the end is the last moment it was seen alive (its heartbeat, else its up).
+    // How the end is known: the ip-down hook or the pppd's heartbeat saw it, or its pppd is
+    // gone without either and the end is the last moment it was seen alive (its heartbeat's
+    // stamp; without one the length is not known).
     enum class End { Down, LastAlive };
 
     std::string entry;
@@ -38,8 +39,10 @@ struct LinkRecord
 // The ended links recorded by the hooks under var/lib/kavelin of the root, in the order they
 // ended, read under the records folder's shared lock. A down line is paired with the last up
 // line of the same pppd before it (one pppd may bring its link up several times); without
-// one the link came up its length before it went down. An up line without a down whose pppd
-// is gone ended at its last heartbeat. Lines that do not read as a record are passed over.
+// one the link came up its length before it went down, and a second down of a call already
+// closed is passed over. An up line without a down whose pppd is gone ended at its last
+// heartbeat. Lines that do not read as a record, and a last line without its newline, are
+// passed over.
 std::vector<LinkRecord> ReadLinkRecords();
 
 // When the call each pppd has up now came up by the hooks' records: the boot-clock second of

@@ -1,5 +1,7 @@
 #include "pppd_options.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,6 +10,33 @@
 namespace {
 
 constexpr std::size_t kOptionsFileLimit = 1 << 16;
+
+// pppd's options that take a value (pppd(8), its option tables and the plugins Debian ships),
+// sorted. Each takes exactly one word; every other word on its command line is an option.
+constexpr auto kValueOptions = std::to_array<std::string_view>({
+    "active-filter", "allow-ip", "allow-number", "asyncmap", "bsdcomp", "bundle", "ca",
+    "call", "cert", "chap-interval", "chap-max-challenge", "chap-restart", "chap-timeout",
+    "child-timeout", "connect", "connect-delay", "crl", "crl-dir", "defaultroute-metric",
+    "deflate", "disconnect", "domain", "eap-interval", "eap-max-rreq", "eap-max-sreq",
+    "eap-restart", "eap-timeout", "endpoint", "escape", "file", "holdoff", "idle", "ifname",
+    "init", "ip-down-script", "ip-pre-up-script", "ip-up-script", "ipcp-max-configure",
+    "ipcp-max-failure", "ipcp-max-terminate", "ipcp-restart", "ipparam", "ipv6",
+    "ipv6-down-script", "ipv6-up-script", "ipv6cp-max-configure", "ipv6cp-max-failure",
+    "ipv6cp-max-terminate", "ipv6cp-restart", "ipx-network", "ipx-node", "ipx-router-name",
+    "ipx-routing", "ipxcp-max-configure", "ipxcp-max-failure", "ipxcp-max-terminate",
+    "kdebug", "key", "lcp-echo-failure", "lcp-echo-interval", "lcp-max-configure",
+    "lcp-max-failure", "lcp-max-terminate", "lcp-restart", "linkname", "logfd", "logfile",
+    "maxconnect", "maxfail", "maxoctets", "mo", "mo-direction", "mo-timeout", "mrru", "mru",
+    "ms-dns", "ms-wins", "mtu", "name", "netmask", "pap-max-authreq", "pap-restart",
+    "pap-timeout", "pass-filter", "password", "passwordfd", "plugin", "pppoe-ac",
+    "pppoe-host-uniq", "pppoe-mac", "pppoe-padi-attempts", "pppoe-padi-timeout",
+    "pppoe-service", "pppoe-sess", "pppoe-verbose", "precompiled-active-filter",
+    "precompiled-pass-filter", "privgroup", "pty", "record", "remotename", "remotenumber",
+    "rp_pppoe_ac", "rp_pppoe_mac", "rp_pppoe_service", "rp_pppoe_sess", "rp_pppoe_verbose",
+    "set", "socket", "srp-interval", "srp-pn-secret", "stop-bits", "unit", "unset", "user",
+    "vj-max-slots", "welcome",
+});
+static_assert(std::ranges::is_sorted(kValueOptions));
 
 bool isBlank(char c)
 {
@@ -112,4 +141,17 @@ std::string PppdOptionValue(const std::vector<std::string> &words, std::string_v
             value = words[i + 1];
     }
     return value;
+}
+
+std::string PppdCalledPeer(const std::vector<std::string> &commandLine)
+{
+    std::string peer;
+    for (std::size_t i = 1; i + 1 < commandLine.size(); ++i) {
+        if (!std::ranges::binary_search(kValueOptions, std::string_view(commandLine[i])))
+            continue;
+        if (commandLine[i] == "call")
+            peer = commandLine[i + 1];
+        ++i;
+    }
+    return peer;
 }

@@ -23,3 +23,9 @@ std::vector<std::string> ReadPppdOptionWords(const std::filesystem::path &path);
 
 // The value following the last occurrence of option among words, empty when none.
 std::string PppdOptionValue(const std::vector<std::string> &words, std::string_view option);
+
+// The peer of pppd's call option on its command line (program name first), read as pppd
+// reads it: an option that takes a value takes the next word whatever it is, so in
+// "call isp ipparam call 57600" the peer is isp. The last call option wins, as in pppd.
+// Empty when none.
+std::string PppdCalledPeer(const std::vector<std::string> &commandLine);

@@ -99,7 +99,7 @@ std::optional<Options> readOptions(const std::string &procDir)
     if (words.empty())
         return std::nullopt;
     Options options;
-    options.calledPeer = PppdOptionValue(words, "call");
+    options.calledPeer = PppdCalledPeer(words);
     options.dialsOnDemand = hasWord(words, "demand")
                             || hasWord(ReadPppdOptionWords(UnderRoot("/etc/ppp/options")), "demand")
                             || (isPlainName(options.calledPeer)
