@@ -583,8 +583,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("hardLimit");
         QTest::newRow("soft file-size limit") << false;
-        // As "prlimit --fsize" sets it: only a root holding CAP_SYS_RESOURCE can raise it.
-        QTest::newRow("hard file-size limit") << true;
+        // As "prlimit --fsize" sets it: only a root holding CAP_SYS_RESOURCE can raise it. Run
+        // as a test of its own (test_ppp_hooks_hard_limit), which may skip where root lacks it.
+        if (qEnvironmentVariableIsSet("KAVELIN_HARD_LIMIT_ROW"))
+            QTest::newRow("hard file-size limit") << true;
     }
 
     void dialersLimitsAndSchedulingDoNotReachTheHook()
