@@ -70,7 +70,9 @@ void BudgetWarnings::tell(const BudgetNotice &notice)
 
 bool BudgetWarnings::trayCarriesMessages() const
 {
-    return tray && tray->isVisible() && QSystemTrayIcon::supportsMessages();
+    // The icon waits while no tray runs: its balloons would reach nobody then.
+    return tray && tray->isVisible() && QSystemTrayIcon::isSystemTrayAvailable()
+        && QSystemTrayIcon::supportsMessages();
 }
 
 void BudgetWarnings::notify(const QString &text)

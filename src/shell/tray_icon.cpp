@@ -33,8 +33,8 @@ MeterTrayIcon::MeterTrayIcon(const AppState &state, const StatusModel &status, c
     : QObject(parent), m_state(state), m_status(status), m_clock(clock), m_dialUp(dialUp),
       m_prompts(prompts)
 {
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
-        return;
+    // Made whether or not a tray is there now: Qt embeds a shown icon in any tray that starts
+    // later (the usual race with autostart at login) and takes it out when the tray ends.
     m_menu = new QMenu(&window);
     m_menu->setObjectName(QStringLiteral("mnuTray"));
     QAction *show = m_menu->addAction(QStringLiteral("ウィンドウを表示(&W)"));
@@ -64,8 +64,6 @@ MeterTrayIcon::MeterTrayIcon(const AppState &state, const StatusModel &status, c
 
 void MeterTrayIcon::refresh()
 {
-    if (!m_icon)
-        return;
     if (m_connected != m_state.monitor.Connected) {
         m_connected = m_state.monitor.Connected;
         m_icon->setIcon(MeterIcon(m_connected ? MeterIconLook::Connected : MeterIconLook::Idle));

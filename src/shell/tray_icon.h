@@ -18,8 +18,8 @@ struct AppState;
 QString TrayToolTip(const AppState &state, const StatusModel &status, const QDate &today);
 
 // The meter in the desktop's tray: idle or connected, the tooltip above, and a menu to show
-// the window, hang up (asked as at exit) and exit. Where the desktop has no tray it makes
-// nothing and the program is as before.
+// the window, hang up (asked as at exit) and exit. It is shown in whatever tray the desktop
+// has, from when the tray starts until it ends.
 class MeterTrayIcon : public QObject
 {
     Q_OBJECT
@@ -28,7 +28,6 @@ public:
     MeterTrayIcon(const AppState &state, const StatusModel &status, const Clock &clock,
                   DialUp &dialUp, Prompts &prompts, QWidget &window, QObject *parent = nullptr);
 
-    // Null where the desktop has no tray.
     QSystemTrayIcon *icon() const { return m_icon; }
     QMenu *menu() const { return m_menu; }
     // Asks the exit's question and hangs the line up on はい.
