@@ -59,7 +59,7 @@ void BudgetGuard::check()
     if (record.BudgetMoney > 0)
         tellCrossings(record.RunningTotalMoney, record.BudgetMoney, record.BudgetHangUp,
                       m.CurrentEntryName, m.TickTime);
-    runCountdown(m.TickTime, m.CurrentEntryName);
+    runCountdown(m.TickTime);
 }
 
 void BudgetGuard::keepConnection()
@@ -67,6 +67,14 @@ void BudgetGuard::keepConnection()
     if (following)
         keptMonths.insert(state.monitor.CurrentEntryName, state.monitor.ConnectionMonth);
     endCountdown(false);
+}
+
+void BudgetGuard::hangUpNow()
+{
+    if (!countingDown())
+        return;
+    dialUp.disconnectDup(state.PlatformCode, state.monitor.CurrentEntryName);
+    endCountdown(true);
 }
 
 void BudgetGuard::startMonth(double total)
@@ -101,14 +109,13 @@ void BudgetGuard::startCountdown(const QDateTime &tickTime)
     shownSecondsLeft = CountdownSeconds;
 }
 
-void BudgetGuard::runCountdown(const QDateTime &tickTime, const QString &entryName)
+void BudgetGuard::runCountdown(const QDateTime &tickTime)
 {
     if (!deadline.isValid())
         return;
     const int left = int(qMax<qint64>(0, tickTime.secsTo(deadline)));
     if (left == 0) {
-        dialUp.disconnectDup(state.PlatformCode, entryName);
-        endCountdown(true);
+        hangUpNow();
         return;
     }
     if (left != shownSecondsLeft) {

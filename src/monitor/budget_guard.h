@@ -60,6 +60,8 @@ public:
     void check();
     // The user's "接続を続ける": the line stays up.
     void keepConnection();
+    // The user's "今すぐ切断" during the countdown: the line is hung up as when it runs out.
+    void hangUpNow();
 
     bool countingDown() const { return deadline.isValid(); }
     int secondsLeft() const { return shownSecondsLeft; }
@@ -75,7 +77,7 @@ private:
     void startCountdown(const QDateTime &tickTime);
     void tellCrossings(double total, double budget, bool hangUp, const QString &entryName,
                        const QDateTime &tickTime);
-    void runCountdown(const QDateTime &tickTime, const QString &entryName);
+    void runCountdown(const QDateTime &tickTime);
     void endCountdown(bool hungUp);
 
     const AppState &state;

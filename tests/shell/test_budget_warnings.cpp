@@ -87,12 +87,14 @@ public:
         QString appName;
         QString summary;
         QString body;
+        QStringList actions;
         int urgency;
         int timeoutMs;
     };
 
     QList<Shown> shown;
     QList<uint> closed;
+    QStringList capabilities {QStringLiteral("body")};
 
     FakeNotificationService()
         : bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, ConnectionName))
@@ -114,17 +116,26 @@ public:
 
     QString lastBody() const { return shown.isEmpty() ? QStringLiteral("(nothing shown)") : shown.last().body; }
 
+    // The user chose the action of that key on the notice of that id.
+    void invoke(uint id, const QString &key)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(
+            QStringLiteral("/org/freedesktop/Notifications"), ServiceName, QStringLiteral("ActionInvoked"));
+        signal << id << key;
+        bus.send(signal);
+    }
+
 public Q_SLOTS:
     uint Notify(const QString &appName, uint replaces, const QString &, const QString &summary,
-                const QString &body, const QStringList &, const QVariantMap &hints, int timeoutMs)
+                const QString &body, const QStringList &actions, const QVariantMap &hints, int timeoutMs)
     {
         const uint id = replaces != 0 ? replaces : uint(shown.size() + 1);
-        shown.append({id, replaces, appName, summary, body,
+        shown.append({id, replaces, appName, summary, body, actions,
                       hints.value(QStringLiteral("urgency")).toInt(), timeoutMs});
         return id;
     }
     void CloseNotification(uint id) { closed.append(id); }
-    QStringList GetCapabilities() { return {QStringLiteral("body")}; }
+    QStringList GetCapabilities() { return capabilities; }
 
 private:
     static inline const QString ConnectionName = QStringLiteral("fake-notification-service");
@@ -262,6 +273,86 @@ private Q_SLOTS:
                               QStringLiteral("CommandKeepConnection")), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(service.closed, QList<uint> {id}, 5000);
         QVERIFY(rig.visible<QMessageBox>(QStringLiteral("BudgetNotice")).isEmpty());
+    }
+
+    void countdownEndsAsTheUserSays_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("hungUp");
+        QTest::newRow("接続を続ける") << QStringLiteral("keep") << QStringList();
+        QTest::newRow("Esc") << QStringLiteral("escape") << QStringList();
+        QTest::newRow("close box") << QStringLiteral("close") << QStringList();
+        QTest::newRow("今すぐ切断") << QStringLiteral("hang up") << QStringList {QStringLiteral("flets")};
+    }
+
+    // Closing the countdown is the user's cancel: the line stays up. Only "今すぐ切断" or
+    // the countdown's end hangs it up.
+    void countdownEndsAsTheUserSays()
+    {
+        QFETCH(QString, how);
+        QFETCH(QStringList, hungUp);
+        Rig rig(true);
+        rig.window.show();
+        rig.tickWith(100, 1);
+        QDialog *countdown = rig.warnings.countdownWindow();
+        QVERIFY(countdown);
+        QApplication::setActiveWindow(countdown);
+        auto *hangUp = countdown->findChild<QPushButton *>(QStringLiteral("CommandHangUpNow"));
+        QVERIFY(hangUp);
+        QCOMPARE(hangUp->text(), QStringLiteral("今すぐ切断"));
+        QVERIFY(!hangUp->isDefault());
+        if (how == QStringLiteral("keep"))
+            QTest::keyClick(countdown, Qt::Key_Return);
+        else if (how == QStringLiteral("escape"))
+            QTest::keyClick(countdown, Qt::Key_Escape);
+        else if (how == QStringLiteral("close"))
+            countdown->close();
+        else
+            QTest::mouseClick(hangUp, Qt::LeftButton);
+        QTRY_VERIFY(!rig.warnings.countdownWindow());
+        QVERIFY(!rig.guard.countingDown());
+        QCOMPARE(rig.dialUp.disconnected, hungUp);
+        rig.tickWith(120, 60);
+        QCOMPARE(rig.dialUp.disconnected, hungUp);
+    }
+
+    void countdownNotificationOffersToKeepTheLine_data()
+    {
+        QTest::addColumn<bool>("actions");
+        QTest::newRow("service with actions") << true;
+        QTest::newRow("service without") << false;
+    }
+
+    // Where the service shows actions, the countdown's notice has "接続を続ける", which
+    // keeps the line as the window's button does; elsewhere it offers none.
+    void countdownNotificationOffersToKeepTheLine()
+    {
+        QFETCH(bool, actions);
+        QVERIFY2(privateBus->started(), "dbus-daemon (Debian's dbus) did not start");
+        FakeNotificationService service;
+        if (actions)
+            service.capabilities << QStringLiteral("actions");
+        QVERIFY(service.start());
+        Rig rig(true);
+        rig.window.show();
+        rig.tickWith(100, 1);
+        const auto *text = rig.warnings.countdownWindow()->findChild<QLabel *>(QStringLiteral("LabelCountdown"));
+        QTRY_VERIFY2_WITH_TIMEOUT(service.lastBody() == text->text(), qPrintable(service.lastBody()), 5000);
+        const FakeNotificationService::Shown notice = service.shown.last();
+        if (!actions) {
+            QVERIFY(notice.actions.isEmpty());
+            return;
+        }
+        QCOMPARE(notice.actions.size(), 2);
+        QCOMPARE(notice.actions[1], QStringLiteral("接続を続ける"));
+        service.invoke(notice.id + 1, notice.actions[0]);
+        service.invoke(notice.id, notice.actions[0] + QStringLiteral("-other"));
+        service.invoke(notice.id, notice.actions[0]);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.warnings.countdownWindow(), 5000);
+        QVERIFY(!rig.guard.countingDown());
+        QTRY_COMPARE_WITH_TIMEOUT(service.closed, QList<uint> {notice.id}, 5000);
+        rig.tickWith(120, 60);
+        QVERIFY(rig.dialUp.disconnected.isEmpty());
     }
 
     void countdownRunOutHangsUpAndCloses()
