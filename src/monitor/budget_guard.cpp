@@ -1,6 +1,7 @@
 #include "budget_guard.h"
 
 #include "app_state.h"
+#include "connection_checkpoints.h"
 #include "dial_up.h"
 #include "monitor.h"
 
@@ -22,14 +23,25 @@ void BudgetGuard::followConnection()
     endCountdown(false);
     following = true;
     begun = true;
+    callKept = false;
     // The monitor committed the totals as the connection began: what came before it.
     startMonth(state.table.slots[state.monitor.CurrentSlot].TotalMoney);
+}
+
+void BudgetGuard::takeUpConnection()
+{
+    followConnection();
+    callKept = checkpoints && checkpoints->current && checkpoints->current->budgetKept;
 }
 
 void BudgetGuard::openMonth()
 {
     // The new month's total starts afresh, and the last month's countdown is over with it.
     endCountdown(false);
+    // A call kept in the last month is counted down at the new month's budget.
+    callKept = false;
+    if (checkpoints && checkpoints->current)
+        checkpoints->current->budgetKept = false;
     if (following)
         startMonth(0);
 }
@@ -38,6 +50,7 @@ void BudgetGuard::endConnection()
 {
     following = false;
     begun = false;
+    callKept = false;
     endCountdown(false);
 }
 
@@ -47,9 +60,10 @@ void BudgetGuard::check()
         return;
     const MonitorState &m = state.monitor;
     const ConnectionRecord &record = state.table.slots[m.CurrentSlot];
+    const bool hangUp = record.BudgetHangUp && !callKept;
     if (begun) {
         begun = false;
-        if (record.BudgetMoney > 0 && record.BudgetHangUp && baseline >= record.BudgetMoney
+        if (record.BudgetMoney > 0 && hangUp && baseline >= record.BudgetMoney
             && keptMonths.value(m.CurrentEntryName) != m.ConnectionMonth) {
             startCountdown(m.TickTime);
             Q_EMIT thresholdReached({ m.CurrentEntryName, LimitPercent, record.RunningTotalMoney,
@@ -57,15 +71,22 @@ void BudgetGuard::check()
         }
     }
     if (record.BudgetMoney > 0)
-        tellCrossings(record.RunningTotalMoney, record.BudgetMoney, record.BudgetHangUp,
+        tellCrossings(record.RunningTotalMoney, record.BudgetMoney, hangUp,
                       m.CurrentEntryName, m.TickTime);
     runCountdown(m.TickTime);
 }
 
 void BudgetGuard::keepConnection()
 {
-    if (following)
+    if (following) {
         keptMonths.insert(state.monitor.CurrentEntryName, state.monitor.ConnectionMonth);
+        callKept = true;
+        // Saved at once: a restart a moment later finds the call kept.
+        if (checkpoints && checkpoints->current) {
+            checkpoints->current->budgetKept = true;
+            checkpoints->save();
+        }
+    }
     endCountdown(false);
 }
 

@@ -85,6 +85,7 @@ void Program::LoadMainWindow()
     CatchUpConnections(*m_state, m_ports.clock, m_ports.dialUp, m_ports.store, *m_log,
                        *m_checkpoints);
     m_monitor->setCheckpoints(m_checkpoints.get());
+    m_budgetGuard->setCheckpoints(m_checkpoints.get());
 
     m_state->monitor.TickTime = m_ports.clock.now();
     MonthRollover rollover(m_state->table, *m_log, m_ports.store, m_ports.clock);
@@ -95,7 +96,7 @@ void Program::LoadMainWindow()
     m_status->ShowIdle(m_state->table);
     // A connection taken up again is followed on from the first tick, meter running.
     if (m_state->monitor.Connected) {
-        m_budgetGuard->followConnection();
+        m_budgetGuard->takeUpConnection();
         m_status->StartMeter();
         m_status->EnableFigureFrames(true);
     }
