@@ -4,6 +4,9 @@
 #include "connection_checkpoints.h"
 #include "dial_up.h"
 #include "monitor.h"
+#include "text_forms.h"
+
+#include <cmath>
 
 BudgetGuard::BudgetGuard(const AppState &state, DialUp &dialUp, QObject *parent)
     : QObject(parent), state(state), dialUp(dialUp)
@@ -44,6 +47,7 @@ void BudgetGuard::openMonth()
         checkpoints->current->budgetKept = false;
     if (following)
         startMonth(0);
+    showProgress();
 }
 
 void BudgetGuard::endConnection()
@@ -52,6 +56,7 @@ void BudgetGuard::endConnection()
     begun = false;
     callKept = false;
     endCountdown(false);
+    showProgress();
 }
 
 void BudgetGuard::check()
@@ -63,8 +68,7 @@ void BudgetGuard::check()
     const bool hangUp = record.BudgetHangUp && !callKept;
     if (begun) {
         begun = false;
-        if (record.BudgetMoney > 0 && hangUp && baseline >= record.BudgetMoney
-            && keptMonths.value(m.CurrentEntryName) != m.ConnectionMonth) {
+        if (record.BudgetMoney > 0 && hangUp && baseline >= record.BudgetMoney && !kept()) {
             startCountdown(m.TickTime);
             Q_EMIT thresholdReached({ m.CurrentEntryName, LimitPercent, record.RunningTotalMoney,
                                       record.BudgetMoney, true });
@@ -74,6 +78,32 @@ void BudgetGuard::check()
         tellCrossings(record.RunningTotalMoney, record.BudgetMoney, hangUp,
                       m.CurrentEntryName, m.TickTime);
     runCountdown(m.TickTime);
+    showProgress();
+}
+
+bool BudgetGuard::kept() const
+{
+    const MonitorState &m = state.monitor;
+    const auto month = keptMonths.constFind(m.CurrentEntryName);
+    return callKept || (month != keptMonths.cend() && *month == m.ConnectionMonth);
+}
+
+void BudgetGuard::showProgress()
+{
+    QString text;
+    const ConnectionRecord &record = state.table.slots[state.monitor.CurrentSlot];
+    if (following && record.BudgetMoney > 0) {
+        const double total = record.RunningTotalMoney;
+        text = QStringLiteral("予算 %1 / %2（%3%）")
+                   .arg(FormatYen(total), FormatYen(record.BudgetMoney))
+                   .arg(int(std::floor(total * 100 / record.BudgetMoney)));
+        if (record.BudgetHangUp && kept())
+            text += QStringLiteral("　予算での切断なし（接続を続ける）");
+    }
+    if (text == progress)
+        return;
+    progress = text;
+    Q_EMIT progressChanged();
 }
 
 void BudgetGuard::keepConnection()
@@ -88,6 +118,7 @@ void BudgetGuard::keepConnection()
         }
     }
     endCountdown(false);
+    showProgress();
 }
 
 void BudgetGuard::hangUpNow()

@@ -71,12 +71,17 @@ public:
 
     bool countingDown() const { return deadline.isValid(); }
     int secondsLeft() const { return shownSecondsLeft; }
+    // The followed entry's month total against its budget as of the last tick, and whether
+    // the line the user kept will not be hung up at it; empty while no connection with a
+    // budget is followed.
+    QString progressText() const { return progress; }
 
 Q_SIGNALS:
     void thresholdReached(const BudgetNotice &notice);
     void countdownChanged(int secondsLeft);
     // The countdown is over: hungUp when it ran out, false when kept or the line went down.
     void countdownEnded(bool hungUp);
+    void progressChanged();
 
 private:
     void startMonth(double total);
@@ -85,6 +90,8 @@ private:
                        const QDateTime &tickTime);
     void runCountdown(const QDateTime &tickTime);
     void endCountdown(bool hungUp);
+    bool kept() const;
+    void showProgress();
 
     const AppState &state;
     DialUp &dialUp;
@@ -101,4 +108,5 @@ private:
     bool limited = false;
     QDateTime deadline;
     int shownSecondsLeft = 0;
+    QString progress;
 };

@@ -40,6 +40,8 @@ BudgetWarnings::BudgetWarnings(BudgetGuard &guard, QMainWindow &window, QObject 
     note = new QLabel(&window);
     note->setObjectName(QStringLiteral("sbBudgetNote"));
     window.statusBar()->addPermanentWidget(note);
+    connect(&guard, &BudgetGuard::progressChanged, note,
+            [this] { note->setText(this->guard.progressText()); });
     connect(&guard, &BudgetGuard::thresholdReached, this, &BudgetWarnings::tell);
     connect(&guard, &BudgetGuard::countdownChanged, this, &BudgetWarnings::showSecondsLeft);
     connect(&guard, &BudgetGuard::countdownEnded, this, [this] {
@@ -63,7 +65,6 @@ void BudgetWarnings::setTrayIcon(QSystemTrayIcon *icon)
 void BudgetWarnings::tell(const BudgetNotice &notice)
 {
     const QString text = BudgetNoticeText(notice);
-    note->setText(text);
     if (notice.hangsUp)
         showCountdown(notice);
     else

@@ -11,8 +11,8 @@ class QMainWindow;
 class QSystemTrayIcon;
 struct BudgetNotice;
 
-// What the budget guard finds, told to the user without stopping anything: a note in the
-// status bar, a notification through the desktop's notification service where it runs
+// What the budget guard finds, told to the user without stopping anything: the budget's
+// progress in the status bar, a notification through the desktop's notification service where it runs
 // (otherwise through the tray icon where there is one, otherwise a window that does not
 // block), and at the limit with hang-up a countdown window whose "接続を続ける" button, Esc
 // and close box keep the line up and whose "今すぐ切断" hangs it up at once; its notification

@@ -108,6 +108,8 @@ void Program::LoadMainWindow()
     connect(m_tray, &MeterTrayIcon::hangUpRequested, this, outsideTick([this] { m_tray->hangUp(); }));
     connect(m_tray, &MeterTrayIcon::exitRequested, this, &Program::requestClose);
     m_budgetWarnings->setTrayIcon(m_tray->icon());
+    connect(m_budgetGuard.get(), &BudgetGuard::progressChanged, m_tray,
+            [this] { m_tray->setBudgetProgress(m_budgetGuard->progressText()); });
     // Without pppd, or before its first peer is set up, the library lists no entries.
     if (entriesListed && m_state->table.EntryCount == 0)
         window.showNotice(NoEntriesNotice);

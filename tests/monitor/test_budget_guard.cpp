@@ -2,6 +2,7 @@
 #include "kavelin_run.h"
 #include "monitor_rig.h"
 #include "record_store.h"
+#include "text_forms.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -271,6 +272,35 @@ private Q_SLOTS:
         // January's own limit is counted down from 00:01:40.
         QVERIFY(rig.guard.countingDown());
         QCOMPARE(rig.guard.secondsLeft(), 20);
+    }
+
+    // The progress follows the total of each tick and starts afresh with the month; it says
+    // when the line kept will not be hung up, and goes with the line.
+    void progressFollowsTheMonthsTotal()
+    {
+        GuardRig rig(100, true);
+        QSignalSpy changed(&rig.guard, &BudgetGuard::progressChanged);
+        rig.record().TotalMoney = rig.record().RunningTotalMoney = 60;
+        rig.record().LastAccessDateAndTime = QStringLiteral("2026/12/30 09:00:00");
+        const QDateTime up = at(2026, 12, 31, 23, 59, 0);
+        rig.connection(up, 10, false);
+        QCOMPARE(rig.guard.progressText(),
+                 QStringLiteral("予算 %1 / %2（%3%）").arg(FormatYen(rig.record().RunningTotalMoney), FormatYen(100))
+                     .arg(int(rig.record().RunningTotalMoney)));
+        rig.tickThrough(up.addSecs(11), up.addSecs(45));
+        QVERIFY(rig.guard.countingDown());
+        rig.guard.keepConnection();
+        QVERIFY(rig.guard.progressText().endsWith(QStringLiteral("　予算での切断なし（接続を続ける）")));
+        const int told = changed.size();
+        rig.tickThrough(up.addSecs(46), at(2027, 1, 1, 0, 0, 5));
+        QVERIFY(changed.size() > told);
+        QCOMPARE(rig.guard.progressText(),
+                 QStringLiteral("予算 %1 / %2（%3%）").arg(FormatYen(rig.record().RunningTotalMoney), FormatYen(100))
+                     .arg(int(rig.record().RunningTotalMoney)));
+        QVERIFY(rig.record().RunningTotalMoney < 10);
+        rig.dialUp.dropLine();
+        rig.tickAt(at(2027, 1, 1, 0, 0, 6));
+        QVERIFY(rig.guard.progressText().isEmpty());
     }
 
     void aLineThatDropsEndsTheCountdown()

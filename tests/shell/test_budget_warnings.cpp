@@ -198,16 +198,35 @@ private Q_SLOTS:
         Rig rig(false);
         rig.window.show();
         rig.tickWith(85, 1);
-        QCOMPARE(rig.warnings.statusNote()->text(),
-                 QStringLiteral("flets の今月の料金が予算の80%に達しました（￥85 / 予算 ￥100）。"));
         const QList<QMessageBox *> boxes = rig.visible<QMessageBox>(QStringLiteral("BudgetNotice"));
         QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0]->text(),
+                 QStringLiteral("flets の今月の料金が予算の80%に達しました（￥85 / 予算 ￥100）。"));
         QVERIFY(!boxes[0]->isModal());
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
         rig.tickWith(100, 1);
-        QVERIFY(rig.warnings.statusNote()->text().contains(QStringLiteral("予算に達しました")));
         QCOMPARE(rig.visible<QMessageBox>(QStringLiteral("BudgetNotice")).size(), 2);
         QVERIFY(rig.visible<QDialog>(QStringLiteral("BudgetCountdown")).isEmpty());
+    }
+
+    // The status bar follows the month's total against the budget on every tick, says when
+    // the kept line will not be hung up, and goes with the connection.
+    void statusNoteFollowsTheTotal()
+    {
+        Rig rig(true);
+        rig.window.show();
+        QLabel *note = rig.warnings.statusNote();
+        rig.tickWith(50, 1);
+        QCOMPARE(note->text(), QStringLiteral("予算 ￥50 / ￥100（50%）"));
+        QVERIFY(note->isVisible());
+        rig.tickWith(100, 1);
+        QCOMPARE(note->text(), QStringLiteral("予算 ￥100 / ￥100（100%）"));
+        rig.warnings.countdownWindow()->findChild<QPushButton *>(QStringLiteral("CommandKeepConnection"))->click();
+        QCOMPARE(note->text(), QStringLiteral("予算 ￥100 / ￥100（100%）　予算での切断なし（接続を続ける）"));
+        rig.tickWith(135, 20);
+        QCOMPARE(note->text(), QStringLiteral("予算 ￥135 / ￥100（135%）　予算での切断なし（接続を続ける）"));
+        rig.guard.endConnection();
+        QVERIFY(note->text().isEmpty());
     }
 
     void countdownCountsAndItsButtonKeepsTheLine()
@@ -242,7 +261,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(service.shown.size(), 1, 5000);
         QCOMPARE(service.shown[0].appName, QStringLiteral("Kavelin"));
         QCOMPARE(service.shown[0].summary, QStringLiteral("Kavelin"));
-        QCOMPARE(service.shown[0].body, rig.warnings.statusNote()->text());
+        QCOMPARE(service.shown[0].body,
+                 QStringLiteral("flets の今月の料金が予算の80%に達しました（￥85 / 予算 ￥100）。"));
         QCOMPARE(service.shown[0].urgency, 1);
         rig.tickWith(100, 1);
         QTRY_COMPARE_WITH_TIMEOUT(service.shown.size(), 2, 5000);

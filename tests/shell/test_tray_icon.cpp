@@ -151,6 +151,8 @@ private Q_SLOTS:
         QCOMPARE(TrayToolTip(rig.state, rig.status, Today),
                  QStringLiteral("Kavelin　OCN\n接続時間　%1　料金　%2\n今月の料金　%3\n月末予測　%4")
                      .arg(FormatDuration(125), FormatYen(125), FormatYen(1125), FormatYen(3487.5)));
+        QCOMPARE(TrayToolTip(rig.state, rig.status, Today, QStringLiteral("予算 ￥1,125 / ￥2,000（56%）")),
+                 TrayToolTip(rig.state, rig.status, Today) + QStringLiteral("\n予算 ￥1,125 / ￥2,000（56%）"));
     }
 
     void hangUpAsksAsAtExit_data()
@@ -257,6 +259,8 @@ private Q_SLOTS:
         QVERIFY(clearlyDifferentPixels(connected, idle) >= ClearMarkPixels);
         QCOMPARE(tray.icon()->toolTip(), TrayToolTip(rig.state, rig.status, Today));
         QVERIFY(tray.icon()->toolTip().contains(QStringLiteral("OCN")));
+        tray.setBudgetProgress(QStringLiteral("予算 ￥1,125 / ￥2,000（56%）"));
+        QVERIFY(tray.icon()->toolTip().endsWith(QStringLiteral("\n予算 ￥1,125 / ￥2,000（56%）")));
     }
 
     void menuShowsHangsUpAndExits()
