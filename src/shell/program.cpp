@@ -105,7 +105,9 @@ void Program::LoadMainWindow()
                                window, &window);
     connect(m_tray, &MeterTrayIcon::showWindowRequested, this, &Program::raiseWindow);
     // The question waits for an answer, so it is asked once a running tick has returned.
-    connect(m_tray, &MeterTrayIcon::hangUpRequested, this, outsideTick([this] { m_tray->hangUp(); }));
+    const std::function<void()> hangUp = outsideTick([this] { m_tray->hangUp(); });
+    connect(m_tray, &MeterTrayIcon::hangUpRequested, this, hangUp);
+    window.setHangUpHandler(hangUp);
     connect(m_tray, &MeterTrayIcon::exitRequested, this, &Program::requestClose);
     m_budgetWarnings->setTrayIcon(m_tray->icon());
     connect(m_budgetGuard.get(), &BudgetGuard::progressChanged, m_tray,
