@@ -124,6 +124,8 @@ void BudgetWarnings::showCountdown(const BudgetNotice &notice)
     QPushButton *keep = buttons->addButton(KeepConnectionText, QDialogButtonBox::RejectRole);
     keep->setObjectName(QStringLiteral("CommandKeepConnection"));
     keep->setDefault(true);
+    // Space and Enter on the window as it opens keep the line; nothing hangs up by surprise.
+    keep->setFocus();
     QPushButton *hangUp = buttons->addButton(QStringLiteral("今すぐ切断"), QDialogButtonBox::DestructiveRole);
     hangUp->setObjectName(QStringLiteral("CommandHangUpNow"));
     hangUp->setAutoDefault(false);

@@ -321,8 +321,10 @@ private Q_SLOTS:
         QVERIFY(hangUp);
         QCOMPARE(hangUp->text(), QStringLiteral("今すぐ切断"));
         QVERIFY(!hangUp->isDefault());
+        QTRY_COMPARE(countdown->focusWidget(),
+                     countdown->findChild<QWidget *>(QStringLiteral("CommandKeepConnection")));
         if (how == QStringLiteral("keep"))
-            QTest::keyClick(countdown, Qt::Key_Return);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         else if (how == QStringLiteral("escape"))
             QTest::keyClick(countdown, Qt::Key_Escape);
         else if (how == QStringLiteral("close"))
