@@ -70,24 +70,6 @@ struct DialogFixture : TariffFixture
     std::unique_ptr<frmSetRate> dialog;
 };
 
-// Answers as FakePrompts does, noting whether 適用 was the default button while it asked.
-class WatchingPrompts final : public Prompts
-{
-public:
-    PromptAnswer ask(const QString &text, PromptIcon icon, PromptButtons buttons,
-                     const QString &caption) override
-    {
-        applyWasDefault = apply && apply->isDefault();
-        shown.append({text, icon, buttons, caption});
-        return answer;
-    }
-
-    QList<FakePrompts::Shown> shown;
-    PromptAnswer answer = PromptAnswer::No;
-    QPushButton *apply = nullptr;
-    bool applyWasDefault = false;
-};
-
 } // namespace
 
 class TestSetRateDialog : public QObject
@@ -733,13 +715,14 @@ void TestSetRateDialog::resetAllAsksFirst()
     TariffFixture fx({"A", "B"});
     SetMonthlyPlan(fx.table.slots[0], 2000, 10);
     SetBookedMonth(fx.table.slots[0], 54, 2000);
-    WatchingPrompts prompts;
+    FakePrompts prompts;
     prompts.answer = answer;
     frmSetRate dialog(*fx.model, prompts);
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     auto *apply = dialog.findChild<QPushButton *>("cmdApply");
-    prompts.apply = apply;
+    bool applyWasDefault = true;
+    prompts.whileAsked = [&] { applyWasDefault = apply->isDefault(); };
     QVERIFY(apply->isDefault());
     QTest::keyClick(&dialog, Qt::Key_R, Qt::AltModifier);
     QTRY_COMPARE(prompts.shown.size(), 1);
@@ -747,7 +730,7 @@ void TestSetRateDialog::resetAllAsksFirst()
     QCOMPARE(prompts.shown[0].buttons, PromptButtons::YesNoDefaultNo);
     QCOMPARE(prompts.shown[0].icon, PromptIcon::Question);
     QCOMPARE(prompts.shown[0].caption, TariffDialogCaption);
-    QVERIFY(!prompts.applyWasDefault);
+    QVERIFY(!applyWasDefault);
     QVERIFY(apply->isDefault());
     QCOMPARE(fx.model->form().text(F::StaticRateMonthMoney).isEmpty(), reset);
     QCOMPARE(apply->isEnabled(), reset);
