@@ -8,8 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace {
+
+const QByteArray Utf8ByteOrderMark("\xEF\xBB\xBF");
 
 // What ends the file's last line when it was left torn (a killed write, a full disk), so
 // that a row appended after it stands on a line of its own.
@@ -103,9 +106,20 @@ bool ConnectionLog::SaveLogAs(const QString &target)
     QSaveFile copy(target);
     if (!copy.open(QIODevice::WriteOnly))
         return false;
+    // A Japanese spreadsheet reads a file without a byte-order mark as Shift-JIS: a UTF-8 log
+    // is copied behind one. A log carried over from Windows in Shift-JIS is copied as it is,
+    // and so is the log onto itself, which its reader takes without a mark.
+    bool markDue = QFileInfo(path).canonicalFilePath() != targetInfo.canonicalFilePath();
     QByteArray chunk;
     while (!source.atEnd()) {
         chunk = source.read(1 << 20);
+        if (markDue && !chunk.startsWith(Utf8ByteOrderMark)) {
+            QStringDecoder utf8(QStringDecoder::Utf8);
+            const QString text = utf8.decode(chunk);
+            if (!utf8.hasError())
+                chunk.prepend(Utf8ByteOrderMark);
+        }
+        markDue = false;
         if (chunk.isEmpty() || copy.write(chunk) != chunk.size()) {
             copy.cancelWriting();
             break;

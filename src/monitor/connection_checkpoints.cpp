@@ -184,7 +184,7 @@ void readOpening(const QJsonObject &o, QList<QStringList> &rows,
 }
 
 // The open segment, the split in force, the rows being written, the other entries whose month
-// the split opened, and whether the line is down.
+// the split opened, whether the line is down and whether the user kept it at its budget.
 void writeSegment(QJsonObject &o, const ConnectionCheckpoint &c)
 {
     o.insert(QStringLiteral("segmentStart"), dateTimeText(c.segmentStart));
@@ -197,6 +197,7 @@ void writeSegment(QJsonObject &o, const ConnectionCheckpoint &c)
     o.insert(QStringLiteral("closedRow"), QJsonArray::fromStringList(c.closedRow));
     writeOpening(o, c.openingRows, c.openedEntries);
     o.insert(QStringLiteral("ended"), c.ended);
+    o.insert(QStringLiteral("budgetKept"), c.budgetKept);
 }
 
 void readSegment(const QJsonObject &o, ConnectionCheckpoint &c)
@@ -213,6 +214,7 @@ void readSegment(const QJsonObject &o, ConnectionCheckpoint &c)
         c.closedRow.append(value.toString());
     readOpening(o, c.openingRows, c.openedEntries);
     c.ended = o.value(QStringLiteral("ended")).toBool();
+    c.budgetKept = o.value(QStringLiteral("budgetKept")).toBool();
 }
 
 QJsonObject toJson(const ConnectionCheckpoint &c)

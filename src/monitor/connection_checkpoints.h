@@ -50,6 +50,8 @@ struct ConnectionCheckpoint
     QList<std::pair<QString, SettingTexts>> openedEntries;
     // The line is down: the totals are the connection's last, to be saved with its end.
     bool ended = false;
+    // The user kept the call at its budget (接続を続ける): it is not counted down again.
+    bool budgetKept = false;
 };
 
 // A month opened outside a followed connection (at start or on an idle tick) while its rows

@@ -16,6 +16,7 @@
 
 namespace {
 const QString Title = QStringLiteral("Kavelin");
+const QString KeepConnectionText = QStringLiteral("接続を続ける");
 constexpr int NotificationMs = 10000;
 }
 
@@ -39,6 +40,8 @@ BudgetWarnings::BudgetWarnings(BudgetGuard &guard, QMainWindow &window, QObject 
     note = new QLabel(&window);
     note->setObjectName(QStringLiteral("sbBudgetNote"));
     window.statusBar()->addPermanentWidget(note);
+    connect(&guard, &BudgetGuard::progressChanged, note,
+            [this] { note->setText(this->guard.progressText()); });
     connect(&guard, &BudgetGuard::thresholdReached, this, &BudgetWarnings::tell);
     connect(&guard, &BudgetGuard::countdownChanged, this, &BudgetWarnings::showSecondsLeft);
     connect(&guard, &BudgetGuard::countdownEnded, this, [this] {
@@ -51,6 +54,7 @@ BudgetWarnings::BudgetWarnings(BudgetGuard &guard, QMainWindow &window, QObject 
     desktop = new DesktopNotifications(this);
     connect(desktop, &DesktopNotifications::refused, this,
             [this](const QString &, const QString &body) { notifyHere(body); });
+    connect(desktop, &DesktopNotifications::lastingActionChosen, this, &BudgetWarnings::keepLine);
 }
 
 void BudgetWarnings::setTrayIcon(QSystemTrayIcon *icon)
@@ -61,7 +65,6 @@ void BudgetWarnings::setTrayIcon(QSystemTrayIcon *icon)
 void BudgetWarnings::tell(const BudgetNotice &notice)
 {
     const QString text = BudgetNoticeText(notice);
-    note->setText(text);
     if (notice.hangsUp)
         showCountdown(notice);
     else
@@ -70,7 +73,9 @@ void BudgetWarnings::tell(const BudgetNotice &notice)
 
 bool BudgetWarnings::trayCarriesMessages() const
 {
-    return tray && tray->isVisible() && QSystemTrayIcon::supportsMessages();
+    // The icon waits while no tray runs: its balloons would reach nobody then.
+    return tray && tray->isVisible() && QSystemTrayIcon::isSystemTrayAvailable()
+        && QSystemTrayIcon::supportsMessages();
 }
 
 void BudgetWarnings::notify(const QString &text)
@@ -94,10 +99,19 @@ void BudgetWarnings::notifyHere(const QString &text)
     box->show();
 }
 
+void BudgetWarnings::keepLine()
+{
+    if (guard.countingDown())
+        guard.keepConnection();
+}
+
 void BudgetWarnings::showCountdown(const BudgetNotice &notice)
 {
-    if (countdown)
+    if (countdown) {
+        // Closed for the new countdown, not by the user.
+        countdown->disconnect(this);
         countdown->close();
+    }
     auto *dialog = new QDialog(&window);
     dialog->setObjectName(QStringLiteral("BudgetCountdown"));
     dialog->setWindowTitle(Title + QStringLiteral(" - 予算"));
@@ -107,10 +121,19 @@ void BudgetWarnings::showCountdown(const BudgetNotice &notice)
     auto *text = new QLabel(dialog);
     text->setObjectName(QStringLiteral("LabelCountdown"));
     auto *buttons = new QDialogButtonBox(dialog);
-    QPushButton *keep = buttons->addButton(QStringLiteral("接続を続ける"), QDialogButtonBox::RejectRole);
+    QPushButton *keep = buttons->addButton(KeepConnectionText, QDialogButtonBox::RejectRole);
     keep->setObjectName(QStringLiteral("CommandKeepConnection"));
-    connect(keep, &QPushButton::clicked, &guard, &BudgetGuard::keepConnection);
-    // Only the button keeps the line; closing the window does not.
+    keep->setDefault(true);
+    // Space and Enter on the window as it opens keep the line; nothing hangs up by surprise.
+    keep->setFocus();
+    QPushButton *hangUp = buttons->addButton(QStringLiteral("今すぐ切断"), QDialogButtonBox::DestructiveRole);
+    hangUp->setObjectName(QStringLiteral("CommandHangUpNow"));
+    hangUp->setAutoDefault(false);
+    connect(hangUp, &QPushButton::clicked, &guard, &BudgetGuard::hangUpNow);
+    // The keep button, Esc and the close box all cancel the hang-up. The window closes
+    // by itself when the countdown is over, which keeps nothing.
+    connect(keep, &QPushButton::clicked, dialog, &QDialog::reject);
+    connect(dialog, &QDialog::rejected, this, &BudgetWarnings::keepLine);
     auto *layout = new QVBoxLayout(dialog);
     layout->addWidget(text);
     layout->addWidget(buttons);
@@ -132,5 +155,5 @@ void BudgetWarnings::showSecondsLeft(int seconds)
         countdownText->setText(text);
     // It goes by itself when the countdown would have ended.
     if (countdownNotified)
-        desktop->showLasting(Title, text, seconds * 1000);
+        desktop->showLasting(Title, text, seconds * 1000, KeepConnectionText);
 }

@@ -11,11 +11,12 @@ class QMainWindow;
 class QSystemTrayIcon;
 struct BudgetNotice;
 
-// What the budget guard finds, told to the user without stopping anything: a note in the
-// status bar, a notification through the desktop's notification service where it runs
+// What the budget guard finds, told to the user without stopping anything: the budget's
+// progress in the status bar, a notification through the desktop's notification service where it runs
 // (otherwise through the tray icon where there is one, otherwise a window that does not
-// block), and at the limit with hang-up a countdown window whose "接続を続ける" button keeps
-// the line up; its notification counts down with it.
+// block), and at the limit with hang-up a countdown window whose "接続を続ける" button, Esc
+// and close box keep the line up and whose "今すぐ切断" hangs it up at once; its notification
+// counts down with it and offers "接続を続ける" where the service shows actions.
 class BudgetWarnings : public QObject
 {
     Q_OBJECT
@@ -34,6 +35,7 @@ private:
     bool trayCarriesMessages() const;
     void notify(const QString &text);
     void notifyHere(const QString &text);
+    void keepLine();
     void showCountdown(const BudgetNotice &notice);
     void showSecondsLeft(int seconds);
 

@@ -14,9 +14,16 @@ const QString Path = QStringLiteral("/org/freedesktop/Notifications");
 const QString Interface = Service;
 const QString AppName = QStringLiteral("Kavelin");
 const QString AppIcon = QStringLiteral("kavelin");
+
+// The key of the lasting notice's one action.
+const QString ActionKey = QStringLiteral("lasting-action");
 }
 
-DesktopNotifications::DesktopNotifications(QObject *parent) : QObject(parent) {}
+DesktopNotifications::DesktopNotifications(QObject *parent) : QObject(parent)
+{
+    QDBusConnection::sessionBus().connect(Service, Path, Interface, QStringLiteral("ActionInvoked"),
+                                          this, SLOT(takeAction(uint,QString)));
+}
 
 bool DesktopNotifications::available()
 {
@@ -36,7 +43,10 @@ QDBusPendingCallWatcher *DesktopNotifications::send(const Notice &notice, uint r
         {QStringLiteral("urgency"), QVariant::fromValue(uchar(notice.urgency))},
         {QStringLiteral("desktop-entry"), QGuiApplication::desktopFileName()},
     };
-    call << AppName << replaces << AppIcon << notice.summary << notice.body << QStringList()
+    const QStringList actions = notice.action.isEmpty() || !showsActions
+        ? QStringList()
+        : QStringList {ActionKey, notice.action};
+    call << AppName << replaces << AppIcon << notice.summary << notice.body << actions
          << hints << notice.timeoutMs;
     return new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
 }
@@ -44,7 +54,7 @@ QDBusPendingCallWatcher *DesktopNotifications::send(const Notice &notice, uint r
 void DesktopNotifications::notify(const QString &summary, const QString &body, Urgency urgency,
                                   int timeoutMs)
 {
-    QDBusPendingCallWatcher *watcher = send({summary, body, urgency, timeoutMs}, 0);
+    QDBusPendingCallWatcher *watcher = send({summary, body, urgency, timeoutMs, QString()}, 0);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, watcher, summary, body] {
                 watcher->deleteLater();
@@ -53,14 +63,42 @@ void DesktopNotifications::notify(const QString &summary, const QString &body, U
             });
 }
 
-void DesktopNotifications::showLasting(const QString &summary, const QString &body, int timeoutMs)
+void DesktopNotifications::showLasting(const QString &summary, const QString &body, int timeoutMs,
+                                       const QString &action)
 {
-    lasting = {summary, body, Urgency::Critical, timeoutMs};
+    lasting = {summary, body, Urgency::Critical, timeoutMs, action};
     lastingWanted = true;
     if (lastingSent)
         lastingQueued = true;
+    else if (!capabilitiesKnown && !action.isEmpty())
+        askCapabilities();
     else
         sendLasting();
+}
+
+// Asked once, before the first notice with an action, in the lasting notice's turn: actions
+// go only to a service that shows them.
+void DesktopNotifications::askCapabilities()
+{
+    lastingSent = true;
+    const QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface,
+                                                             QStringLiteral("GetCapabilities"));
+    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        const QDBusPendingReply<QStringList> reply = *watcher;
+        capabilitiesKnown = true;
+        showsActions = !reply.isError() && reply.value().contains(QStringLiteral("actions"));
+        lastingSent = false;
+        if (lastingWanted)
+            sendLasting();
+    });
+}
+
+void DesktopNotifications::takeAction(uint id, const QString &key)
+{
+    if (id != 0 && id == lastingId && key == ActionKey)
+        Q_EMIT lastingActionChosen();
 }
 
 // One call at a time, so that every replacement names the id the first call was given.

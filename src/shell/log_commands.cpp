@@ -4,26 +4,37 @@
 #include "log_texts.h"
 #include "prompts.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
+
+QString LogSaveFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
 
 QFileDialog *MakeLogSaveDialog(QWidget *parent)
 {
-    auto *dialog = new QFileDialog(parent, LogSaveDialogTitle);
+    auto *dialog = new QFileDialog(parent, LogSaveDialogTitle, LogSaveFolder());
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setNameFilters(LogSaveDialogFilters());
-    dialog->selectNameFilter(LogSaveDialogFilters().constFirst());
-    dialog->setDefaultSuffix(QString());
+    const QStringList filters = LogSaveDialogFilters();
+    dialog->setNameFilters(filters);
+    dialog->selectNameFilter(filters.constFirst());
+    dialog->selectFile(LogSaveDefaultName);
+    // A name typed without an extension gets the one of the filter chosen (none for all files).
+    const QStringList suffixes {QStringLiteral("Csv"), QStringLiteral("Txt"), QString()};
+    dialog->setDefaultSuffix(suffixes.constFirst());
+    QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
+                     [dialog, filters, suffixes](const QString &filter) {
+                         dialog->setDefaultSuffix(suffixes.value(filters.indexOf(filter)));
+                     });
     dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
     // Qt's own dialog, so the overwrite question and the look are the same on every desktop.
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     return dialog;
-}
-
-QString CreateFileQuestion(const QString &path)
-{
-    return path + QStringLiteral("\nこのﾌｧｲﾙは存在しません。\nﾌｧｲﾙを作成しますか?");
 }
 
 QString WriteProtectedText(const QString &path)
@@ -40,9 +51,7 @@ bool ConfirmLogSavePath(const QString &path, Prompts &prompts)
                     LogSaveDialogTitle);
         return false;
     }
-    return target.exists()
-        || prompts.ask(CreateFileQuestion(path), PromptIcon::Question, PromptButtons::YesNo,
-                       LogSaveDialogTitle) == PromptAnswer::Yes;
+    return true;
 }
 
 LogCommands::LogCommands(ConnectionLog &log, Prompts &prompts, QWidget *window)

@@ -7,16 +7,19 @@ class Prompts;
 class QFileDialog;
 class QWidget;
 
-// The save dialog of "名前を付けて保存(&S)": its title, filters (CSV first), no preset name
-// and no default extension; it asks before replacing a file.
+// The name a copy of the log is offered under.
+inline const QString LogSaveDefaultName = QStringLiteral("Kavelinログ.Csv");
+// Where the save dialog opens: the user's documents folder, or home where there is none.
+QString LogSaveFolder();
+// The save dialog of "名前を付けて保存(&S)": its title, filters (CSV first), the documents
+// folder and a preset name; a name without an extension gets the chosen filter's. It asks
+// before replacing a file.
 QFileDialog *MakeLogSaveDialog(QWidget *parent);
-// "<path>", a line feed and the question whether to create the file that does not exist yet.
-QString CreateFileQuestion(const QString &path);
 // The refusal of a read-only file or a folder that cannot be written.
 QString WriteProtectedText(const QString &path);
 // Whether the path chosen in the dialog may be written: a read-only file or a folder that
-// cannot be written is refused with a message; a file that does not exist yet is created
-// only when the user agrees. An existing file was already confirmed by the dialog.
+// cannot be written is refused with a message. An existing file was already confirmed by the
+// dialog, and a new one is simply made.
 bool ConfirmLogSavePath(const QString &path, Prompts &prompts);
 
 // The two commands of the menu "ﾛｸﾞ(&L)".

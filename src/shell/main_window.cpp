@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
+#include <QVBoxLayout>
 
 #include <array>
 
@@ -25,6 +26,9 @@ namespace {
 
 constexpr int WindowWidthTwips = 8460;
 constexpr int WindowHeightTwips = 6045;
+// The panels above the log list, and the list's margin at the window's sides and bottom.
+constexpr int PanelsHeight = 198;
+constexpr int LogListMargin = 4;
 
 const QColor LastMonthGrey(0x40, 0x40, 0x40);
 
@@ -77,25 +81,37 @@ void paintLastMonth(QWidget *frame)
 
 frmMain::frmMain(QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                              | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
-                              | Qt::MSWindowsFixedSizeDialogHint)
+                              | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Kavelin"));
-    setFixedSize(WindowWidthTwips / TwipsPerPixel, WindowHeightTwips / TwipsPerPixel);
+    // Opens at its own size, which is also the least; the log list takes what it grows by.
+    const QSize defaultSize(WindowWidthTwips / TwipsPerPixel, WindowHeightTwips / TwipsPerPixel);
+    setMinimumSize(defaultSize);
+    resize(defaultSize);
 
     buildMenus();
     auto *central = new QWidget(this);
     setCentralWidget(central);
-    buildConnectionPanel(central);
-    buildTotalsPanel(central);
-    buildMeter(central);
+    auto *panels = new QWidget(central);
+    panels->setFixedSize(defaultSize.width(), PanelsHeight);
+    buildConnectionPanel(panels);
+    buildTotalsPanel(panels);
+    buildMeter(panels);
     buildLogList(central);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(panels, 0, Qt::AlignLeft);
+    auto *list = new QVBoxLayout;
+    list->setContentsMargins(LogListMargin, 0, LogListMargin, LogListMargin);
+    list->addWidget(m_listView);
+    layout->addLayout(list, 1);
 
     m_statusText = new QLabel(this);
     m_statusText->setObjectName(QStringLiteral("sbStatusBarPanel1"));
     statusBar()->setObjectName(QStringLiteral("sbStatusBar"));
-    statusBar()->setSizeGripEnabled(false);
+    statusBar()->setSizeGripEnabled(true);
     statusBar()->addWidget(m_statusText, 1);
     m_noticeText = new QLabel(this);
     m_noticeText->setObjectName(QStringLiteral("sbStatusBarPanel2"));
@@ -120,6 +136,8 @@ void frmMain::buildMenus()
     };
 
     QMenu *property = addMenu("mnuProperty", QStringLiteral("ﾌﾟﾛﾊﾟﾃｨ(&P)"));
+    m_hangUp = addCommand(property, "mnuHangUp", QStringLiteral("切断(&H)"));
+    property->addSeparator();
     m_exit = addCommand(property, "mnuExit", QStringLiteral("終了(&X)"));
     QMenu *view = addMenu("mnuView", QStringLiteral("表示(&V)"));
     m_usage = addCommand(view, "mnuViewGraph", QStringLiteral("使用料金(&U)"));
@@ -132,10 +150,11 @@ void frmMain::buildMenus()
     QMenu *other = addMenu("mnuOther", QStringLiteral("その他(&O)"));
     m_about = addCommand(other, "mnuAbout", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"));
 
-    for (QAction *command : {m_usage, m_rate, m_about})
+    for (QAction *command : {m_hangUp, m_usage, m_rate, m_about})
         command->setEnabled(false);
 
     connect(m_exit, &QAction::triggered, this, &frmMain::exitCommand);
+    connect(m_hangUp, &QAction::triggered, this, [this] { if (m_hangUpHandler) m_hangUpHandler(); });
     connect(m_usage, &QAction::triggered, this, [this] { if (m_usageHandler) m_usageHandler(); });
     connect(m_rate, &QAction::triggered, this, [this] { if (m_rateHandler) m_rateHandler(); });
     connect(m_about, &QAction::triggered, this, [this] { if (m_aboutHandler) m_aboutHandler(); });
@@ -224,7 +243,6 @@ void frmMain::buildLogList(QWidget *central)
     // with a hundred rows as with a million (a tree view lays out every row each time).
     m_listView = new QTableView(central);
     m_listView->setObjectName(QStringLiteral("ListView1"));
-    m_listView->setGeometry(4, 198, 556, 156);
     m_listView->setShowGrid(false);
     m_listView->setWordWrap(false);
     m_listView->setCornerButtonEnabled(false);
@@ -252,6 +270,12 @@ QLabel *frmMain::label(const char *name) const
 void frmMain::setExitHandler(std::function<bool()> handler)
 {
     m_exitHandler = std::move(handler);
+}
+
+void frmMain::setHangUpHandler(std::function<void()> handler)
+{
+    m_hangUpHandler = std::move(handler);
+    m_hangUp->setEnabled(m_hangUpHandler && m_lineUp);
 }
 
 void frmMain::setUsageHandler(std::function<void()> handler)
@@ -320,6 +344,9 @@ void frmMain::enableFigureFrames(bool enabled)
 {
     for (QWidget *widget : std::as_const(m_figureWidgets))
         widget->setEnabled(enabled);
+    // The panel is lit while a line is up: only then is there one to hang up.
+    m_lineUp = enabled;
+    m_hangUp->setEnabled(m_hangUpHandler && m_lineUp);
 }
 
 int frmMain::shownMeterPicture() const

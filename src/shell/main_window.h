@@ -34,6 +34,8 @@ public:
     // The exit button and "終了(&X)": the exit handler, and on true the window closes.
     void exitCommand();
     // A command with a handler is enabled; without one it stays present and disabled.
+    // "切断(&H)" is enabled only while a line is up.
+    void setHangUpHandler(std::function<void()> handler);
     void setUsageHandler(std::function<void()> handler);
     void setRateHandler(std::function<void()> handler);
     void setAboutHandler(std::function<void()> handler);
@@ -79,6 +81,8 @@ private:
     std::function<void()> m_usageHandler;
     std::function<void()> m_rateHandler;
     std::function<void()> m_aboutHandler;
+    std::function<void()> m_hangUpHandler;
+    bool m_lineUp = false;
     bool m_leaving = false;
 
     StatusModel *m_status = nullptr;
@@ -98,4 +102,5 @@ private:
     QAction *m_logDelete = nullptr;
     QAction *m_rate = nullptr;
     QAction *m_about = nullptr;
+    QAction *m_hangUp = nullptr;
 };

@@ -85,6 +85,7 @@ void Program::LoadMainWindow()
     CatchUpConnections(*m_state, m_ports.clock, m_ports.dialUp, m_ports.store, *m_log,
                        *m_checkpoints);
     m_monitor->setCheckpoints(m_checkpoints.get());
+    m_budgetGuard->setCheckpoints(m_checkpoints.get());
 
     m_state->monitor.TickTime = m_ports.clock.now();
     MonthRollover rollover(m_state->table, *m_log, m_ports.store, m_ports.clock);
@@ -95,7 +96,7 @@ void Program::LoadMainWindow()
     m_status->ShowIdle(m_state->table);
     // A connection taken up again is followed on from the first tick, meter running.
     if (m_state->monitor.Connected) {
-        m_budgetGuard->followConnection();
+        m_budgetGuard->takeUpConnection();
         m_status->StartMeter();
         m_status->EnableFigureFrames(true);
     }
@@ -104,9 +105,13 @@ void Program::LoadMainWindow()
                                window, &window);
     connect(m_tray, &MeterTrayIcon::showWindowRequested, this, &Program::raiseWindow);
     // The question waits for an answer, so it is asked once a running tick has returned.
-    connect(m_tray, &MeterTrayIcon::hangUpRequested, this, outsideTick([this] { m_tray->hangUp(); }));
+    const std::function<void()> hangUp = outsideTick([this] { m_tray->hangUp(); });
+    connect(m_tray, &MeterTrayIcon::hangUpRequested, this, hangUp);
+    window.setHangUpHandler(hangUp);
     connect(m_tray, &MeterTrayIcon::exitRequested, this, &Program::requestClose);
     m_budgetWarnings->setTrayIcon(m_tray->icon());
+    connect(m_budgetGuard.get(), &BudgetGuard::progressChanged, m_tray,
+            [this] { m_tray->setBudgetProgress(m_budgetGuard->progressText()); });
     // Without pppd, or before its first peer is set up, the library lists no entries.
     if (entriesListed && m_state->table.EntryCount == 0)
         window.showNotice(NoEntriesNotice);

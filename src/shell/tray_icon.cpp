@@ -13,7 +13,8 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
-QString TrayToolTip(const AppState &state, const StatusModel &status, const QDate &today)
+QString TrayToolTip(const AppState &state, const StatusModel &status, const QDate &today,
+                    const QString &budgetProgress)
 {
     const MonitorState &m = state.monitor;
     if (!m.Connected) {
@@ -22,10 +23,12 @@ QString TrayToolTip(const AppState &state, const StatusModel &status, const QDat
                  FormatYen(MonthEndEstimateOfAll(state.table, today, true)));
     }
     const ConnectionRecord &record = state.table.slots[m.CurrentSlot];
-    return QStringLiteral("Kavelin　%1\n接続時間　%2　料金　%3\n今月の料金　%4\n月末予測　%5")
-        .arg(status.connectName(), status.connectTimes(), status.connectMoney(),
-             status.totalConnectMoney(),
-             FormatYen(MonthEndEstimate(record, record.RunningTotalMoney, today)));
+    const QString toolTip =
+        QStringLiteral("Kavelin　%1\n接続時間　%2　料金　%3\n今月の料金　%4\n月末予測　%5")
+            .arg(status.connectName(), status.connectTimes(), status.connectMoney(),
+                 status.totalConnectMoney(),
+                 FormatYen(MonthEndEstimate(record, record.RunningTotalMoney, today)));
+    return budgetProgress.isEmpty() ? toolTip : toolTip + u'\n' + budgetProgress;
 }
 
 MeterTrayIcon::MeterTrayIcon(const AppState &state, const StatusModel &status, const Clock &clock,
@@ -33,8 +36,8 @@ MeterTrayIcon::MeterTrayIcon(const AppState &state, const StatusModel &status, c
     : QObject(parent), m_state(state), m_status(status), m_clock(clock), m_dialUp(dialUp),
       m_prompts(prompts)
 {
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
-        return;
+    // Made whether or not a tray is there now: Qt embeds a shown icon in any tray that starts
+    // later (the usual race with autostart at login) and takes it out when the tray ends.
     m_menu = new QMenu(&window);
     m_menu->setObjectName(QStringLiteral("mnuTray"));
     QAction *show = m_menu->addAction(QStringLiteral("ウィンドウを表示(&W)"));
@@ -64,16 +67,20 @@ MeterTrayIcon::MeterTrayIcon(const AppState &state, const StatusModel &status, c
 
 void MeterTrayIcon::refresh()
 {
-    if (!m_icon)
-        return;
     if (m_connected != m_state.monitor.Connected) {
         m_connected = m_state.monitor.Connected;
         m_icon->setIcon(MeterIcon(m_connected ? MeterIconLook::Connected : MeterIconLook::Idle));
     }
     // A new tooltip is sent to the tray (over D-Bus, on most desktops): only one that differs.
-    const QString toolTip = TrayToolTip(m_state, m_status, m_clock.now().date());
+    const QString toolTip = TrayToolTip(m_state, m_status, m_clock.now().date(), m_budgetProgress);
     if (toolTip != m_icon->toolTip())
         m_icon->setToolTip(toolTip);
+}
+
+void MeterTrayIcon::setBudgetProgress(const QString &text)
+{
+    m_budgetProgress = text;
+    refresh();
 }
 
 void MeterTrayIcon::hangUp()

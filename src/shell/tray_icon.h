@@ -14,12 +14,14 @@ class StatusModel;
 struct AppState;
 
 // The tooltip: the followed entry, the segment's time and charge, the entry's month total and
-// its month-end estimate; while idle, the month's total and estimate over all entries.
-QString TrayToolTip(const AppState &state, const StatusModel &status, const QDate &today);
+// its month-end estimate, and the budget's progress where it has one; while idle, the month's
+// total and estimate over all entries.
+QString TrayToolTip(const AppState &state, const StatusModel &status, const QDate &today,
+                    const QString &budgetProgress = QString());
 
 // The meter in the desktop's tray: idle or connected, the tooltip above, and a menu to show
-// the window, hang up (asked as at exit) and exit. Where the desktop has no tray it makes
-// nothing and the program is as before.
+// the window, hang up (asked as at exit) and exit. It is shown in whatever tray the desktop
+// has, from when the tray starts until it ends.
 class MeterTrayIcon : public QObject
 {
     Q_OBJECT
@@ -28,11 +30,12 @@ public:
     MeterTrayIcon(const AppState &state, const StatusModel &status, const Clock &clock,
                   DialUp &dialUp, Prompts &prompts, QWidget &window, QObject *parent = nullptr);
 
-    // Null where the desktop has no tray.
     QSystemTrayIcon *icon() const { return m_icon; }
     QMenu *menu() const { return m_menu; }
     // Asks the exit's question and hangs the line up on はい.
     void hangUp();
+    // The budget guard's progress text, a line of the tooltip while connected.
+    void setBudgetProgress(const QString &text);
 
 Q_SIGNALS:
     void showWindowRequested();
@@ -50,4 +53,5 @@ private:
     QSystemTrayIcon *m_icon = nullptr;
     QMenu *m_menu = nullptr;
     bool m_connected = false;
+    QString m_budgetProgress;
 };

@@ -326,7 +326,7 @@ QLayout *frmSetRate::buildChargeButtons()
     auto *resetAll = new QPushButton(QStringLiteral(u"すべてﾘｾｯﾄ(&R)"));
     resetAll->setObjectName(QStringLiteral("CommandAllReset"));
     resetAll->setAutoDefault(false);
-    connect(resetAll, &QPushButton::clicked, &model_, &TariffDialogModel::pressResetAll);
+    connect(resetAll, &QPushButton::clicked, this, &frmSetRate::askResetAll);
     auto *calc = new QPushButton;
     calc->setObjectName(QStringLiteral("CommandCalc"));
     calc->setIcon(calculatorIcon());
@@ -339,6 +339,18 @@ QLayout *frmSetRate::buildChargeButtons()
     buttonRow->addWidget(calc);
     buttonRow->addStretch();
     return buttonRow;
+}
+
+void frmSetRate::askResetAll()
+{
+    // An Enter that reaches the dialog while the question stands must not apply anything.
+    apply_->setDefault(false);
+    const PromptAnswer answer = prompts_.ask(ResetAllQuestion(model_.connectNameInImage()),
+                                             PromptIcon::Question, PromptButtons::YesNoDefaultNo,
+                                             TariffDialogCaption);
+    apply_->setDefault(true);
+    if (answer == PromptAnswer::Yes)
+        model_.pressResetAll();
 }
 
 QLayout *frmSetRate::buildButtons()

@@ -73,6 +73,7 @@ private:
     // The box selects its whole text when it gets the focus while its field is marked so.
     void selectOnFocus(QWidget *control, TariffFieldRef field);
     void startCalculator();
+    void askResetAll();
 
     TariffDialogModel &model_;
     Prompts &prompts_;

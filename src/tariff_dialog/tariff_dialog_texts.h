@@ -19,6 +19,13 @@ inline const QStringList RateKindCaptions = {
 // The refusal while a connection of entryName is up.
 QString ConnectionUpMessage(const QString &entryName);
 
+// Asked before すべてﾘｾｯﾄ empties the tab; its safe answer いいえ is the default.
+inline QString ResetAllQuestion(const QString &entryName)
+{
+    return QStringLiteral(u"%1 の料金設定と今月の合計をすべてﾘｾｯﾄしますか?\n（OK または 適用 を押すまでは保存されません）")
+        .arg(entryName);
+}
+
 // The calculator could not be started because none is installed.
 inline const QString NoCalculatorMessage =
     QStringLiteral(u"電卓が見つかりません。\ngnome-calculator、kcalc、mate-calc、galculator、xcalc のいずれかをインストールして下さい。");

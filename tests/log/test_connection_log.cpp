@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,6 +47,7 @@ private Q_SLOTS:
     void saveAsCopiesAndReplaces_data();
     void saveAsCopiesAndReplaces();
     void saveAsOntoTheLogItself();
+    void saveAsKeepsAShiftJisLog();
     void saveAsFailures_data();
     void saveAsFailures();
     void appendFailureReportedOnceRowsKept_data();
@@ -262,8 +264,21 @@ void TestConnectionLog::saveAsCopiesAndReplaces()
     if (targetExists)
         QVERIFY(WriteFileBytes(target, QByteArray(5000, 'x')));
     QVERIFY(log.SaveLogAs(target));
-    QCOMPARE(FileBytes(target), FileBytes(log.LogFilePath()));
+    // Behind the byte-order mark a Japanese spreadsheet needs to read UTF-8.
+    QCOMPARE(FileBytes(target), "\xEF\xBB\xBF" + FileBytes(log.LogFilePath()));
     QCOMPARE(log.model()->rowCount(), 2);
+}
+
+// A log carried over from Windows in Shift-JIS is copied as it is: the spreadsheet reads it so.
+void TestConnectionLog::saveAsKeepsAShiftJisLog()
+{
+    ConnectionLog log(dir->path());
+    const QByteArray shiftJis = QStringEncoder("Shift_JIS").encode(
+        u"\"2026/03/01 09:00:00\",\"接続先\",\"000:01:00\",\"￥10\",\"\"\r\n"_qs);
+    QVERIFY(WriteFileBytes(log.LogFilePath(), shiftJis));
+    const QString target = dir->filePath(u"保存.Csv"_qs);
+    QVERIFY(log.SaveLogAs(target));
+    QCOMPARE(FileBytes(target), shiftJis);
 }
 
 void TestConnectionLog::saveAsOntoTheLogItself()

@@ -1,5 +1,8 @@
 #include "budget_guard.h"
+#include "kavelin_run.h"
 #include "monitor_rig.h"
+#include "record_store.h"
+#include "text_forms.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -167,6 +170,64 @@ private Q_SLOTS:
         QCOMPARE(rig.notices.size(), 2);
     }
 
+    void aKeptCallStaysKeptAfterARestart_data()
+    {
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("kept") << true;
+        QTest::newRow("not kept") << false;
+    }
+
+    // Kavelin stopped during the countdown and started again with the line still up: a call
+    // the user kept is not counted down again; one not kept is.
+    void aKeptCallStaysKeptAfterARestart()
+    {
+        QFETCH(bool, kept);
+        QTemporaryDir folder;
+        MemorySettingsStore store;
+        FakeClock clock;
+        FakeDialUp dialUp(clock);
+        // A link the library names, which the checkpoint holds and the restart finds again.
+        dialUp.linkPid = 4242;
+        {
+            MonitorRig rig;
+            ConnectionRecord &record = rig.addPerMinuteEntry(Entry, 10);
+            record.BudgetMoney = 10;
+            record.BudgetHangUp = true;
+            clock.set(at(2026, 12, 1, 9, 0, 0));
+            SaveConnectionRecord(rig.state.table, 0, store, clock);
+            SaveEntryTotals(rig.state.table, 0, store);
+        }
+        const QDateTime up = at(2026, 12, 3, 10, 0, 0);
+        dialUp.connectLine(Entry, up);
+        // One run of Kavelin ticking from `from` to `to`, which keeps the line at its end
+        // when `keep`; whether it was counting down then.
+        const auto run = [&](const QDateTime &from, const QDateTime &to, bool keep) {
+            clock.set(from);
+            Run kavelin(folder.path(), store, clock, dialUp, 1);
+            BudgetGuard guard(kavelin.state, dialUp);
+            guard.setCheckpoints(&kavelin.checkpoints);
+            guard.watch(kavelin.monitor);
+            if (kavelin.state.monitor.Connected)
+                guard.takeUpConnection();
+            for (QDateTime time = from; time <= to; time = time.addSecs(1)) {
+                clock.set(time);
+                kavelin.monitor.MonitorTick();
+            }
+            const bool countingDown = guard.countingDown();
+            if (keep && countingDown)
+                guard.keepConnection();
+            return countingDown;
+        };
+        // The first minute's 10 yen reach the budget at once; the user keeps the line, or not,
+        // and Kavelin is stopped before the countdown runs out.
+        QVERIFY(run(up, up.addSecs(5), kept));
+        QCOMPARE(run(up.addSecs(10), up.addSecs(12), false), !kept);
+        QVERIFY(dialUp.disconnected.isEmpty());
+        // After one more restart, past the time a countdown would take.
+        run(up.addSecs(20), up.addSecs(60), false);
+        QCOMPARE(dialUp.disconnected.isEmpty(), kept);
+    }
+
     // Not kept: a call of the entry made again that month is counted down and hung up too.
     void redialAfterTheHangUpIsCountedDownAgain()
     {
@@ -211,6 +272,35 @@ private Q_SLOTS:
         // January's own limit is counted down from 00:01:40.
         QVERIFY(rig.guard.countingDown());
         QCOMPARE(rig.guard.secondsLeft(), 20);
+    }
+
+    // The progress follows the total of each tick and starts afresh with the month; it says
+    // when the line kept will not be hung up, and goes with the line.
+    void progressFollowsTheMonthsTotal()
+    {
+        GuardRig rig(100, true);
+        QSignalSpy changed(&rig.guard, &BudgetGuard::progressChanged);
+        rig.record().TotalMoney = rig.record().RunningTotalMoney = 60;
+        rig.record().LastAccessDateAndTime = QStringLiteral("2026/12/30 09:00:00");
+        const QDateTime up = at(2026, 12, 31, 23, 59, 0);
+        rig.connection(up, 10, false);
+        QCOMPARE(rig.guard.progressText(),
+                 QStringLiteral("予算 %1 / %2（%3%）").arg(FormatYen(rig.record().RunningTotalMoney), FormatYen(100))
+                     .arg(int(rig.record().RunningTotalMoney)));
+        rig.tickThrough(up.addSecs(11), up.addSecs(45));
+        QVERIFY(rig.guard.countingDown());
+        rig.guard.keepConnection();
+        QVERIFY(rig.guard.progressText().endsWith(QStringLiteral("　予算での切断なし（接続を続ける）")));
+        const int told = changed.size();
+        rig.tickThrough(up.addSecs(46), at(2027, 1, 1, 0, 0, 5));
+        QVERIFY(changed.size() > told);
+        QCOMPARE(rig.guard.progressText(),
+                 QStringLiteral("予算 %1 / %2（%3%）").arg(FormatYen(rig.record().RunningTotalMoney), FormatYen(100))
+                     .arg(int(rig.record().RunningTotalMoney)));
+        QVERIFY(rig.record().RunningTotalMoney < 10);
+        rig.dialUp.dropLine();
+        rig.tickAt(at(2027, 1, 1, 0, 0, 6));
+        QVERIFY(rig.guard.progressText().isEmpty());
     }
 
     void aLineThatDropsEndsTheCountdown()

@@ -152,6 +152,32 @@ private Q_SLOTS:
         QCOMPARE(read.current->bootSeen, 600);
         QCOMPARE(read.current->lineElapsed, 40);
         QCOMPARE(read.current->lastSeen, Seen);
+        QVERIFY(!read.current->budgetKept);
+    }
+
+    // The call the user kept at its budget is read back kept; a file of a call never kept,
+    // or one written before calls were kept, reads not kept.
+    void keptCallReadBackKept()
+    {
+        QTemporaryDir folder;
+        ConnectionCheckpoints file(folder.path());
+        file.current = sample();
+        file.current->budgetKept = true;
+        QVERIFY(file.save());
+        ConnectionCheckpoints read(folder.path());
+        read.load(Seen);
+        QVERIFY(read.current);
+        QVERIFY(read.current->budgetKept);
+        QJsonObject whole = QJsonDocument::fromJson(FileBytes(file.path())).object();
+        QJsonObject connection = whole.value("connection").toObject();
+        QVERIFY(connection.contains("budgetKept"));
+        connection.remove("budgetKept");
+        whole.insert("connection", connection);
+        QVERIFY(WriteFileBytes(file.path(), QJsonDocument(whole).toJson()));
+        ConnectionCheckpoints earlier(folder.path());
+        earlier.load(Seen);
+        QVERIFY(earlier.current);
+        QVERIFY(!earlier.current->budgetKept);
     }
 
     // A month opened outside a connection comes back whole beside the followed connection:

@@ -87,12 +87,14 @@ public:
         QString appName;
         QString summary;
         QString body;
+        QStringList actions;
         int urgency;
         int timeoutMs;
     };
 
     QList<Shown> shown;
     QList<uint> closed;
+    QStringList capabilities {QStringLiteral("body")};
 
     FakeNotificationService()
         : bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, ConnectionName))
@@ -114,17 +116,26 @@ public:
 
     QString lastBody() const { return shown.isEmpty() ? QStringLiteral("(nothing shown)") : shown.last().body; }
 
+    // The user chose the action of that key on the notice of that id.
+    void invoke(uint id, const QString &key)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(
+            QStringLiteral("/org/freedesktop/Notifications"), ServiceName, QStringLiteral("ActionInvoked"));
+        signal << id << key;
+        bus.send(signal);
+    }
+
 public Q_SLOTS:
     uint Notify(const QString &appName, uint replaces, const QString &, const QString &summary,
-                const QString &body, const QStringList &, const QVariantMap &hints, int timeoutMs)
+                const QString &body, const QStringList &actions, const QVariantMap &hints, int timeoutMs)
     {
         const uint id = replaces != 0 ? replaces : uint(shown.size() + 1);
-        shown.append({id, replaces, appName, summary, body,
+        shown.append({id, replaces, appName, summary, body, actions,
                       hints.value(QStringLiteral("urgency")).toInt(), timeoutMs});
         return id;
     }
     void CloseNotification(uint id) { closed.append(id); }
-    QStringList GetCapabilities() { return {QStringLiteral("body")}; }
+    QStringList GetCapabilities() { return capabilities; }
 
 private:
     static inline const QString ConnectionName = QStringLiteral("fake-notification-service");
@@ -187,16 +198,35 @@ private Q_SLOTS:
         Rig rig(false);
         rig.window.show();
         rig.tickWith(85, 1);
-        QCOMPARE(rig.warnings.statusNote()->text(),
-                 QStringLiteral("flets の今月の料金が予算の80%に達しました（￥85 / 予算 ￥100）。"));
         const QList<QMessageBox *> boxes = rig.visible<QMessageBox>(QStringLiteral("BudgetNotice"));
         QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0]->text(),
+                 QStringLiteral("flets の今月の料金が予算の80%に達しました（￥85 / 予算 ￥100）。"));
         QVERIFY(!boxes[0]->isModal());
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
         rig.tickWith(100, 1);
-        QVERIFY(rig.warnings.statusNote()->text().contains(QStringLiteral("予算に達しました")));
         QCOMPARE(rig.visible<QMessageBox>(QStringLiteral("BudgetNotice")).size(), 2);
         QVERIFY(rig.visible<QDialog>(QStringLiteral("BudgetCountdown")).isEmpty());
+    }
+
+    // The status bar follows the month's total against the budget on every tick, says when
+    // the kept line will not be hung up, and goes with the connection.
+    void statusNoteFollowsTheTotal()
+    {
+        Rig rig(true);
+        rig.window.show();
+        QLabel *note = rig.warnings.statusNote();
+        rig.tickWith(50, 1);
+        QCOMPARE(note->text(), QStringLiteral("予算 ￥50 / ￥100（50%）"));
+        QVERIFY(note->isVisible());
+        rig.tickWith(100, 1);
+        QCOMPARE(note->text(), QStringLiteral("予算 ￥100 / ￥100（100%）"));
+        rig.warnings.countdownWindow()->findChild<QPushButton *>(QStringLiteral("CommandKeepConnection"))->click();
+        QCOMPARE(note->text(), QStringLiteral("予算 ￥100 / ￥100（100%）　予算での切断なし（接続を続ける）"));
+        rig.tickWith(135, 20);
+        QCOMPARE(note->text(), QStringLiteral("予算 ￥135 / ￥100（135%）　予算での切断なし（接続を続ける）"));
+        rig.guard.endConnection();
+        QVERIFY(note->text().isEmpty());
     }
 
     void countdownCountsAndItsButtonKeepsTheLine()
@@ -231,7 +261,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(service.shown.size(), 1, 5000);
         QCOMPARE(service.shown[0].appName, QStringLiteral("Kavelin"));
         QCOMPARE(service.shown[0].summary, QStringLiteral("Kavelin"));
-        QCOMPARE(service.shown[0].body, rig.warnings.statusNote()->text());
+        QCOMPARE(service.shown[0].body,
+                 QStringLiteral("flets の今月の料金が予算の80%に達しました（￥85 / 予算 ￥100）。"));
         QCOMPARE(service.shown[0].urgency, 1);
         rig.tickWith(100, 1);
         QTRY_COMPARE_WITH_TIMEOUT(service.shown.size(), 2, 5000);
@@ -262,6 +293,88 @@ private Q_SLOTS:
                               QStringLiteral("CommandKeepConnection")), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(service.closed, QList<uint> {id}, 5000);
         QVERIFY(rig.visible<QMessageBox>(QStringLiteral("BudgetNotice")).isEmpty());
+    }
+
+    void countdownEndsAsTheUserSays_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("hungUp");
+        QTest::newRow("接続を続ける") << QStringLiteral("keep") << QStringList();
+        QTest::newRow("Esc") << QStringLiteral("escape") << QStringList();
+        QTest::newRow("close box") << QStringLiteral("close") << QStringList();
+        QTest::newRow("今すぐ切断") << QStringLiteral("hang up") << QStringList {QStringLiteral("flets")};
+    }
+
+    // Closing the countdown is the user's cancel: the line stays up. Only "今すぐ切断" or
+    // the countdown's end hangs it up.
+    void countdownEndsAsTheUserSays()
+    {
+        QFETCH(QString, how);
+        QFETCH(QStringList, hungUp);
+        Rig rig(true);
+        rig.window.show();
+        rig.tickWith(100, 1);
+        QDialog *countdown = rig.warnings.countdownWindow();
+        QVERIFY(countdown);
+        QApplication::setActiveWindow(countdown);
+        auto *hangUp = countdown->findChild<QPushButton *>(QStringLiteral("CommandHangUpNow"));
+        QVERIFY(hangUp);
+        QCOMPARE(hangUp->text(), QStringLiteral("今すぐ切断"));
+        QVERIFY(!hangUp->isDefault());
+        QTRY_COMPARE(countdown->focusWidget(),
+                     countdown->findChild<QWidget *>(QStringLiteral("CommandKeepConnection")));
+        if (how == QStringLiteral("keep"))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        else if (how == QStringLiteral("escape"))
+            QTest::keyClick(countdown, Qt::Key_Escape);
+        else if (how == QStringLiteral("close"))
+            countdown->close();
+        else
+            QTest::mouseClick(hangUp, Qt::LeftButton);
+        QTRY_VERIFY(!rig.warnings.countdownWindow());
+        QVERIFY(!rig.guard.countingDown());
+        QCOMPARE(rig.dialUp.disconnected, hungUp);
+        rig.tickWith(120, 60);
+        QCOMPARE(rig.dialUp.disconnected, hungUp);
+    }
+
+    void countdownNotificationOffersToKeepTheLine_data()
+    {
+        QTest::addColumn<bool>("actions");
+        QTest::newRow("service with actions") << true;
+        QTest::newRow("service without") << false;
+    }
+
+    // Where the service shows actions, the countdown's notice has "接続を続ける", which
+    // keeps the line as the window's button does; elsewhere it offers none.
+    void countdownNotificationOffersToKeepTheLine()
+    {
+        QFETCH(bool, actions);
+        QVERIFY2(privateBus->started(), "dbus-daemon (Debian's dbus) did not start");
+        FakeNotificationService service;
+        if (actions)
+            service.capabilities << QStringLiteral("actions");
+        QVERIFY(service.start());
+        Rig rig(true);
+        rig.window.show();
+        rig.tickWith(100, 1);
+        const auto *text = rig.warnings.countdownWindow()->findChild<QLabel *>(QStringLiteral("LabelCountdown"));
+        QTRY_VERIFY2_WITH_TIMEOUT(service.lastBody() == text->text(), qPrintable(service.lastBody()), 5000);
+        const FakeNotificationService::Shown notice = service.shown.last();
+        if (!actions) {
+            QVERIFY(notice.actions.isEmpty());
+            return;
+        }
+        QCOMPARE(notice.actions.size(), 2);
+        QCOMPARE(notice.actions[1], QStringLiteral("接続を続ける"));
+        service.invoke(notice.id + 1, notice.actions[0]);
+        service.invoke(notice.id, notice.actions[0] + QStringLiteral("-other"));
+        service.invoke(notice.id, notice.actions[0]);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.warnings.countdownWindow(), 5000);
+        QVERIFY(!rig.guard.countingDown());
+        QTRY_COMPARE_WITH_TIMEOUT(service.closed, QList<uint> {notice.id}, 5000);
+        rig.tickWith(120, 60);
+        QVERIFY(rig.dialUp.disconnected.isEmpty());
     }
 
     void countdownRunOutHangsUpAndCloses()

@@ -6,9 +6,11 @@
 #include "splash_window.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -124,10 +126,32 @@ private Q_SLOTS:
                                                       QStringLiteral("すべてのファイル (*.*)")}));
         QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("CSV ファイル (*.Csv)"));
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
-        QVERIFY(dialog->defaultSuffix().isEmpty());
         QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
-        QVERIFY(dialog->selectedFiles().value(0, QString()).isEmpty()
-                || QFileInfo(dialog->selectedFiles().value(0)).isDir());
+        // It opens in the documents folder (home where there is none), a name filled in.
+        QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(LogSaveFolder()).canonicalPath());
+        QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(), QStringLiteral("Kavelinログ.Csv"));
+        // A name without an extension gets the chosen filter's.
+        QCOMPARE(dialog->defaultSuffix(), QStringLiteral("Csv"));
+        dialog->selectNameFilter(dialog->nameFilters().at(1));
+        Q_EMIT dialog->filterSelected(dialog->nameFilters().at(1));
+        QCOMPARE(dialog->defaultSuffix(), QStringLiteral("Txt"));
+        Q_EMIT dialog->filterSelected(dialog->nameFilters().at(2));
+        QVERIFY(dialog->defaultSuffix().isEmpty());
+    }
+
+    // Typed without an extension and accepted, the name is saved with ".Csv".
+    void saveDialogAddsTheExtension()
+    {
+        QTemporaryDir folder;
+        std::unique_ptr<QFileDialog> dialog(MakeLogSaveDialog(nullptr));
+        dialog->setDirectory(folder.path());
+        dialog->show();
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(QStringLiteral("月末"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(dialog->selectedFiles().value(0), folder.filePath(QStringLiteral("月末.Csv")));
     }
 
     void saveAsCopiesAndSaysSo()
@@ -140,25 +164,22 @@ private Q_SLOTS:
         ChosenPath(log, prompts, target).saveAs();
         QFile copy(target);
         QVERIFY(copy.open(QIODevice::ReadOnly));
-        QVERIFY(copy.readAll().startsWith("\"2026/03/01 09:00:00\""));
+        QVERIFY(copy.readAll().startsWith("\xEF\xBB\xBF\"2026/03/01 09:00:00\""));
         QCOMPARE(prompts.asked.size(), 1);
         QCOMPARE(prompts.asked[0].text, QStringLiteral("ﾛｸﾞ情報を保存しました。\n\n保存ﾌｧｲﾙ名 : ") + target);
         QCOMPARE(prompts.asked[0].icon, PromptIcon::Information);
         QCOMPARE(prompts.asked[0].caption, QStringLiteral("名前を付けて保存 ログ"));
     }
 
-    // A new name is created only after the question; an existing one was confirmed by the
-    // dialog; a folder that cannot be written is refused with a message.
+    // A new name is simply made and an existing one was confirmed by the dialog; a folder
+    // that cannot be written is refused with a message.
     void chosenPathIsConfirmed_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("taken");
         QTest::addColumn<QString>("asked");
-        QTest::newRow("new, Yes") << QStringLiteral("new.Csv") << int(PromptAnswer::Yes) << true
-                                  << QStringLiteral("\nこのﾌｧｲﾙは存在しません。\nﾌｧｲﾙを作成しますか?");
-        QTest::newRow("new, No") << QStringLiteral("new.Csv") << int(PromptAnswer::No) << false
-                                 << QStringLiteral("\nこのﾌｧｲﾙは存在しません。\nﾌｧｲﾙを作成しますか?");
+        QTest::newRow("new") << QStringLiteral("new.Csv") << int(PromptAnswer::No) << true << QString();
         QTest::newRow("existing") << QStringLiteral("old.Csv") << int(PromptAnswer::No) << true << QString();
         QTest::newRow("folder not writable") << QStringLiteral("missing/new.Csv") << int(PromptAnswer::Yes)
                                              << false

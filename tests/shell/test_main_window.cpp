@@ -64,11 +64,11 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void layoutHasTheFixedSizeMenusAndFonts()
+    void layoutHasTheDefaultSizeMenusAndFonts()
     {
         frmMain window;
         QCOMPARE(window.size(), QSize(564, 403));
-        QCOMPARE(window.minimumSize(), window.maximumSize());
+        QCOMPARE(window.minimumSize(), QSize(564, 403));
         QCOMPARE(window.windowTitle(), QStringLiteral("Kavelin"));
         QStringList menus;
         for (QAction *menu : window.menuBar()->actions()) {
@@ -77,7 +77,7 @@ private Q_SLOTS:
                 commands << (command->isSeparator() ? QStringLiteral("-") : command->text());
             menus << menu->text() + QLatin1Char(':') + commands.join(QLatin1Char('|'));
         }
-        QCOMPARE(menus, (QStringList {QStringLiteral("ﾌﾟﾛﾊﾟﾃｨ(&P):終了(&X)"),
+        QCOMPARE(menus, (QStringList {QStringLiteral("ﾌﾟﾛﾊﾟﾃｨ(&P):切断(&H)|-|終了(&X)"),
                                       QStringLiteral("表示(&V):使用料金(&U)"),
                                       QStringLiteral("ﾛｸﾞ(&L):名前を付けて保存(&S)|-|削除(&D)"),
                                       QStringLiteral("設定(&S):料金(&R)"),
@@ -100,6 +100,48 @@ private Q_SLOTS:
         // Without their windows, the commands are there but disabled.
         QVERIFY(!window.findChild<QAction *>(QStringLiteral("mnuViewGraph"))->isEnabled());
         QVERIFY(!window.findChild<QAction *>(QStringLiteral("mnuSetRate"))->isEnabled());
+    }
+
+    // The window grows, by hand or maximised, and the log list takes what it grows by; the
+    // panels above keep their places.
+    void logListGrowsWithTheWindow()
+    {
+        frmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTableView *list = window.logList();
+        const QRect listAtFirst = list->geometry();
+        const QRect panelAtFirst = window.label("ConnectTimes")->geometry();
+        QVERIFY(window.maximumSize().width() > 1024 && window.maximumSize().height() > 768);
+        QVERIFY(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+        QVERIFY(listAtFirst.height() >= 150);
+        QCOMPARE(listAtFirst.width(), 556);
+        window.resize(900, 700);
+        QTRY_COMPARE(list->geometry().height(), listAtFirst.height() + 297);
+        QCOMPARE(list->geometry().width(), 892);
+        QCOMPARE(window.label("ConnectTimes")->geometry(), panelAtFirst);
+        window.showMaximized();
+        QTRY_VERIFY(window.isMaximized());
+        QTRY_VERIFY(list->geometry().height() > listAtFirst.height());
+    }
+
+    // "切断(&H)" hands the hang-up (which asks first) to the program while a line is up.
+    void hangUpCommandWhileALineIsUp()
+    {
+        frmMain window;
+        StatusModel status;
+        window.bindStatus(status);
+        auto *hangUp = window.findChild<QAction *>(QStringLiteral("mnuHangUp"));
+        QVERIFY(hangUp);
+        int asked = 0;
+        window.setHangUpHandler([&asked] { ++asked; });
+        QVERIFY(!hangUp->isEnabled());
+        status.EnableFigureFrames(true);
+        QVERIFY(hangUp->isEnabled());
+        hangUp->trigger();
+        QCOMPARE(asked, 1);
+        status.EnableFigureFrames(false);
+        QVERIFY(!hangUp->isEnabled());
     }
 
     void idlePanelIsGreyedWithZeroFigures()

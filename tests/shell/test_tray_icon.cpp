@@ -1,5 +1,5 @@
-// The meter in the desktop's tray: its tooltip and hang-up everywhere; its icon and menu where
-// a tray is at hand (run on Xvfb with trayer), none where it is not (offscreen).
+// The meter in the desktop's tray: its tooltip and hang-up everywhere; its icon shown in a tray
+// whenever one is at hand (run on Xvfb with trayer), waiting where none is (offscreen).
 #include "app_state.h"
 #include "fake_clock.h"
 #include "fake_dial_up.h"
@@ -124,18 +124,20 @@ class TestTrayIcon : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
-            return;
-        tray.start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top"),
-                                              QStringLiteral("--SetDockType"), QStringLiteral("true")});
-        QVERIFY2(tray.waitForStarted(), "trayer (Debian package trayer) could not be started");
-        QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 10000);
+        if (QGuiApplication::platformName() == QStringLiteral("xcb"))
+            startTray();
+    }
+
+    // A test that stopped the tray and failed leaves one for the next.
+    void cleanup()
+    {
+        if (QGuiApplication::platformName() == QStringLiteral("xcb") && tray.state() == QProcess::NotRunning)
+            startTray();
     }
 
     void cleanupTestCase()
     {
-        tray.kill();
-        tray.waitForFinished();
+        stopTray();
     }
 
     void toolTipTellsTheMonthAndItsEstimate()
@@ -149,6 +151,8 @@ private Q_SLOTS:
         QCOMPARE(TrayToolTip(rig.state, rig.status, Today),
                  QStringLiteral("Kavelin　OCN\n接続時間　%1　料金　%2\n今月の料金　%3\n月末予測　%4")
                      .arg(FormatDuration(125), FormatYen(125), FormatYen(1125), FormatYen(3487.5)));
+        QCOMPARE(TrayToolTip(rig.state, rig.status, Today, QStringLiteral("予算 ￥1,125 / ￥2,000（56%）")),
+                 TrayToolTip(rig.state, rig.status, Today) + QStringLiteral("\n予算 ￥1,125 / ￥2,000（56%）"));
     }
 
     void hangUpAsksAsAtExit_data()
@@ -196,14 +200,41 @@ private Q_SLOTS:
                 >= ClearMarkPixels);
     }
 
-    void nothingWithoutATray()
+    // Without a tray the icon waits, placed nowhere, its tooltip kept up to date.
+    void waitsWithoutATray()
     {
         if (QSystemTrayIcon::isSystemTrayAvailable())
             QSKIP("a tray is at hand");
         Rig rig;
         MeterTrayIcon tray(rig.state, rig.status, rig.clock, rig.dialUp, rig.prompts, rig.window);
-        QVERIFY(!tray.icon());
-        QVERIFY(!tray.menu());
+        QVERIFY(tray.icon());
+        QVERIFY(tray.menu());
+        QVERIFY(!tray.icon()->geometry().isValid());
+        rig.connect();
+        QCOMPARE(tray.icon()->toolTip(), TrayToolTip(rig.state, rig.status, Today));
+    }
+
+    // The tray that starts after the program (autostart at login) gets the icon, and one
+    // that ends takes it along; the next tray gets it again.
+    void iconComesAndGoesWithTheTray()
+    {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+            QSKIP("no tray here; run on Xvfb with trayer");
+        stopTray();
+        QTRY_VERIFY_WITH_TIMEOUT(!QSystemTrayIcon::isSystemTrayAvailable(), 10000);
+        Rig rig;
+        MeterTrayIcon tray(rig.state, rig.status, rig.clock, rig.dialUp, rig.prompts, rig.window);
+        QVERIFY(tray.icon());
+        QVERIFY(!tray.icon()->geometry().isValid());
+        for (int round = 0; round < 2; ++round) {
+            startTray();
+            QTRY_VERIFY_WITH_TIMEOUT(tray.icon()->geometry().isValid(), 10000);
+            QVERIFY(tray.icon()->isVisible());
+            stopTray();
+            QTRY_VERIFY_WITH_TIMEOUT(!tray.icon()->geometry().isValid(), 10000);
+        }
+        startTray();
+        QTRY_VERIFY_WITH_TIMEOUT(tray.icon()->geometry().isValid(), 10000);
     }
 
     void iconFollowsTheLine()
@@ -228,6 +259,8 @@ private Q_SLOTS:
         QVERIFY(clearlyDifferentPixels(connected, idle) >= ClearMarkPixels);
         QCOMPARE(tray.icon()->toolTip(), TrayToolTip(rig.state, rig.status, Today));
         QVERIFY(tray.icon()->toolTip().contains(QStringLiteral("OCN")));
+        tray.setBudgetProgress(QStringLiteral("予算 ￥1,125 / ￥2,000（56%）"));
+        QVERIFY(tray.icon()->toolTip().endsWith(QStringLiteral("\n予算 ￥1,125 / ￥2,000（56%）")));
     }
 
     void menuShowsHangsUpAndExits()
@@ -259,6 +292,20 @@ private Q_SLOTS:
     }
 
 private:
+    void startTray()
+    {
+        tray.start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top"),
+                                              QStringLiteral("--SetDockType"), QStringLiteral("true")});
+        QVERIFY2(tray.waitForStarted(), "trayer (Debian package trayer) could not be started");
+        QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 10000);
+    }
+
+    void stopTray()
+    {
+        tray.kill();
+        tray.waitForFinished();
+    }
+
     QProcess tray;
 };
 

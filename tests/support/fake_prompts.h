@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <functional>
+
 // Records every message box and answers with a preset answer.
 class FakePrompts final : public Prompts
 {
@@ -20,6 +22,8 @@ public:
                      const QString &caption) override
     {
         shown.append({text, icon, buttons, caption});
+        if (whileAsked)
+            whileAsked();
         return answer;
     }
 
@@ -33,4 +37,6 @@ public:
 
     QList<Shown> shown;
     PromptAnswer answer = PromptAnswer::Ok;
+    // Called while each box stands, to look at the windows behind it.
+    std::function<void()> whileAsked;
 };

@@ -102,6 +102,8 @@ private Q_SLOTS:
     void centredItStaysOnTheScreen();
     void zoneRowsAreReadableTintsAndGreyWhenDisabled();
     void resetAllLeavesOneSelectionAtMost();
+    void resetAllAsksFirst_data();
+    void resetAllAsksFirst();
     void ctrlTabAndCtrlPageKeysSwitchTheTab_data();
     void ctrlTabAndCtrlPageKeysSwitchTheTab();
     void budgetIsEditedCommittedAndKeptByResetAll();
@@ -354,6 +356,7 @@ void TestSetRateDialog::cancelWritesNothing()
     DialogFixture fx;
     const ConnectionRecord before = fx.table.slots[0];
     QLineEdit *fee = fx.typeOver("StaticRateMonthMoney", "9999");
+    fx.prompts.answer = PromptAnswer::Yes;
     QTest::mouseClick(fx.child<QPushButton>("CommandAllReset"), Qt::LeftButton);
     QVERIFY(fee->text().isEmpty());
     QTest::mouseClick(fx.child<QPushButton>("cmdCancel"), Qt::LeftButton);
@@ -377,6 +380,7 @@ void TestSetRateDialog::cancelLeavesEveryTotalAsItWas()
     fx.table.slots[1].TotalTimeZoneTime = fx.table.slots[1].RunningZoneTime = {0, 54, 0, 0, 0};
     const ConnectionTable before = fx.table;
     FakePrompts prompts;
+    prompts.answer = PromptAnswer::Yes;
     frmSetRate dialog(*fx.model, prompts);
     dialog.show();
     const auto child = [&dialog](const QString &name) {
@@ -448,6 +452,7 @@ void TestSetRateDialog::altAAppliesAndTheResetHasAKeyOfItsOwn()
     QCOMPARE(fx.model->form().text(F::StaticRateMonthMoney), QString("2000"));
     // すべてﾘｾｯﾄ has a key of its own, shown on the button, and ｷｬﾝｾﾙ undoes it.
     QVERIFY(fx.child<QPushButton>("CommandAllReset")->text().endsWith(u"(&R)"));
+    fx.prompts.answer = PromptAnswer::Yes;
     QTest::keyClick(fx.dialog.get(), Qt::Key_R, Qt::AltModifier);
     QTRY_VERIFY(fx.model->form().text(F::StaticRateMonthMoney).isEmpty());
     QTest::keyClick(fx.dialog.get(), Qt::Key_C, Qt::AltModifier);
@@ -676,6 +681,7 @@ void TestSetRateDialog::resetAllLeavesOneSelectionAtMost()
     QApplication::setActiveWindow(fx.dialog.get());
     QTest::mouseClick(fx.child<QRadioButton>("OptionRateKind1"), Qt::LeftButton);
     fx.typeOver("TelephoneMoney0", "1a");
+    fx.prompts.answer = PromptAnswer::Yes;
     fx.child<QPushButton>("CommandAllReset")->click();
     QApplication::processEvents();
     // The four units show "1", which the next keystroke replaces, but no box looks focused.
@@ -690,6 +696,46 @@ void TestSetRateDialog::resetAllLeavesOneSelectionAtMost()
     QTRY_COMPARE(unit->lineEdit()->selectedText(), QString("1"));
     QTest::keyClicks(unit->lineEdit(), "5");
     QCOMPARE(fx.model->form().text(F::TelephoneTimeValue, 2), QString("5"));
+}
+
+void TestSetRateDialog::resetAllAsksFirst_data()
+{
+    QTest::addColumn<PromptAnswer>("answer");
+    QTest::addColumn<bool>("reset");
+    QTest::newRow("はい") << PromptAnswer::Yes << true;
+    QTest::newRow("いいえ") << PromptAnswer::No << false;
+}
+
+// すべてﾘｾｯﾄ asks first, with いいえ the default, and 適用 is no default button while it asks:
+// no Enter wipes the tariff and the month's totals.
+void TestSetRateDialog::resetAllAsksFirst()
+{
+    QFETCH(PromptAnswer, answer);
+    QFETCH(bool, reset);
+    TariffFixture fx({"A", "B"});
+    SetMonthlyPlan(fx.table.slots[0], 2000, 10);
+    SetBookedMonth(fx.table.slots[0], 54, 2000);
+    FakePrompts prompts;
+    prompts.answer = answer;
+    frmSetRate dialog(*fx.model, prompts);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    auto *apply = dialog.findChild<QPushButton *>("cmdApply");
+    bool applyWasDefault = true;
+    prompts.whileAsked = [&] { applyWasDefault = apply->isDefault(); };
+    QVERIFY(apply->isDefault());
+    QTest::keyClick(&dialog, Qt::Key_R, Qt::AltModifier);
+    QTRY_COMPARE(prompts.shown.size(), 1);
+    QCOMPARE(prompts.shown[0].text, ResetAllQuestion("A"));
+    QCOMPARE(prompts.shown[0].buttons, PromptButtons::YesNoDefaultNo);
+    QCOMPARE(prompts.shown[0].icon, PromptIcon::Question);
+    QCOMPARE(prompts.shown[0].caption, TariffDialogCaption);
+    QVERIFY(!applyWasDefault);
+    QVERIFY(apply->isDefault());
+    QCOMPARE(fx.model->form().text(F::StaticRateMonthMoney).isEmpty(), reset);
+    QCOMPARE(apply->isEnabled(), reset);
+    QCOMPARE(fx.model->workingCopy().totals[0].RunningTotalTime == 0, reset);
+    QVERIFY(fx.wroteNothing());
 }
 
 void TestSetRateDialog::ctrlTabAndCtrlPageKeysSwitchTheTab_data()
@@ -734,6 +780,7 @@ void TestSetRateDialog::budgetIsEditedCommittedAndKeptByResetAll()
     QTest::mouseClick(fx.child<QPushButton>("cmdApply"), Qt::LeftButton);
     QCOMPARE(fx.stored("A", "BudgetMoney"), QString(" 3000"));
     QCOMPARE(fx.stored("A", "BudgetHangUp"), QString("True"));
+    fx.prompts.answer = PromptAnswer::Yes;
     fx.child<QPushButton>("CommandAllReset")->click();
     QCOMPARE(budget->text(), QString("3000a"));
     QVERIFY(hangUp->isChecked());
