@@ -8,6 +8,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -97,6 +100,8 @@ class TestDebianPackage : public QObject
     QString package;
 
     QString root() const { return work.filePath(QStringLiteral("root")); }
+    // The package's files as dpkg-deb unpacks them.
+    QString unpacked() const { return work.filePath(QStringLiteral("unpacked")); }
 
     Run dpkg(const QStringList &arguments)
     {
@@ -174,6 +179,8 @@ private Q_SLOTS:
                      .match(debs.first()).hasMatch(),
                  qPrintable(debs.first()));
         package = QDir(output).filePath(debs.first());
+        const Run extracted = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), package, unpacked()});
+        QVERIFY2(extracted.exitCode == 0, qPrintable(describe(QStringLiteral("dpkg-deb -x"), extracted)));
         for (const char *folder : {"var/lib/dpkg/info", "var/lib/dpkg/updates"})
             QVERIFY(QDir(root()).mkpath(QString::fromLatin1(folder)));
         QFile status(root() + QStringLiteral("/var/lib/dpkg/status"));
@@ -221,15 +228,46 @@ private Q_SLOTS:
         const QString appstreamcli = QStandardPaths::findExecutable(QStringLiteral("appstreamcli"));
         if (appstreamcli.isEmpty())
             QSKIP("appstreamcli is not installed (scripts/install-deps installs it)");
-        const QString unpacked = work.filePath(QStringLiteral("unpacked"));
-        const Run extracted = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), package, unpacked});
-        QVERIFY2(extracted.exitCode == 0, qPrintable(describe(QStringLiteral("dpkg-deb -x"), extracted)));
         const Run checked = run(appstreamcli,
                                 {QStringLiteral("validate"), QStringLiteral("--no-net"),
                                  QStringLiteral("--pedantic"),
-                                 unpacked + QStringLiteral("/usr/share/metainfo/jp.kavelin.kavelin.metainfo.xml")});
+                                 unpacked() + QStringLiteral("/usr/share/metainfo/jp.kavelin.kavelin.metainfo.xml")});
         QVERIFY2(checked.exitCode == 0 && !checked.output.contains(QStringLiteral("P: ")),
                  qPrintable(describe(QStringLiteral("appstreamcli validate"), checked)));
+    }
+
+    // What lintian's own checks rest on, and what its one override for the hook's helper
+    // claims: each shipped binary position-independent, bound now with read-only relocations,
+    // its stack protected, and its sources compiled with fortified functions.
+    void shippedBinariesAreHardened_data()
+    {
+        QTest::addColumn<QString>("binary");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("program") << "/usr/lib/kavelin/kavelin" << "src/shell/main.cpp";
+        QTest::newRow("library") << "/usr/lib/kavelin/libselvic.so" << "src/dialup/selvic/selvic.cpp";
+        QTest::newRow("hook's helper") << "/usr/lib/kavelin/kavelin-link-hook" << "src/dialup/ppp/link_hook.cpp";
+    }
+    void shippedBinariesAreHardened()
+    {
+        QFETCH(QString, binary);
+        QFETCH(QString, source);
+        const Run headers = run(QStringLiteral("readelf"),
+                                {QStringLiteral("--file-header"), QStringLiteral("--program-headers"),
+                                 QStringLiteral("--dynamic"), QStringLiteral("--dyn-syms"), QStringLiteral("--wide"),
+                                 unpacked() + binary});
+        QCOMPARE(headers.exitCode, 0);
+        for (const char *mark : {"DYN (", "GNU_RELRO", "BIND_NOW", "__stack_chk_fail"})
+            QVERIFY2(headers.output.contains(QLatin1String(mark)), mark);
+
+        QFile commands(BinaryDir + QStringLiteral("/compile_commands.json"));
+        QVERIFY(commands.open(QIODevice::ReadOnly));
+        const QJsonArray compiled = QJsonDocument::fromJson(commands.readAll()).array();
+        const auto command = std::find_if(compiled.begin(), compiled.end(), [&](const QJsonValue &entry) {
+            return entry[QLatin1String("file")].toString().endsWith(source);
+        });
+        QVERIFY2(command != compiled.end(), qPrintable(source));
+        QVERIFY2((*command)[QLatin1String("command")].toString().contains(QStringLiteral("-D_FORTIFY_SOURCE=")),
+                 qPrintable((*command)[QLatin1String("command")].toString()));
     }
 
     void installRunRemovePurge()

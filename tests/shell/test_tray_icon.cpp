@@ -10,6 +10,7 @@
 #include "tray_icon.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
@@ -117,29 +118,12 @@ constexpr int ClearMarkPixels = 12;
 
 } // namespace
 
-class TestTrayIcon : public QObject
+// Offscreen, where no tray can ever be.
+class TestTrayIconOffscreen : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        if (QGuiApplication::platformName() == QStringLiteral("xcb"))
-            startTray();
-    }
-
-    // A test that stopped the tray and failed leaves one for the next.
-    void cleanup()
-    {
-        if (QGuiApplication::platformName() == QStringLiteral("xcb") && tray.state() == QProcess::NotRunning)
-            startTray();
-    }
-
-    void cleanupTestCase()
-    {
-        stopTray();
-    }
-
     void toolTipTellsTheMonthAndItsEstimate()
     {
         Rig rig;
@@ -203,8 +187,7 @@ private Q_SLOTS:
     // Without a tray the icon waits, placed nowhere, its tooltip kept up to date.
     void waitsWithoutATray()
     {
-        if (QSystemTrayIcon::isSystemTrayAvailable())
-            QSKIP("a tray is at hand");
+        QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
         Rig rig;
         MeterTrayIcon tray(rig.state, rig.status, rig.clock, rig.dialUp, rig.prompts, rig.window);
         QVERIFY(tray.icon());
@@ -214,12 +197,38 @@ private Q_SLOTS:
         QCOMPARE(tray.icon()->toolTip(), TrayToolTip(rig.state, rig.status, Today));
     }
 
+};
+
+// On a virtual X display, with trayer as the tray.
+class TestTrayIconOnScreen : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        startTray();
+    }
+
+    // A test that stopped the tray and failed leaves one for the next.
+    void cleanup()
+    {
+        if (tray.state() == QProcess::NotRunning)
+            startTray();
+    }
+
+    void cleanupTestCase()
+    {
+        stopTray();
+    }
+
     // The tray that starts after the program (autostart at login) gets the icon, and one
     // that ends takes it along; the next tray gets it again.
     void iconComesAndGoesWithTheTray()
     {
-        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
-            QSKIP("no tray here; run on Xvfb with trayer");
+        // Qt learns that a tray went only once this process has made a tray icon, as the
+        // program has by then.
+        QSystemTrayIcon().show();
         stopTray();
         QTRY_VERIFY_WITH_TIMEOUT(!QSystemTrayIcon::isSystemTrayAvailable(), 10000);
         Rig rig;
@@ -239,8 +248,7 @@ private Q_SLOTS:
 
     void iconFollowsTheLine()
     {
-        if (!QSystemTrayIcon::isSystemTrayAvailable())
-            QSKIP("no tray here; run on Xvfb with trayer");
+        QVERIFY(QSystemTrayIcon::isSystemTrayAvailable());
         Rig rig;
         MeterTrayIcon tray(rig.state, rig.status, rig.clock, rig.dialUp, rig.prompts, rig.window);
         QVERIFY(tray.icon());
@@ -265,8 +273,7 @@ private Q_SLOTS:
 
     void menuShowsHangsUpAndExits()
     {
-        if (!QSystemTrayIcon::isSystemTrayAvailable())
-            QSKIP("no tray here; run on Xvfb with trayer");
+        QVERIFY(QSystemTrayIcon::isSystemTrayAvailable());
         Rig rig;
         MeterTrayIcon tray(rig.state, rig.status, rig.clock, rig.dialUp, rig.prompts, rig.window);
         QSignalSpy shown(&tray, &MeterTrayIcon::showWindowRequested);
@@ -309,5 +316,15 @@ private:
     QProcess tray;
 };
 
-QTEST_MAIN(TestTrayIcon)
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+        TestTrayIconOnScreen onScreen;
+        return QTest::qExec(&onScreen, argc, argv);
+    }
+    TestTrayIconOffscreen offscreen;
+    return QTest::qExec(&offscreen, argc, argv);
+}
+
 #include "test_tray_icon.moc"
