@@ -320,7 +320,8 @@ private Q_SLOTS:
 
         // A link up and down, through the installed hooks as Debian's pppd runs them, with
         // settings a dialer may give that must neither move nor rename the record.
-        if (PppdNamespace::unavailableReason().isEmpty()) {
+        const QString pppdMissing = PppdNamespace::unavailableReason();
+        if (pppdMissing.isEmpty()) {
             const QByteArray entry = "ＯＣＮダイヤルアップ";
             QString error;
             const pid_t pppd = callThroughInstalledHooks(
@@ -334,8 +335,6 @@ private Q_SLOTS:
             QCOMPARE(links.first().entry, entry);
             QCOMPARE(links.first().pid, int(pppd));
             QVERIFY(!QFileInfo::exists(work.filePath(QStringLiteral("elsewhere"))));
-        } else {
-            qWarning("The installed hook is not run: %s", qPrintable(PppdNamespace::unavailableReason()));
         }
 
         // A local change to a hook, which dpkg keeps as the administrator's.
@@ -357,7 +356,7 @@ private Q_SLOTS:
                                  {QStringLiteral("--list"), root() + QStringLiteral("/etc/ppp/") + folder});
             QVERIFY2(list.output.trimmed().isEmpty(), qPrintable(list.output));
         }
-        QCOMPARE(recordedLinks(root()).size(), PppdNamespace::unavailableReason().isEmpty() ? 1 : 0);
+        QCOMPARE(recordedLinks(root()).size(), pppdMissing.isEmpty() ? 1 : 0);
 
         const Run reinstalled = dpkg({QStringLiteral("--install"), package});
         QVERIFY2(reinstalled.exitCode == 0,
@@ -375,6 +374,9 @@ private Q_SLOTS:
                 left.append(path);
         QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
         QVERIFY(!QFileInfo::exists(root() + QStringLiteral("/var/lib/kavelin")));
+        // Everything else held; the call through the installed hooks was not made.
+        if (!pppdMissing.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("the installed hook is not run: ") + pppdMissing));
     }
 
     void installHonoursPrefixAndDestdir_data()
